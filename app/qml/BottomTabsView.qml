@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import Ordalis.App
+
+// The native tab bar: search item and avatar item, white strip with a hairline
+// and a soft upward shadow.
+Item {
+    id: bar
+    objectName: "bottomTabs"
+
+    property alias tabs: barState.host
+    readonly property alias barState: barState
+
+    readonly property color selectedColor: "#E3120B"
+    readonly property color unselectedColor: "#8E8E93"
+
+    height: barState.shown ? 64 : 0
+    visible: barState.shown
+
+    BottomTabs {
+        id: barState
+    }
+
+    // Upward shadow: black at 8 % fading out over the blur radius.
+    Rectangle {
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.top
+            bottomMargin: -6
+        }
+        height: 16
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#00000000" }
+            GradientStop { position: 1.0; color: "#14000000" }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#FFFFFF"
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 1
+            color: "#E6E6E6"
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.topMargin: 1
+        spacing: 0
+
+        TabItem {
+            objectName: "tabExplore"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            label: barState.exploreLabel
+            selected: barState.currentIndex === 0
+            onTapped: barState.tap(0)
+            icon: SearchIcon {
+                width: 33
+                height: 33
+                color: barState.currentIndex === 0 ? bar.selectedColor : bar.unselectedColor
+            }
+        }
+
+        TabItem {
+            objectName: "tabProfile"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            label: barState.profileLabel
+            selected: barState.currentIndex === 1
+            onTapped: barState.tap(1)
+            icon: AvatarCircle {
+                objectName: "avatarCircle"
+                tabState: barState
+                selected: barState.currentIndex === 1
+            }
+        }
+    }
+
+    component TabItem: Item {
+        id: item
+        property string label
+        property bool selected
+        property Component icon
+        signal tapped()
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 4
+
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 33
+                height: 33
+                Loader {
+                    anchors.centerIn: parent
+                    sourceComponent: item.icon
+                }
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: item.label
+                font.pixelSize: 12
+                font.weight: item.selected ? Font.DemiBold : Font.Normal
+                color: item.selected ? bar.selectedColor : bar.unselectedColor
+            }
+        }
+
+        TapHandler {
+            onTapped: item.tapped()
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtWebEngine
+import Ordalis.App
+
+// A view that is never shown; loading about:blank starts the engine early.
+WebEngineView {
+    profile: WebProfile.profile
+    settings.javascriptEnabled: true
+    url: "about:blank"
+}

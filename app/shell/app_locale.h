@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace ordalis {
+
+// First of the user's preferred languages that is Spanish or English; Spanish
+// when none is. Entries are BCP 47 tags such as "fr-FR" or "en".
+QString resolveAppLanguage(const QStringList &preferredLanguages);
+
+// Accept-Language value for a system language code.
+QString acceptLanguageFor(const QString &systemLanguageCode);
+
+// The language settings of this run, for C++ and QML.
+class AppLocale : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString languageCode READ languageCode CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // Resolved from the system's preferred languages (QLocale::uiLanguages).
+    static QString appLanguage();
+    // Language code of the system locale ("es", "en", "fr", ...).
+    static QString systemLanguageCode();
+    static QString acceptLanguage() { return acceptLanguageFor(systemLanguageCode()); }
+
+    QString languageCode() const { return appLanguage(); }
+};
+
+} // namespace ordalis

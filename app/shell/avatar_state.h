@@ -1,0 +1,33 @@
+#pragma once
+
+#include "shared_signals.h"
+#include "signal.h"
+
+#include <QRgb>
+#include <QString>
+
+namespace ordalis {
+
+// The user's avatar and appointments, shared by the profile page (writer) and
+// the tab bar (reader) for the whole process.
+struct AvatarState
+{
+    NullableString mtAvatarUrl;
+    bool mtSesionActiva = false;
+    QString mtAvatarInicial;
+    QString mtAvatarColor;
+    bool mtHayTurnos = false;
+    MtSignal<int> mtAvatarSignal{0};
+    MtSignal<int> mtTurnosCantidadSignal{0};
+};
+
+AvatarState &avatarState();
+
+// Sets the appointments count (negative counts as 0); flips the pulsing dot.
+void mtSetTurnosCantidad(int cantidad);
+
+// "#1E88E5" -> 0xFF1E88E5. The first "#" is dropped, "FF" put in front and the
+// rest read as hexadecimal; what does not parse gives 0xFFEEEEEE.
+QRgb mtAvatarColorFromText(const QString &color);
+
+} // namespace ordalis

@@ -1,0 +1,40 @@
+#include "lang.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+struct Entry
+{
+    QString es;
+    QString en;
+};
+
+const QHash<QString, Entry> &table()
+{
+    static const QHash<QString, Entry> texts{
+        {u"no_internet_title"_s, {u"Sin conexión a internet"_s, u"No internet connection"_s}},
+        {u"no_internet_subtitle"_s,
+         {u"Verifica tu conexión e intenta nuevamente"_s, u"Check your connection and try again"_s}},
+        {u"no_internet_retry"_s, {u"Reintentar"_s, u"Retry"_s}},
+        {u"tab_explore"_s, {u"Explora"_s, u"Explore"_s}},
+        {u"tab_profile"_s, {u"Acceder"_s, u"Sign in"_s}},
+        {u"tab_profile_sesion"_s, {u"Perfil"_s, u"Profile"_s}},
+        {u"mt_cargando"_s, {u"Cargando..."_s, u"Loading..."_s}},
+    };
+    return texts;
+}
+} // namespace
+
+QString Lang::t(const QString &key, const QString &language)
+{
+    const auto it = table().constFind(key);
+    if (it == table().cend())
+        return key;
+    return language == "es"_L1 ? it->es : it->en;
+}
+
+} // namespace ordalis

@@ -1,0 +1,131 @@
+#include "tabs.h"
+
+#include "app_log.h"
+#include "web/perfil_scroll.h"
+#include "web/web_view_warmup.h"
+
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+Tabs::Tabs(QObject *parent) : QObject(parent)
+{
+    m_pushUrlListener = ScopedListener<NullableString>(mtPushUrlDestino(), [this] { mtOnPushUrlDestino(); });
+    afterFirstFrame(this, [this] { mtWarmupWebView(); });
+}
+
+Tabs::~Tabs() = default;
+
+void Tabs::mtOnUrlChangeGlobal(const QString &url)
+{
+    if (!m_modoInicialResuelto)
+        return;
+    m_currentUrl = url;
+    emit redrawn();
+}
+
+void Tabs::mtMarcarModoInicialResuelto()
+{
+    if (m_modoInicialResuelto)
+        return;
+    m_modoInicialResuelto = true;
+    emit modoInicialResueltoChanged();
+}
+
+void Tabs::onSwitchNegocio()
+{
+    m_switchNegocioSignal.bump();
+    select(1);
+}
+
+void Tabs::onIrPerfil()
+{
+    select(1);
+}
+
+void Tabs::onIrExplorar()
+{
+    select(0);
+}
+
+void Tabs::onTabTap(int index)
+{
+    if (index != 0 && index != 1)
+        return;
+    if (index == m_selectedIndex && index == 0) {
+        mtLog(u"SCROLL TOP: toque en menu Explorar"_s);
+        m_scrollTopSignal.bump();
+        return;
+    }
+    if (index == m_selectedIndex) {
+        const auto &holder = perfilScrollSlot();
+        if (holder && holder->scrollToTop)
+            holder->scrollToTop();
+        return;
+    }
+    select(index);
+}
+
+void Tabs::select(int index)
+{
+    m_selectedIndex = index;
+    emit redrawn();
+}
+
+void Tabs::mtOnPushUrlDestino()
+{
+    const NullableString url = mtPushUrlDestino().value();
+    if (!url || url->isEmpty())
+        return;
+    select(1);
+    m_urlDestinoSignal.set(*url);
+    mtPushUrlDestino().set(std::nullopt);
+}
+
+void Tabs::afterFirstFrame(QObject *context, std::function<void()> task)
+{
+    if (m_firstFrameDrawn) {
+        task();
+        return;
+    }
+    m_frameTasks.push_back({context, std::move(task)});
+}
+
+void Tabs::setWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    disconnect(m_frameConnection);
+    m_window = window;
+    if (m_window && !m_firstFrameDrawn) {
+        m_frameConnection = connect(m_window, &QQuickWindow::frameSwapped, this,
+                                    &Tabs::firstFrameDrawn, Qt::QueuedConnection);
+    }
+    emit windowChanged();
+}
+
+void Tabs::firstFrameDrawn()
+{
+    if (m_firstFrameDrawn)
+        return;
+    m_firstFrameDrawn = true;
+    disconnect(m_frameConnection);
+    const auto tasks = std::exchange(m_frameTasks, {});
+    for (const FrameTask &task : tasks) {
+        if (task.context)
+            task.run();
+    }
+}
+
+void Tabs::mtWarmupWebView()
+{
+    const QString error = warmUpWebView(this);
+    if (error.isEmpty())
+        mtLog(u"WEBVIEW WARMUP: ok"_s);
+    else
+        mtLog(u"WEBVIEW WARMUP FAIL: "_s + error);
+}
+
+} // namespace ordalis

@@ -1,0 +1,35 @@
+#include "web_profile.h"
+
+#include "accept_language_interceptor.h"
+#include "shell/app_user_agent.h"
+
+#include <QCoreApplication>
+#include <QQuickWebEngineProfile>
+
+namespace ordalis {
+
+QQuickWebEngineProfile *WebProfile::shared()
+{
+    static QQuickWebEngineProfile *profile = [] {
+        auto *p = new QQuickWebEngineProfile(QCoreApplication::instance());
+        p->setStorageName(QString::fromUtf16(kStorageName));
+        p->setOffTheRecord(false);
+        p->setHttpUserAgent(QString::fromUtf16(kShortUserAgent));
+        p->setUrlRequestInterceptor(interceptor());
+        return p;
+    }();
+    return profile;
+}
+
+AcceptLanguageInterceptor *WebProfile::interceptor()
+{
+    static auto *instance = new AcceptLanguageInterceptor(QCoreApplication::instance());
+    return instance;
+}
+
+WebProfile *WebProfile::create(QQmlEngine *, QJSEngine *)
+{
+    return new WebProfile;
+}
+
+} // namespace ordalis

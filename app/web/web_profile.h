@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <QQuickWebEngineProfile>
+
+namespace ordalis {
+
+class AcceptLanguageInterceptor;
+
+// The one persistent profile that every web view shares, so cookies and a
+// login survive a restart. Created before any view exists.
+class WebProfile : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+
+public:
+    static constexpr auto kStorageName = u"ordalis";
+
+    static QQuickWebEngineProfile *shared();
+    static AcceptLanguageInterceptor *interceptor();
+    static WebProfile *create(class QQmlEngine *, class QJSEngine *);
+
+    QQuickWebEngineProfile *profile() const { return shared(); }
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace ordalis

@@ -1,0 +1,87 @@
+#include "app_delegate.h"
+#include "command_line.h"
+#include "main_window.h"
+#include "self_test.h"
+
+#include "ordalis_build_config.h"
+#include "shell/qml_setup.h"
+#include "shell/service_config.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void printAndFlush(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Chromium refuses to start as root with its sandbox on.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine must be set up before the application object exists.
+    QtWebEngineQuick::initialize();
+    // The engine prints its whole GPU set-up at start otherwise.
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(u"ordalis"_s);
+    QGuiApplication::setOrganizationName(u"Ordalis"_s);
+    QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
+    QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
+
+    const ordalis::CommandLine options = ordalis::parseCommandLine(QGuiApplication::arguments());
+    if (!options.error.isEmpty()) {
+        printAndFlush(stderr, u"ordalis: "_s + options.error + u"\n\n"_s + ordalis::commandLineHelp());
+        return 2;
+    }
+    if (options.showHelp) {
+        printAndFlush(stdout, ordalis::commandLineHelp());
+        return 0;
+    }
+    if (options.showVersion) {
+        printAndFlush(stdout, u"ordalis "_s + QGuiApplication::applicationVersion() + u'\n');
+        return 0;
+    }
+    if (!options.serviceOrigin.isEmpty() && !ordalis::setServiceOrigin(options.serviceOrigin)) {
+        printAndFlush(stderr, u"ordalis: --service-origin needs an http(s) origin such as "
+                              "http://127.0.0.1:8080, not \""_s
+                                  + options.serviceOrigin + u"\"\n"_s);
+        return 2;
+    }
+
+    QQuickStyle::setStyle(u"Basic"_s);
+    ordalis::AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+
+    QQmlApplicationEngine engine;
+    ordalis::configureQmlEngine(engine);
+    if (options.selfTest)
+        return ordalis::runSelfTest(engine);
+
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    ordalis::MainWindow mainWindow(window);
+    return app.exec();
+}

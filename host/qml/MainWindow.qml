@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Window
+import Ordalis.App
+
+Window {
+    id: window
+    objectName: "mainWindow"
+    title: "Ordalis"
+    color: "#FFFFFF"
+    width: 445
+    height: 792
+    visible: true
+
+    MyApp {
+        objectName: "myApp"
+        anchors.fill: parent
+    }
+
+    LaunchOverlay {
+        anchors.fill: parent
+    }
+}
