@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test Ordalis.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
+    qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+    qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
+    qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
+    qml6-module-qtwebengine qml6-module-qtwebchannel
+    xvfb xauth mesa-utils libgl1-mesa-dri
+)
+# The fuzz targets build with clang's libFuzzer when it is available.
+optional=(clang libclang-rt-14-dev)
+
+missing=()
+for p in "${packages[@]}" "${optional[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -q
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${packages[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${optional[@]}" \
+    || echo "Note: clang/libFuzzer not installed; fuzz targets will be skipped."

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds with warnings as errors and runs every
+# test (unit, integration under Xvfb, a short fuzz run). Exits non-zero on
+# any failure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORDALIS_BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh"
+ORDALIS_BUILD_DIR="$build" "$root/scripts/build.sh" -DORDALIS_WERROR=ON -DBUILD_TESTING=ON
+
+export QTWEBENGINE_DISABLE_SANDBOX=1
+# Each test run gets its own data and cache directories.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_HOME="$scratch/config"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+xvfb-run -a -s "-screen 0 1440x900x24" \
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+
+if command -v clang++ >/dev/null && [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] \
+    && [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
+    fuzz="$build-fuzz"
+    CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DORDALIS_FUZZ=ON -DBUILD_TESTING=ON >/dev/null
+    ninja -C "$fuzz" -j"$(nproc)" ordalis-fuzz-targets
+    ctest --test-dir "$fuzz" -L fuzz --output-on-failure
+fi
