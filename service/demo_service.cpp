@@ -1,0 +1,206 @@
+#include "demo_service.h"
+
+#include "http_cookies.h"
+
+#include <QMetaEnum>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using Method = QHttpServerRequest::Method;
+using Status = HttpReply::Status;
+
+Q_LOGGING_CATEGORY(lcDemoRequests, "ordalis.service.requests")
+
+namespace {
+
+// Form endpoints the shell posts push tokens to.
+const QStringList pushEndpoints = {u"/usuario.php"_s, u"/sesion-turnos.php"_s,
+                                   u"/apple_push.php"_s};
+
+QByteArray methodName(Method method)
+{
+    const char *key = QMetaEnum::fromType<Method>().valueToKey(int(method));
+    return QByteArray(key ? key : "UNKNOWN").toUpper();
+}
+
+QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name)
+{
+    for (const auto &[key, value] : request.headers()) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool hasDotSegment(QStringView path)
+{
+    for (QStringView segment : path.split(u'/')) {
+        if (segment == u"..")
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DemoService::DemoService(const AssetSource &assets, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_assets(assets)
+    , m_site(assets)
+{
+}
+
+bool DemoService::listenOnLocalhost(quint16 port)
+{
+    auto *server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, port)) {
+        m_error = server->errorString();
+        delete server;
+        return false;
+    }
+    m_tcpServer = server;
+    bind(server);
+    return true;
+}
+
+quint16 DemoService::port() const
+{
+    return m_tcpServer ? m_tcpServer->serverPort() : 0;
+}
+
+std::optional<RequestInfo> DemoService::parse(const QHttpServerRequest &request)
+{
+    const QUrl url = request.url();
+    RequestInfo info;
+    info.method = request.method();
+    info.path = url.path(QUrl::FullyDecoded);
+    // Forms write blanks in the query as '+', which QUrlQuery keeps as is.
+    info.query = QUrlQuery(url.query(QUrl::FullyEncoded).replace(u'+', u"%20"_s));
+    info.cookies = HttpCookies::parseCookieHeader(headerValue(request, "Cookie"));
+    if (info.method == Method::Post)
+        info.form = FormFields::parse(request.body());
+    // A path that climbs out of its folder or hides a NUL is never valid.
+    if (!info.path.startsWith(u'/') || hasDotSegment(info.path) || info.path.contains(QChar(0)))
+        return std::nullopt;
+    return info;
+}
+
+bool DemoService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const std::optional<RequestInfo> info = parse(request);
+    if (!info) {
+        RequestInfo bad;
+        bad.method = request.method();
+        bad.path = request.url().path(QUrl::FullyEncoded);
+        send(socket, bad, HttpReply::plainText("Ruta no válida", Status::BadRequest));
+        return true;
+    }
+    if (info->path == u"/slow") {
+        answerSlow(*info, socket);
+        return true;
+    }
+    send(socket, *info, route(*info));
+    return true;
+}
+
+void DemoService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // handleRequest answers every request; this is only a safety net.
+    RequestInfo info;
+    info.method = request.method();
+    info.path = request.url().path();
+    send(socket, info, m_site.notFound());
+}
+
+HttpReply DemoService::route(const RequestInfo &request)
+{
+    if (request.path.startsWith(u"/static/"))
+        return staticFile(request);
+    if (request.path.startsWith(u"/__test/"))
+        return testEndpoint(request);
+    if (pushEndpoints.contains(request.path))
+        return pushEndpoint(request);
+    if (std::optional<HttpReply> page = m_site.handle(request))
+        return std::move(*page);
+    return m_site.notFound();
+}
+
+HttpReply DemoService::staticFile(const RequestInfo &request)
+{
+    if (!request.isRead()) {
+        HttpReply reply = HttpReply::plainText("Método no permitido", Status::MethodNotAllowed);
+        return reply.withHeader("Allow", "GET, HEAD");
+    }
+    const QString relative = request.path.mid(1); // "static/..."
+    const std::optional<QByteArray> bytes = m_assets.read(relative);
+    if (!bytes)
+        return m_site.notFound();
+    HttpReply reply = HttpReply::binary(AssetSource::contentTypeFor(relative), *bytes);
+    // Revalidate every time so that edits under --www show up at once.
+    return reply.withHeader("Cache-Control", "no-cache");
+}
+
+HttpReply DemoService::pushEndpoint(const RequestInfo &request)
+{
+    if (!request.isPost()) {
+        HttpReply reply = HttpReply::plainText("Método no permitido", Status::MethodNotAllowed);
+        return reply.withHeader("Allow", "POST");
+    }
+    m_posts.record(request.path, request.form);
+    return HttpReply::plainText("ok");
+}
+
+// Test-only endpoints, for the integration tests of the shell:
+//   GET  /__test/posts  the form posts received by the push endpoints (JSON)
+//   POST /__test/reset  forgets them
+HttpReply DemoService::testEndpoint(const RequestInfo &request)
+{
+    if (request.path == u"/__test/posts" && request.isRead())
+        return HttpReply::json(m_posts.toJson()).withHeader("Cache-Control", "no-store");
+    if (request.path == u"/__test/reset" && request.isPost()) {
+        m_posts.clear();
+        return HttpReply::plainText("ok");
+    }
+    return m_site.notFound();
+}
+
+// /slow?ms=N answers after N ms (at most maxSlowMs) without blocking other
+// requests, for timing tests of the shell.
+void DemoService::answerSlow(const RequestInfo &request, QTcpSocket *socket)
+{
+    if (!request.isRead()) {
+        send(socket, request, HttpReply::plainText("Método no permitido", Status::MethodNotAllowed)
+                                  .withHeader("Allow", "GET, HEAD"));
+        return;
+    }
+    bool ok = false;
+    const int ms = request.queryValue(u"ms"_s).toInt(&ok);
+    if (!ok || ms < 0 || ms > maxSlowMs) {
+        send(socket, request,
+             HttpReply::plainText("ms debe ser un entero entre 0 y 5000", Status::BadRequest));
+        return;
+    }
+    QPointer<QTcpSocket> guardedSocket(socket);
+    QTimer::singleShot(ms, this, [this, guardedSocket, request, ms] {
+        // The client may have given up meanwhile.
+        if (guardedSocket && guardedSocket->state() == QAbstractSocket::ConnectedState) {
+            send(guardedSocket, request,
+                 HttpReply::plainText("lento " + QByteArray::number(ms) + " ms")
+                     .withHeader("Cache-Control", "no-store"));
+        }
+    });
+}
+
+void DemoService::send(QTcpSocket *socket, const RequestInfo &request, const HttpReply &reply)
+{
+    // The responder of Qt 6.4 cannot outlive the request it was made for,
+    // and /slow answers later, so every answer is written the same plain way.
+    socket->write(reply.toWire(request.method != Method::Head));
+    // Path only: queries may carry user data, and cookies never appear here.
+    // Re-encoded so that a decoded control character cannot forge log lines.
+    qCInfo(lcDemoRequests, "%s %s %d", methodName(request.method).constData(),
+           QUrl::toPercentEncoding(request.path, "/-._~!$&'()*+,;=:@").constData(),
+           int(reply.status));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "asset_source.h"
+#include "http_reply.h"
+#include "post_recorder.h"
+#include "request_info.h"
+#include "site_pages.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <optional>
+#include <QtHttpServer/QAbstractHttpServer>
+
+class QTcpServer;
+
+Q_DECLARE_LOGGING_CATEGORY(lcDemoRequests)
+
+// The HTTP side of the demo service: parses requests, answers static files,
+// the push endpoints, the test endpoints and /slow, and hands everything else
+// to SitePages. Listens on 127.0.0.1 only.
+class DemoService : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    explicit DemoService(const AssetSource &assets, QObject *parent = nullptr);
+
+    // Port 0 picks a free port. On failure errorString() says why.
+    bool listenOnLocalhost(quint16 port);
+    quint16 port() const;
+    QString errorString() const { return m_error; }
+
+    static constexpr int maxSlowMs = 5000;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    static std::optional<RequestInfo> parse(const QHttpServerRequest &request);
+    HttpReply route(const RequestInfo &request);
+    HttpReply staticFile(const RequestInfo &request);
+    HttpReply pushEndpoint(const RequestInfo &request);
+    HttpReply testEndpoint(const RequestInfo &request);
+    void answerSlow(const RequestInfo &request, QTcpSocket *socket);
+    void send(QTcpSocket *socket, const RequestInfo &request, const HttpReply &reply);
+
+    AssetSource m_assets;
+    SitePages m_site;
+    PostRecorder m_posts;
+    QPointer<QTcpServer> m_tcpServer;
+    QString m_error;
+};
