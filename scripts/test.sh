@@ -20,11 +20,15 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 xvfb-run -a -s "-screen 0 1440x900x24" \
     ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
 
-if command -v clang++ >/dev/null && [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] \
-    && [ -f "$root/tests/fuzz/CMakeLists.txt" ]; then
+# A short fuzz run of the channel parsers where clang's libFuzzer is at hand.
+fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
+if command -v clang++ >/dev/null \
+    && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
     fuzz="$build-fuzz"
-    CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ -DORDALIS_FUZZ=ON -DBUILD_TESTING=ON >/dev/null
-    ninja -C "$fuzz" -j"$(nproc)" ordalis-fuzz-targets
+    ninja -C "$fuzz" -j"$(nproc)" fuzz_channel_messages
     ctest --test-dir "$fuzz" -L fuzz --output-on-failure
+else
+    echo "clang's libFuzzer is not available: fuzz run skipped."
 fi

@@ -31,5 +31,80 @@ Item {
         objectName: "navigator"
         anchors.fill: parent
         initialItem: TabsView {}
+        onDepthChanged: AppNavigator.depth = depth
+        Component.onCompleted: RouteObserver.didPush(currentItem, null)
+
+        // Pages slide in from the right over the page below, which drifts a
+        // little to the left; a pop plays it backwards from wherever a swipe
+        // left the two pages.
+        pushEnter: Transition {
+            NumberAnimation { property: "x"; from: navigator.width; to: 0; duration: 350; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            NumberAnimation { property: "x"; from: 0; to: -navigator.width * 0.3; duration: 350; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            NumberAnimation { property: "x"; to: 0; duration: 350; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            NumberAnimation { property: "x"; to: navigator.width; duration: 350; easing.type: Easing.OutCubic }
+        }
+
+        // Every push and pop is reported to the route observer.
+        function pushPage(kind, url, token) {
+            const previous = currentItem
+            const page = push(kind === AppNavigator.PerfilPush ? perfilPushPage : explorePushPage,
+                              { url: url, token: token })
+            RouteObserver.didPush(page, previous)
+        }
+
+        // Only the top page can go.
+        function popPage(page) {
+            if (depth <= 1 || currentItem !== page)
+                return
+            RouteObserver.didPop(page, get(depth - 2))
+            pop()
+        }
+
+        // Each page above the tab host is reported popped in turn, top first.
+        function popToFirstPage() {
+            for (let i = depth - 1; i >= 1; --i)
+                RouteObserver.didPop(get(i), get(i - 1))
+            if (depth > 1)
+                pop(get(0))
+        }
     }
+
+    Connections {
+        target: AppNavigator
+        function onPushRequested(kind, url, token) { navigator.pushPage(kind, url, token) }
+        function onPopToFirstRequested() { navigator.popToFirstPage() }
+    }
+
+    Component {
+        id: explorePushPage
+        PushedPageView {
+            id: explorePage
+            controller: MtWebViewPush {
+                url: explorePage.url
+                token: explorePage.token
+                view: explorePage.webAdapter
+            }
+        }
+    }
+
+    Component {
+        id: perfilPushPage
+        PushedPageView {
+            id: perfilPage
+            controller: PerfilPush {
+                url: perfilPage.url
+                token: perfilPage.token
+                view: perfilPage.webAdapter
+            }
+        }
+    }
+
+    JsDialogView {}
+    ShareSheetView {}
 }

@@ -1,19 +1,51 @@
 import QtQuick
-import QtWebEngine
 import Ordalis.App
 
-Item {
+// The profile tab: web view on its surround colour, "loading" overlay,
+// offline screen, blur strip and loading cover, bottom to top.
+Rectangle {
     id: page
-    property Tabs tabs
+    property alias tabs: controller.tabs
+    readonly property alias controller: controller
 
-    WebEngineView {
+    color: controller.topColor
+
+    Perfil {
+        id: controller
+        objectName: "perfilPageController"
+        view: web.adapter
+    }
+
+    ShellWebView {
+        id: web
+        objectName: "perfilWebView"
         anchors.fill: parent
-        profile: WebProfile.profile
-        settings.errorPageEnabled: false
-        url: AppConfig.serviceOrigin + "/perfil/"
-        onLoadingChanged: (info) => {
-            if (info.status === WebEngineView.LoadSucceededStatus)
-                page.tabs.mtOnUrlChangeGlobal(info.url.toString())
+    }
+
+    LoadingOverlay {
+        objectName: "perfilReloading"
+        anchors.fill: parent
+        shown: controller.reloading
+        text: controller.loadingText
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: controller.offline
+        sourceComponent: NoInternetView {
+            onRetryRequested: controller.retryTap()
         }
+    }
+
+    Item {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 0
+        visible: controller.blurStrip
+    }
+
+    LoadingOverlay {
+        objectName: "perfilCover"
+        anchors.fill: parent
+        shown: controller.coverShown
     }
 }

@@ -1,25 +1,52 @@
 import QtQuick
-import QtWebEngine
 import Ordalis.App
 
+// The Explore tab: web view, "loading" overlay, offline screen, blur strip
+// and loading cover, bottom to top.
 Item {
     id: page
-    property Tabs tabs
-    property bool resolved: false
+    property alias tabs: controller.tabs
+    readonly property alias controller: controller
 
-    WebEngineView {
+    WebViewPage {
+        id: controller
+        objectName: "explorePageController"
+        view: web.adapter
+    }
+
+    ShellWebView {
+        id: web
+        objectName: "exploreWebView"
         anchors.fill: parent
-        profile: WebProfile.profile
-        settings.errorPageEnabled: false
-        url: AppConfig.serviceOrigin
-        onLoadingChanged: (info) => {
-            if (info.status !== WebEngineView.LoadSucceededStatus)
-                return
-            if (!page.resolved) {
-                page.resolved = true
-                page.tabs.mtMarcarModoInicialResuelto()
-            }
-            page.tabs.mtOnUrlChangeGlobal(info.url.toString())
+        opacity: controller.loading ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: 720 } }
+    }
+
+    LoadingOverlay {
+        objectName: "exploreReloading"
+        anchors.fill: parent
+        shown: controller.reloading
+        text: controller.loadingText
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: controller.offline
+        sourceComponent: NoInternetView {
+            onRetryRequested: controller.retryTap()
         }
+    }
+
+    // Safe-area strip at the top; desktops have no inset, so it has no height.
+    Item {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 0
+        visible: controller.blurStrip
+    }
+
+    LoadingOverlay {
+        objectName: "exploreCover"
+        anchors.fill: parent
+        shown: controller.loading
     }
 }

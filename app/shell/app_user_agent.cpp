@@ -30,7 +30,13 @@ QString mtGetAppUserAgent(const PackageInfoSource &source)
     auto &cache = mtUserAgentCache();
     if (cache)
         return *cache;
-    const std::optional<PackageInfo> info = source ? source() : std::nullopt;
+    std::optional<PackageInfo> info;
+    try {
+        if (source)
+            info = source();
+    } catch (...) {
+        // Any failure of the query gives the short agent, cached like an answer.
+    }
     if (info && !info->version.isEmpty() && !info->buildNumber.isEmpty())
         cache = u"OrdalisTablero/%1 (build %2; ios)"_s.arg(info->version, info->buildNumber);
     else

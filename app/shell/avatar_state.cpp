@@ -28,6 +28,9 @@ QRgb mtAvatarColorFromText(const QString &color)
     const qsizetype hash = digits.indexOf(u'#');
     if (hash >= 0)
         digits.remove(hash, 1);
+    // No digits is no colour, not the 0xFF that "FF" alone would read as.
+    if (digits.isEmpty())
+        return 0xFFEEEEEE;
     bool ok = false;
     const qulonglong value = (u"FF"_s + digits).toULongLong(&ok, 16);
     if (!ok)

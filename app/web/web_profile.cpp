@@ -16,6 +16,10 @@ QQuickWebEngineProfile *WebProfile::shared()
         p->setOffTheRecord(false);
         p->setHttpUserAgent(QString::fromUtf16(kShortUserAgent));
         p->setUrlRequestInterceptor(interceptor());
+        // Every view starts with the short agent; the full one replaces it
+        // as soon as the package information has answered. The agent is a
+        // profile setting here, so all views switch together.
+        mtGetAppUserAgentAsync(p, [p](const QString &agent) { p->setHttpUserAgent(agent); });
         return p;
     }();
     return profile;

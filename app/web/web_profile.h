@@ -5,6 +5,9 @@
 
 #include <QQuickWebEngineProfile>
 
+class QQmlEngine;
+class QJSEngine;
+
 namespace ordalis {
 
 class AcceptLanguageInterceptor;
@@ -23,7 +26,7 @@ public:
 
     static QQuickWebEngineProfile *shared();
     static AcceptLanguageInterceptor *interceptor();
-    static WebProfile *create(class QQmlEngine *, class QJSEngine *);
+    static WebProfile *create(QQmlEngine *, QJSEngine *);
 
     QQuickWebEngineProfile *profile() const { return shared(); }
 

@@ -1,0 +1,17 @@
+#include "page_services.h"
+
+#include "connectivity.h"
+#include "haptics.h"
+#include "shell/app_navigator.h"
+#include "shell/js_dialogs.h"
+#include "url_launcher.h"
+
+namespace ordalis {
+
+PageServices systemPageServices()
+{
+    return {&systemConnectivity(), &systemHaptics(), &systemUrlLauncher(), &AppNavigator::instance(),
+            &JsDialogs::instance()};
+}
+
+} // namespace ordalis

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace ordalis {
+
+class Connectivity;
+class Haptics;
+class UrlLauncher;
+class PageNavigator;
+class JsDialogPresenter;
+
+// The platform services a page controller uses; tests hand in fakes.
+struct PageServices
+{
+    Connectivity *connectivity = nullptr;
+    Haptics *haptics = nullptr;
+    UrlLauncher *urlLauncher = nullptr;
+    PageNavigator *navigator = nullptr;
+    JsDialogPresenter *dialogs = nullptr;
+};
+
+// The real services of this process.
+PageServices systemPageServices();
+
+} // namespace ordalis

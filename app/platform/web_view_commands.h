@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+namespace ordalis {
+
+// Outcome of a script run in a page. ok is false when the script threw; the
+// value is then empty and error holds the exception text.
+struct ScriptResult
+{
+    bool ok = true;
+    QVariant value;
+    QString error;
+
+    // The value's text form, as a page would print it ("" for null/undefined).
+    QString text() const;
+};
+
+using ScriptCallback = std::function<void(const ScriptResult &)>;
+
+// What a page controller can ask of its web view. Implemented by the QML
+// adapter around the engine's view, and by fakes in tests.
+class WebViewCommands
+{
+public:
+    virtual ~WebViewCommands() = default;
+
+    // Loads url in the main frame; a non-empty acceptLanguage is sent as the
+    // Accept-Language header of exactly this load.
+    virtual void load(const QUrl &url, const QByteArray &acceptLanguage = {}) = 0;
+    virtual void reload() = 0;
+    // Runs source in the page's main world. done (optional) receives the
+    // completion value or the exception.
+    virtual void runScript(const QString &source, ScriptCallback done = {}) = 0;
+    // Address of the document the view shows now.
+    virtual QUrl documentUrl() const = 0;
+    // Drops the memory and disk caches of the view's storage.
+    virtual void clearCaches() = 0;
+};
+
+// Kinds of script dialog a page can open.
+enum class JsDialogKind { Alert, Confirm, Prompt };
+
+struct JsDialogRequest
+{
+    JsDialogKind kind = JsDialogKind::Alert;
+    QString message;
+    QString defaultText;
+};
+
+// The user's answer. accepted is the OK button; text is the prompt's field.
+struct JsDialogAnswer
+{
+    bool accepted = false;
+    QString text;
+};
+
+using JsDialogReply = std::function<void(const JsDialogAnswer &)>;
+
+// What a web view reports to the controller that owns it.
+class WebViewEvents
+{
+public:
+    virtual ~WebViewEvents() = default;
+
+    // Decides synchronously; true lets the view load the address in place.
+    virtual bool navigationRequested(const QUrl &url, bool isMainFrame) = 0;
+    virtual void pageStarted(const QUrl &url) = 0;
+    virtual void pageFinished(const QUrl &url) = 0;
+    // code: 102 frame load interrupted, -999 cancelled, else the engine's code.
+    virtual void resourceError(int code, const QString &description, bool isMainFrame,
+                               const QUrl &failingUrl) = 0;
+    // A message posted on one of the page's channels by a document of the
+    // service's origin (others never get here).
+    virtual void channelMessage(const QString &channel, const QString &message) = 0;
+    // reply must be called exactly once.
+    virtual void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) = 0;
+    // The page's render process died; the view is blank.
+    virtual void renderProcessGone(const QString &reason) = 0;
+};
+
+} // namespace ordalis

@@ -1,0 +1,65 @@
+#include "perfil_push.h"
+
+#include "platform/haptics.h"
+#include "platform/page_navigator.h"
+#include "shell/app_locale.h"
+#include "shell/app_log.h"
+#include "shell/console.h"
+#include "web/external_links.h"
+#include "web/query_flags.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+PerfilPush::PerfilPush(QObject *parent) : PushedPage(PageKind::PerfilPush, &perfil::mtLog, parent) {}
+
+QByteArray PerfilPush::firstLoadAcceptLanguage() const
+{
+    return AppLocale::acceptLanguage().toUtf8();
+}
+
+bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame)
+{
+    const QString target = addressOf(url);
+    if (mtEsLinkExterno(target)) {
+        mtAbrirExterno(target, *services().urlLauncher);
+        return false;
+    }
+    if (!isMainFrame)
+        return true;
+    if (perfil::mtNoPush(target))
+        return true;
+    if (target == address())
+        return true;
+    // No covered-page check and no business-board hand-over on this side.
+    services().haptics->play(HapticKind::SelectionClick);
+    services().navigator->pushPerfilPage(url, {});
+    return false;
+}
+
+void PerfilPush::hapticMessage(const QString &message)
+{
+    mtHapticDesdeTipo(message, *services().haptics);
+}
+
+void PerfilPush::back()
+{
+    // Vibrates first, so the pop's own report finds it done.
+    mtVibrar();
+    emit popRequested();
+}
+
+void PerfilPush::mtVibrar()
+{
+    if (!started() || m_popVibrated)
+        return;
+    // Straight to the console: no time stamp, no log filter.
+    consoleWrite(u"[MT PERFIL] VIBRACION SWIPE BACK"_s);
+    m_popVibrated = true;
+    services().haptics->play(HapticKind::MediumImpact);
+    if (callbacks().onRecargarPadre)
+        callbacks().onRecargarPadre();
+}
+
+} // namespace ordalis

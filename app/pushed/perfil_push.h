@@ -1,0 +1,41 @@
+#pragma once
+
+#include "pushed/pushed_page.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace ordalis {
+
+// A page pushed above the profile tab. The twin of MtWebViewPush with the
+// profile side's rules: its first load carries Accept-Language, it pushes
+// further pages of its kind even while covered, and its pop (by the back
+// control, a swipe or any other way) vibrates and reloads the profile tab
+// exactly once through mtVibrar.
+class PerfilPush : public PushedPage
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit PerfilPush(QObject *parent = nullptr);
+
+    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+
+    // The page's pop action; runs at most once.
+    void mtVibrar();
+
+protected:
+    QByteArray firstLoadAcceptLanguage() const override;
+    StyleVariant styleVariant() const override { return StyleVariant::C; }
+    void hapticMessage(const QString &message) override;
+    void back() override;
+
+    // The pop guard's report that the page was popped.
+    void didPop() override { mtVibrar(); }
+
+private:
+    bool m_popVibrated = false;
+};
+
+} // namespace ordalis

@@ -1,0 +1,298 @@
+#include "pushed_page.h"
+
+#include "platform/page_navigator.h"
+#include "push/app_push.h"
+#include "shell/js_dialogs.h"
+#include "web/js_dialog_answer.h"
+
+#include <QTimer>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+// The page slides in first; its load starts once the slide is under way.
+constexpr std::chrono::milliseconds kFirstLoadDelay{500};
+} // namespace
+
+PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
+    : QObject(parent), m_kind(kind), m_log(log), m_titleGate([log](const QString &line) { log(line); })
+{
+}
+
+PushedPage::~PushedPage()
+{
+    if (m_adapter)
+        m_adapter->setEvents(nullptr);
+    routeObserver().unsubscribe(this);
+}
+
+QString PushedPage::addressOf(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void PushedPage::setUrl(const QUrl &url)
+{
+    if (m_urlInput == url)
+        return;
+    m_urlInput = url;
+    emit inputsChanged();
+}
+
+void PushedPage::setToken(int token)
+{
+    if (m_token == token)
+        return;
+    m_token = token;
+    emit inputsChanged();
+}
+
+void PushedPage::setView(WebViewAdapter *view)
+{
+    if (m_adapter == view)
+        return;
+    m_adapter = view;
+    emit inputsChanged();
+}
+
+void PushedPage::setRoute(QObject *route)
+{
+    if (m_route == route)
+        return;
+    m_route = route;
+    emit routeChanged();
+    attachToRoute();
+}
+
+void PushedPage::setRouteStatus(int status)
+{
+    if (m_routeStatus == status)
+        return;
+    m_routeStatus = status;
+    emit routeChanged();
+    if (m_attached && m_titleGate.transitionChanged(routeTransitionFromStackStatus(status)))
+        rebuild();
+}
+
+void PushedPage::componentComplete()
+{
+    if (!m_adapter || m_urlInput.isEmpty()) {
+        qWarning("A pushed page needs its url and view");
+        return;
+    }
+    m_adapter->setEvents(this);
+    m_adapter->setChannels(channelsFor(m_kind));
+    start(m_urlInput, AppNavigator::instance().takeCallbacks(m_token), m_adapter, systemPageServices());
+}
+
+void PushedPage::start(const QUrl &url, AppNavigator::PushCallbacks callbacks, WebViewCommands *view,
+                       PageServices services)
+{
+    if (m_started)
+        return;
+    Q_ASSERT(view && services.haptics && services.urlLauncher && services.navigator && services.dialogs);
+    m_started = true;
+    m_url = url;
+    m_address = addressOf(url);
+    m_callbacks = std::move(callbacks);
+    m_view = ViewHandle(view);
+    m_services = services;
+
+    created();
+    QTimer::singleShot(kFirstLoadDelay, this, [this] { mtStartLoad(); });
+    attachToRoute();
+}
+
+void PushedPage::mtStartLoad()
+{
+    if (!m_started || m_loadStarted || !m_view)
+        return;
+    m_loadStarted = true;
+    m_view->load(m_url, firstLoadAcceptLanguage());
+}
+
+void PushedPage::attachToRoute()
+{
+    if (!m_started || !m_route)
+        return;
+    m_attached = true;
+    routeObserver().subscribe(m_route, this);
+    m_titleGate.start(routeTransitionFromStackStatus(m_routeStatus));
+}
+
+bool PushedPage::covered() const
+{
+    return m_route && (routeObserver().isCovered(m_route) || JsDialogs::instance().isOpen());
+}
+
+void PushedPage::rebuild()
+{
+    if (m_loading && m_estado) {
+        // The loading placeholder replaces the bar's content; afterwards the
+        // state row starts empty.
+        m_estado.reset();
+        emit estadoChanged();
+    }
+    emit redrawn();
+    if (m_loading || hideTopBar())
+        return;
+    usuarioTopBarEstado(m_view, this, [this, generation = m_estadoGeneration](std::optional<EstadoRow> row) {
+        if (generation != m_estadoGeneration)
+            return;
+        m_estado = std::move(row);
+        emit estadoChanged();
+    });
+}
+
+void PushedPage::pageStarted(const QUrl &url)
+{
+    Q_UNUSED(url);
+    ++m_estadoGeneration;
+    m_loading = true;
+    rebuild();
+}
+
+void PushedPage::pageFinished(const QUrl &url)
+{
+    Q_UNUSED(url);
+    mtUpdateTitle();
+    mtCheckHideTopBar();
+    m_loading = false;
+    rebuild();
+    if (m_view)
+        m_view->runScript(scripts::styleSheet(styleVariant()));
+}
+
+void PushedPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
+{
+    // Pushed pages have no offline screen: a failed load keeps the spinner
+    // until a later load finishes, and the user leaves with back.
+    Q_UNUSED(code);
+    Q_UNUSED(description);
+    Q_UNUSED(isMainFrame);
+    Q_UNUSED(failingUrl);
+}
+
+void PushedPage::renderProcessGone(const QString &reason)
+{
+    log(u"WEB PROCESS TERMINADO: "_s + reason);
+    m_loading = true;
+    rebuild();
+    // One fresh attempt per page; a page that keeps crashing stays on the
+    // spinner instead of looping.
+    if (!m_reloadedAfterCrash && m_view) {
+        m_reloadedAfterCrash = true;
+        m_view->reload();
+    }
+}
+
+void PushedPage::mtUpdateTitle()
+{
+    if (!m_view)
+        return;
+    m_view->runScript(scripts::appTitleRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &meta) {
+        if (!page)
+            return;
+        if (!meta.ok) {
+            page->log(u"TITLE ERROR: "_s + meta.error);
+            return;
+        }
+        const QString value = markupText(meta);
+        page->log(u"TITLE meta="_s + value);
+        // An empty meta content is an empty title, not a reason to use the
+        // document's.
+        if (value != QStringView(scripts::kNoTitleTag)) {
+            page->setTitleGated(value);
+            return;
+        }
+        if (!page->m_view)
+            return;
+        page->m_view->runScript(scripts::documentTitleRead(), [page](const ScriptResult &doc) {
+            if (!page)
+                return;
+            if (!doc.ok) {
+                page->log(u"TITLE ERROR: "_s + doc.error);
+                return;
+            }
+            const QString title = markupText(doc);
+            page->log(u"TITLE doc="_s + title);
+            page->setTitleGated(title);
+        });
+    });
+}
+
+void PushedPage::setTitleGated(const QString &value)
+{
+    if (m_titleGate.setTitleGated(value))
+        rebuild();
+}
+
+void PushedPage::mtCheckHideTopBar()
+{
+    if (!m_view)
+        return;
+    m_view->runScript(scripts::hideTopBarRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &result) {
+        if (!page || !result.ok)
+            return;
+        // Only the tag's presence counts, whatever its content.
+        const bool wish = presenceTrue(markupText(result));
+        if (page->m_hideTopBar == wish)
+            return;
+        page->m_hideTopBar = wish;
+        page->rebuild();
+    });
+}
+
+void PushedPage::channelMessage(const QString &channel, const QString &message)
+{
+    if (channel == "MTLOG"_L1) {
+        log(u"JS: "_s + message);
+        if (message == "topbar:white"_L1) {
+            if (!m_topBarWhite) {
+                m_topBarWhite = true;
+                rebuild();
+            }
+        } else if (message == "topbar:clear"_L1) {
+            if (m_topBarWhite) {
+                m_topBarWhite = false;
+                rebuild();
+            }
+        }
+        logMessage(message);
+    } else if (channel == "MTHAPTIC"_L1) {
+        hapticMessage(message);
+    } else if (channel == "MTPUSH"_L1) {
+        onMtPush(message);
+    } else if (channel == "MTSHARE"_L1) {
+        if (onShareMessage)
+            onShareMessage(message);
+        else
+            log(u"CANAL SIN MANEJO: MTSHARE"_s);
+    }
+}
+
+void PushedPage::onMtPush(const QString &message)
+{
+    const Parsed<PushRequest> parsed = parsePushMessage(message);
+    if (!parsed.value) {
+        log(u"MTPUSH parse error: "_s + parsed.error);
+        return;
+    }
+    if (!parsed.value->telefono.isEmpty())
+        mtPedirPushToken(parsed.value->telefono, parsed.value->tipo);
+}
+
+void PushedPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
+{
+    // Enter in a pushed page's prompt only ends editing.
+    m_services.dialogs->present(request, /*enterAccepts=*/false,
+                                [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
+                                    reply(pageAnswerFor(kind, answer));
+                                });
+}
+
+} // namespace ordalis

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "platform/page_services.h"
+#include "platform/web_view_commands.h"
+#include "pushed/route_observer.h"
+#include "pushed/title_gate.h"
+#include "pushed/top_bar_estado.h"
+#include "shell/app_navigator.h"
+#include "web/page_contract.h"
+#include "web/view_handle.h"
+#include "web/web_view_adapter.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace ordalis {
+
+// What the two pushed page kinds (above the Explore tab and above the
+// profile tab) share: the delayed first load, the page's state for its top
+// area (title behind the title gate, hide-top-bar wish, state row, loading),
+// the page-finish reads, the common channel handling and script dialogs.
+// Each kind adds its own navigation decision, back control, pop handling and
+// log function.
+class PushedPage : public QObject, public WebViewEvents, public QQmlParserStatus, protected RouteAware
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("PushedPage is the base of MtWebViewPush and PerfilPush")
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(QUrl url READ url WRITE setUrl NOTIFY inputsChanged)
+    Q_PROPERTY(int token READ token WRITE setToken NOTIFY inputsChanged)
+    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY inputsChanged)
+    Q_PROPERTY(QObject *route READ route WRITE setRoute NOTIFY routeChanged)
+    Q_PROPERTY(int routeStatus READ routeStatus WRITE setRouteStatus NOTIFY routeChanged)
+    Q_PROPERTY(QString title READ title NOTIFY redrawn)
+    Q_PROPERTY(bool titleReady READ titleReady NOTIFY redrawn)
+    Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
+    Q_PROPERTY(bool hideTopBar READ hideTopBar NOTIFY redrawn)
+    Q_PROPERTY(bool topBarWhite READ topBarWhite NOTIFY redrawn)
+    Q_PROPERTY(bool estadoShown READ estadoShown NOTIFY estadoChanged)
+    Q_PROPERTY(QString estadoText READ estadoText NOTIFY estadoChanged)
+    Q_PROPERTY(QColor estadoDotColor READ estadoDotColor NOTIFY estadoChanged)
+    Q_PROPERTY(QColor estadoTextColor READ estadoTextColor NOTIFY estadoChanged)
+
+public:
+    using Log = void (*)(const QString &);
+
+    ~PushedPage() override;
+
+    // Creation: takes the inputs and schedules the first load 500 ms later.
+    // Runs once.
+    void start(const QUrl &url, AppNavigator::PushCallbacks callbacks, WebViewCommands *view,
+               PageServices services);
+
+    // Issues the first load, once.
+    void mtStartLoad();
+
+    QUrl url() const { return m_urlInput; }
+    void setUrl(const QUrl &url);
+    int token() const { return m_token; }
+    void setToken(int token);
+    WebViewAdapter *view() const { return m_adapter; }
+    void setView(WebViewAdapter *view);
+
+    // The page's item on the root navigator, once it is on it, and that
+    // item's StackView status.
+    QObject *route() const { return m_route; }
+    void setRoute(QObject *route);
+    int routeStatus() const { return m_routeStatus; }
+    void setRouteStatus(int status);
+
+    QString title() const { return m_titleGate.title(); }
+    bool titleReady() const { return m_titleGate.ready(); }
+    bool loading() const { return m_loading; }
+    // Unset counts as false.
+    bool hideTopBar() const { return m_hideTopBar.value_or(false); }
+    bool topBarWhite() const { return m_topBarWhite; }
+    bool estadoShown() const { return m_estado.has_value(); }
+    QString estadoText() const { return m_estado ? m_estado->text : QString(); }
+    QColor estadoDotColor() const { return m_estado ? QColor::fromRgba(m_estado->colors.dot) : QColor(); }
+    QColor estadoTextColor() const { return m_estado ? QColor::fromRgba(m_estado->colors.text) : QColor(); }
+
+    // The back button of the top bar or the floating back button.
+    Q_INVOKABLE void backControl() { back(); }
+    // The visible top bar was laid out anew (e.g. the window was resized).
+    Q_INVOKABLE void topBarResized() { rebuild(); }
+
+    // Handler of MTSHARE messages; until it is set they are only logged.
+    std::function<void(const QString &)> onShareMessage;
+
+    // QQmlParserStatus
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // WebViewEvents
+    void pageStarted(const QUrl &url) override;
+    void pageFinished(const QUrl &url) override;
+    void resourceError(int code, const QString &description, bool isMainFrame,
+                       const QUrl &failingUrl) override;
+    void channelMessage(const QString &channel, const QString &message) override;
+    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
+    void renderProcessGone(const QString &reason) override;
+
+signals:
+    void inputsChanged();
+    void routeChanged();
+    // The page's state changed: the view redraws its top area.
+    void redrawn();
+    void estadoChanged();
+    // The page asks the navigator to pop it.
+    void popRequested();
+
+protected:
+    PushedPage(PageKind kind, Log log, QObject *parent);
+
+    // Hooks of the page kinds.
+    virtual void created() {}
+    virtual QByteArray firstLoadAcceptLanguage() const { return {}; }
+    virtual StyleVariant styleVariant() const = 0;
+    // After the shared MTLOG handling.
+    virtual void logMessage(const QString &message) { Q_UNUSED(message); }
+    virtual void hapticMessage(const QString &message) = 0;
+    virtual void back() = 0;
+
+    void log(const QString &message) const { m_log(message); }
+    // The current address of a URL, in the form the link tests compare.
+    static QString addressOf(const QUrl &url);
+    const QString &address() const { return m_address; }
+    const AppNavigator::PushCallbacks &callbacks() const { return m_callbacks; }
+    const PageServices &services() const { return m_services; }
+    const ViewHandle &webView() const { return m_view; }
+    bool started() const { return m_started; }
+    // Another page covers this one on the navigator, or a script dialog is open.
+    bool covered() const;
+
+    // Title reads of the page (the title gate decides when they show).
+    void mtUpdateTitle();
+    void mtCheckHideTopBar();
+
+private:
+    void attachToRoute();
+    void setTitleGated(const QString &value);
+    // The page's state changed: redraw, and read the state row anew while
+    // the top bar is shown with its content.
+    void rebuild();
+    void onMtPush(const QString &message);
+
+    PageKind m_kind;
+    Log m_log;
+
+    // QML inputs.
+    QUrl m_urlInput;
+    int m_token = 0;
+    QPointer<WebViewAdapter> m_adapter;
+    QPointer<QObject> m_route;
+    int m_routeStatus = 0;
+    bool m_attached = false;
+
+    bool m_started = false;
+    QUrl m_url;
+    QString m_address;
+    AppNavigator::PushCallbacks m_callbacks;
+    ViewHandle m_view;
+    PageServices m_services;
+
+    bool m_loadStarted = false;
+    bool m_loading = true;
+    std::optional<bool> m_hideTopBar;
+    bool m_topBarWhite = false;
+    TitleGate m_titleGate;
+    std::optional<EstadoRow> m_estado;
+    // Bumped at each page start: state rows read for an older layout are dropped.
+    int m_estadoGeneration = 0;
+    bool m_reloadedAfterCrash = false;
+};
+
+} // namespace ordalis

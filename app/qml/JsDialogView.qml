@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ordalis.App
+
+// The modal alert / confirm / prompt over the whole app.
+Popup {
+    id: dialog
+    objectName: "jsDialog"
+
+    // Set when a button answered, so closing does not answer twice.
+    property bool answered: false
+
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(parent ? parent.width - 48 : 320, 340)
+    modal: true
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    visible: JsDialogs.open
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
+
+    background: Rectangle {
+        color: "#FFFFFF"
+        radius: 16
+    }
+
+    onAboutToShow: {
+        answered = false
+        field.text = JsDialogs.defaultText
+        if (JsDialogs.kind === JsDialogs.Prompt)
+            field.forceActiveFocus()
+    }
+    // An outside click or Escape: confirm answers false, prompt empty text.
+    onClosed: if (!answered && JsDialogs.open) JsDialogs.answer(false)
+
+    function reply(accepted) {
+        answered = true
+        JsDialogs.answer(accepted, field.text)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Text {
+            objectName: "jsDialogMessage"
+            Layout.fillWidth: true
+            text: JsDialogs.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            color: "#DD000000"
+        }
+
+        TextField {
+            id: field
+            objectName: "jsDialogField"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: JsDialogs.kind === JsDialogs.Prompt
+            font.pixelSize: 16
+            onAccepted: {
+                if (JsDialogs.enterAccepts)
+                    dialog.reply(true)
+                else
+                    field.focus = false
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 20
+            spacing: 8
+
+            DialogButton {
+                objectName: "jsDialogCancel"
+                visible: JsDialogs.kind !== JsDialogs.Alert
+                text: "Cancelar"
+                onClicked: dialog.reply(false)
+            }
+            DialogButton {
+                objectName: "jsDialogOk"
+                text: "OK"
+                onClicked: dialog.reply(true)
+            }
+        }
+    }
+
+    component DialogButton: Button {
+        flat: true
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        palette.buttonText: "#E3120B"
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Ordalis.App
+
+// The offline screen: picture, texts and the red retry button.
+Rectangle {
+    id: screen
+    objectName: "noInternet"
+    color: "#FFFFFF"
+
+    signal retryRequested()
+    readonly property alias state: controller
+
+    NoInternet {
+        id: controller
+        onRetry: screen.retryRequested()
+    }
+
+    // Swallows input so nothing below reacts.
+    MouseArea { anchors.fill: parent }
+
+    Column {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 360)
+        spacing: 0
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: "qrc:/Ordalis/App/assets/nointernet.png"
+            width: 222
+            height: 222 * 500 / 666
+            fillMode: Image.PreserveAspectFit
+            smooth: true
+            mipmap: true
+        }
+        Item { width: 1; height: 16 }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: controller.title
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+            color: "#000000"
+        }
+        Item { width: 1; height: 8 }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: controller.subtitle
+            font.pixelSize: 14
+            color: Qt.rgba(0, 0, 0, 0.54)
+        }
+        Item { width: 1; height: 20 + 12 }
+
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: button.width
+            height: button.height
+
+            // Soft red shadow below the button.
+            Rectangle {
+                x: 4
+                y: 6
+                width: button.width - 8
+                height: button.height
+                radius: 14
+                color: "#E3120B"
+                opacity: 0.22
+            }
+
+            Rectangle {
+                id: button
+                objectName: "retryButton"
+                width: Math.max(label.implicitWidth, 18) + 44
+                height: Math.max(label.implicitHeight, 18) + 20
+                radius: 14
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: "#E3120B" }
+                    GradientStop { position: 1.0; color: "#C80E08" }
+                }
+                scale: tap.pressed ? 0.97 : 1.0
+                Behavior on scale { NumberAnimation { duration: 90 } }
+
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    visible: !controller.busy
+                    text: controller.retryLabel
+                    color: "#FFFFFF"
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.2
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: controller.busy
+                    running: controller.busy
+                    width: 18
+                    height: 18
+                    palette.dark: "#FFFFFF"
+                }
+                TapHandler {
+                    id: tap
+                    onTapped: controller.tap()
+                }
+            }
+        }
+    }
+}

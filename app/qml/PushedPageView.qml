@@ -1,0 +1,211 @@
+import QtQuick
+import QtQuick.Controls
+import Ordalis.App
+
+// A page pushed above the tabs. Whoever pushes it gives it its controller
+// (MtWebViewPush or PerfilPush). One web view serves both layouts: below
+// the top bar, or filling the page under a floating back button when the
+// page asks for no bar.
+Item {
+    id: page
+    objectName: "pushedPage"
+
+    property url url
+    property int token
+    property PushedPage controller
+    readonly property WebViewAdapter webAdapter: web.adapter
+    readonly property bool hideTopBar: controller ? controller.hideTopBar : false
+    readonly property bool loading: controller ? controller.loading : true
+    readonly property bool isTopPage: StackView.status === StackView.Active
+
+    // The page's route on the root navigator, for the controller's title
+    // gate and route notifications.
+    Binding {
+        target: page.controller
+        property: "route"
+        value: page.StackView.view ? page : null
+        when: page.controller !== null
+    }
+    Binding {
+        target: page.controller
+        property: "routeStatus"
+        value: page.StackView.status
+        when: page.controller !== null
+    }
+
+    Connections {
+        target: page.controller
+        function onPopRequested() {
+            if (page.StackView.view)
+                page.StackView.view.popPage(page)
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#FFFFFF"
+    }
+
+    // Shadow cast on the page below while this one slides.
+    Rectangle {
+        anchors { right: parent.left; top: parent.top; bottom: parent.bottom }
+        width: 12
+        visible: page.x > 0
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 1.0; color: "#22000000" }
+        }
+    }
+
+    TopBar {
+        id: bar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        visible: !page.hideTopBar
+        controller: page.controller
+        onBackTapped: page.controller.backControl()
+    }
+
+    Item {
+        id: body
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+            top: page.hideTopBar ? parent.top : bar.bottom
+        }
+    }
+
+    ShellWebView {
+        id: web
+        objectName: "pushedWebView"
+        anchors.fill: body
+        opacity: page.hideTopBar || !page.loading ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+
+    ActivitySpinner {
+        objectName: "pushedSpinner"
+        anchors.centerIn: body
+        visible: page.loading
+    }
+
+    FloatingBackButton {
+        x: 4
+        y: 0
+        visible: page.hideTopBar
+        white: page.controller ? page.controller.topBarWhite : false
+        onTapped: page.controller.backControl()
+    }
+
+    // Swipe back: drag the page to the right from its left edge.
+    Item {
+        id: swipeEdge
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: 24
+        enabled: page.isTopPage
+
+        DragHandler {
+            id: swipe
+            target: null
+            yAxis.enabled: false
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
+
+            property real offset: 0
+            property real velocity: 0
+
+            onCentroidChanged: {
+                if (!active)
+                    return
+                offset = Math.max(0, centroid.scenePosition.x - centroid.scenePressPosition.x)
+                velocity = centroid.velocity.x
+                page.slideTo(offset)
+            }
+            onActiveChanged: {
+                if (active)
+                    return
+                if (SwipeBack.shouldPop(offset, page.width, velocity))
+                    page.StackView.view.popPage(page)
+                else
+                    springBack.start()
+                offset = 0
+                velocity = 0
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Escape", "Alt+Left"]
+        enabled: page.isTopPage
+        onActivated: page.controller.backControl()
+    }
+
+    // The page below follows the swipe at a third of its pace, as it does
+    // in the push transition.
+    function pageBelow() {
+        const view = page.StackView.view
+        return view && page.StackView.index > 0 ? view.get(page.StackView.index - 1) : null
+    }
+
+    function slideTo(offset) {
+        springBack.stop()
+        page.x = offset
+        const below = pageBelow()
+        if (below) {
+            below.visible = true
+            below.x = -page.width * 0.3 + offset * 0.3
+        }
+    }
+
+    ParallelAnimation {
+        id: springBack
+        NumberAnimation { target: page; property: "x"; to: 0; duration: 250; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: page.pageBelow()
+            property: "x"
+            to: -page.width * 0.3
+            duration: 250
+            easing.type: Easing.OutCubic
+        }
+        onFinished: {
+            const below = page.pageBelow()
+            if (below && page.isTopPage)
+                below.visible = false
+        }
+    }
+
+    // An activity indicator in the manner of a native one: twelve fading
+    // spokes of radius 12.
+    component ActivitySpinner: Item {
+        id: spinner
+        width: 24
+        height: 24
+
+        Repeater {
+            model: 12
+            Rectangle {
+                required property int index
+                x: spinner.width / 2 - width / 2
+                y: 0
+                width: 2.5
+                height: 7
+                radius: 1.25
+                color: "#8E8E93"
+                opacity: 1 - index / 12 * 0.85
+                transform: Rotation {
+                    origin.x: 1.25
+                    origin.y: spinner.height / 2
+                    angle: -index * 30
+                }
+            }
+        }
+
+        RotationAnimator on rotation {
+            running: spinner.visible
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Ordalis.App
+
+// The share sheet: slides up from the bottom over the whole app, dims the
+// rest; a tap outside, a drag down or Escape closes it.
+Item {
+    id: view
+
+    Drawer {
+        id: sheet
+        objectName: "shareSheet"
+
+        parent: Overlay.overlay
+        edge: Qt.BottomEdge
+        width: parent ? parent.width : 0
+        height: content.implicitHeight
+        // Never opened by a drag from the window's edge: only on request.
+        dragMargin: 0
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        visible: AppShareSheet.open
+
+        enter: Transition { SmoothedAnimation { velocity: 4; easing.type: Easing.OutCubic } }
+        exit: Transition { SmoothedAnimation { velocity: 5 } }
+
+        // Closed by the user: the request ends here.
+        onAboutToHide: AppShareSheet.close()
+
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
+
+        background: Item {
+            Rectangle {
+                anchors.fill: parent
+                anchors.bottomMargin: -radius
+                radius: 14
+                color: "#FFFFFF"
+            }
+        }
+
+        contentItem: ColumnLayout {
+            id: content
+            spacing: 0
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                width: 36
+                height: 5
+                radius: 2.5
+                color: "#D1D1D6"
+            }
+
+            // What is shared.
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                Layout.topMargin: 12
+                spacing: 12
+
+                Rectangle {
+                    width: 48
+                    height: 48
+                    radius: 10
+                    color: "#F2F2F7"
+                    SheetIcon {
+                        anchors.centerIn: parent
+                        width: 26
+                        height: 26
+                        color: "#3C3C43"
+                        path: AppShareSheet.kind === AppShareSheet.File ? view.fileIcon : view.linkIcon
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Text {
+                        objectName: "shareSheetHeadline"
+                        Layout.fillWidth: true
+                        text: AppShareSheet.headline
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: "#000000"
+                    }
+                    Text {
+                        objectName: "shareSheetDetail"
+                        Layout.fillWidth: true
+                        text: AppShareSheet.detail
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 13
+                        color: "#8A8A8E"
+                    }
+                }
+            }
+
+            Rectangle {
+                Layout.fillWidth: true
+                height: 1
+                color: "#E5E5EA"
+            }
+
+            // The actions, grouped like a native sheet.
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.margins: 16
+                implicitHeight: actions.implicitHeight
+                radius: 12
+                color: "#F2F2F7"
+                clip: true
+
+                ColumnLayout {
+                    id: actions
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    spacing: 0
+
+                    ActionRow {
+                        objectName: "shareCopyLink"
+                        visible: AppShareSheet.kind === AppShareSheet.Link
+                        text: AppShareSheet.label(AppShareSheet.CopyLink)
+                        iconPath: view.copyIcon
+                        onClicked: AppShareSheet.copyLink()
+                    }
+                    ActionRow {
+                        objectName: "shareOpenInBrowser"
+                        separated: true
+                        visible: AppShareSheet.canOpenInBrowser
+                        text: AppShareSheet.label(AppShareSheet.OpenInBrowser)
+                        iconPath: view.globeIcon
+                        onClicked: AppShareSheet.openInBrowser()
+                    }
+                    ActionRow {
+                        objectName: "shareSaveCopy"
+                        visible: AppShareSheet.kind === AppShareSheet.File
+                        text: AppShareSheet.label(AppShareSheet.SaveCopy)
+                        iconPath: view.saveIcon
+                        onClicked: AppShareSheet.requestSaveCopy()
+                    }
+                    ActionRow {
+                        objectName: "shareOpenFolder"
+                        separated: true
+                        visible: AppShareSheet.kind === AppShareSheet.File
+                        text: AppShareSheet.label(AppShareSheet.OpenFolder)
+                        iconPath: view.folderIcon
+                        onClicked: AppShareSheet.openFolder()
+                    }
+                }
+            }
+
+            Button {
+                objectName: "shareCancel"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 20
+                implicitHeight: 52
+                text: AppShareSheet.label(AppShareSheet.Cancel)
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                onClicked: AppShareSheet.close()
+                contentItem: Text {
+                    text: parent.text
+                    font: parent.font
+                    color: "#E3120B"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: parent.down ? "#E5E5EA" : "#F2F2F7"
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "shareSaveDialog"
+        fileMode: FileDialog.SaveFile
+        title: AppShareSheet.label(AppShareSheet.SaveDialogTitle)
+        acceptLabel: AppShareSheet.label(AppShareSheet.SaveDialogAccept)
+        onAccepted: AppShareSheet.saveCopyTo(selectedFile)
+    }
+
+    Connections {
+        target: AppShareSheet
+        function onSaveCopyRequested(suggestedFile, folder) {
+            saveDialog.currentFolder = folder
+            saveDialog.selectedFile = suggestedFile
+            saveDialog.open()
+        }
+    }
+
+    // Icons on a 24-unit grid, drawn as strokes.
+    readonly property string linkIcon: "M10 14a4 4 0 0 0 5.7 0l3-3a4 4 0 0 0-5.7-5.7l-1 1 M14 10a4 4 0 0 0-5.7 0l-3 3a4 4 0 0 0 5.7 5.7l1-1"
+    readonly property string fileIcon: "M6 3h8l5 5v13H6z M14 3v5h5 M9 13h7 M9 17h7"
+    readonly property string copyIcon: "M9 9h11v11H9z M5 15H4V4h11v1"
+    readonly property string globeIcon: "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0z M3 12h18 M12 3c-2.6 2.6-3.9 5.6-3.9 9s1.3 6.4 3.9 9 M12 3c2.6 2.6 3.9 5.6 3.9 9s-1.3 6.4-3.9 9"
+    readonly property string saveIcon: "M12 4v11 M7 10l5 5 5-5 M5 20h14"
+    readonly property string folderIcon: "M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z"
+
+    component SheetIcon: Shape {
+        id: icon
+        property color color
+        property string path
+        antialiasing: true
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            scale: Qt.size(icon.width / 24, icon.height / 24)
+            strokeColor: icon.color
+            strokeWidth: 1.8
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.path }
+        }
+    }
+
+    component ActionRow: AbstractButton {
+        id: row
+        property string iconPath
+        // A hairline above every row but the first.
+        property bool separated: false
+        Layout.fillWidth: true
+        implicitHeight: 54
+        leftPadding: 16
+        rightPadding: 16
+        font.pixelSize: 17
+        contentItem: RowLayout {
+            spacing: 14
+            Text {
+                Layout.fillWidth: true
+                text: row.text
+                font: row.font
+                color: "#000000"
+                elide: Text.ElideRight
+            }
+            SheetIcon {
+                width: 24
+                height: 24
+                color: "#3C3C43"
+                path: row.iconPath
+            }
+        }
+        background: Rectangle {
+            color: row.down ? "#E5E5EA" : "transparent"
+            Rectangle {
+                visible: row.separated
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.right: parent.right
+                height: 1
+                color: "#DCDCE1"
+            }
+        }
+    }
+}

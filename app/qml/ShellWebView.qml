@@ -1,0 +1,65 @@
+import QtQuick
+import QtWebEngine
+import Ordalis.App
+
+// The engine's web view wired to a WebViewAdapter: events go to the
+// adapter, the adapter's commands come back here.
+WebEngineView {
+    id: view
+
+    property WebViewAdapter adapter: WebViewAdapter {}
+    property var pendingDialogs: ({})
+    property int lastDialogId: 0
+
+    profile: WebProfile.profile
+    webChannel: adapter.webChannel
+    settings.javascriptEnabled: true
+    settings.javascriptCanAccessClipboard: true
+    settings.errorPageEnabled: false
+    settings.localContentCanAccessRemoteUrls: false
+    settings.focusOnNavigationEnabled: false
+
+    Component.onCompleted: userScripts.collection = adapter.userScripts()
+
+    Binding {
+        target: view.adapter
+        property: "documentUrl"
+        value: view.url
+    }
+
+    onNavigationRequested: (request) => adapter.navigationRequested(request)
+    onNewWindowRequested: (request) => adapter.newWindowRequested(request.requestedUrl)
+    onLoadingChanged: (info) => adapter.loadingChanged(info)
+    onRenderProcessTerminated: (status, exitCode) => adapter.renderProcessTerminated(status, exitCode)
+
+    onJavaScriptDialogRequested: (request) => {
+        request.accepted = true
+        if (request.type === JavaScriptDialogRequest.DialogTypeBeforeUnload) {
+            request.dialogAccept()
+            return
+        }
+        const id = ++lastDialogId
+        pendingDialogs[id] = request
+        adapter.dialogRequested(id, request.type, request.message, request.defaultText)
+    }
+
+    Connections {
+        target: view.adapter
+        function onChannelsChanged() { view.userScripts.collection = view.adapter.userScripts() }
+        function onLoadRequested(url) { view.url = url }
+        function onReloadRequested() { view.reload() }
+        function onScriptRequested(id, source) {
+            view.runJavaScript(source, function (result) { view.adapter.scriptFinished(id, result) })
+        }
+        function onDialogAnswered(id, accepted, text) {
+            const request = view.pendingDialogs[id]
+            delete view.pendingDialogs[id]
+            if (!request)
+                return
+            if (accepted)
+                request.dialogAccept(text)
+            else
+                request.dialogReject()
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/page_navigator.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace ordalis {
+
+// The root navigator as C++ sees it. QML's StackView does the pushing and
+// popping and reports its depth back here.
+class AppNavigator : public QObject, public PageNavigator
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
+
+public:
+    enum PageKind { ExplorePush, PerfilPush };
+    Q_ENUM(PageKind)
+
+    // Callbacks a pushed page receives from the page that pushed it.
+    struct PushCallbacks
+    {
+        std::function<void()> onSwitchNegocio;
+        std::function<void()> onRecargarPadre;
+    };
+
+    static AppNavigator &instance();
+    static AppNavigator *create(QQmlEngine *, QJSEngine *);
+
+    bool tabsAreTopMost() const override;
+    void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
+                         std::function<void()> onRecargarPadre) override;
+    void pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre) override;
+
+    int depth() const { return m_depth; }
+    void setDepth(int depth);
+
+    // A pushed page collects its callbacks once, by the token it was pushed with.
+    PushCallbacks takeCallbacks(int token);
+
+    // Pops every page above the tab host.
+    Q_INVOKABLE void popToFirst() { emit popToFirstRequested(); }
+
+signals:
+    void depthChanged();
+    void pushRequested(int kind, const QUrl &url, int token);
+    void popToFirstRequested();
+
+private:
+    explicit AppNavigator(QObject *parent = nullptr) : QObject(parent) {}
+
+    int m_depth = 1;
+    int m_lastToken = 0;
+    QHash<int, PushCallbacks> m_callbacks;
+};
+
+} // namespace ordalis

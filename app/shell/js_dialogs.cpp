@@ -1,0 +1,39 @@
+#include "js_dialogs.h"
+
+#include <QQmlEngine>
+
+namespace ordalis {
+
+JsDialogs &JsDialogs::instance()
+{
+    static auto *dialogs = new JsDialogs;
+    return *dialogs;
+}
+
+JsDialogs *JsDialogs::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void JsDialogs::present(const JsDialogRequest &request, bool enterAccepts,
+                        std::function<void(const JsDialogAnswer &)> reply)
+{
+    m_queue.push_back({request, enterAccepts, std::move(reply)});
+    if (m_queue.size() == 1)
+        emit currentChanged();
+}
+
+void JsDialogs::answer(bool accepted, const QString &text)
+{
+    if (m_queue.empty())
+        return;
+    Pending done = std::move(m_queue.front());
+    m_queue.pop_front();
+    emit currentChanged();
+    const bool isPrompt = done.request.kind == JsDialogKind::Prompt;
+    if (done.reply)
+        done.reply({accepted, isPrompt && accepted ? text : QString()});
+}
+
+} // namespace ordalis

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/page_navigator.h"
+#include "platform/web_view_commands.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <deque>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace ordalis {
+
+// Script dialogs shown one at a time over the whole app. Requests that come
+// while one is open wait their turn.
+class JsDialogs : public QObject, public JsDialogPresenter
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool open READ isOpen NOTIFY currentChanged)
+    Q_PROPERTY(int kind READ kind NOTIFY currentChanged)
+    Q_PROPERTY(QString message READ message NOTIFY currentChanged)
+    Q_PROPERTY(QString defaultText READ defaultText NOTIFY currentChanged)
+    Q_PROPERTY(bool enterAccepts READ enterAccepts NOTIFY currentChanged)
+
+public:
+    enum Kind { Alert = int(JsDialogKind::Alert), Confirm = int(JsDialogKind::Confirm), Prompt = int(JsDialogKind::Prompt) };
+    Q_ENUM(Kind)
+
+    static JsDialogs &instance();
+    static JsDialogs *create(QQmlEngine *, QJSEngine *);
+
+    void present(const JsDialogRequest &request, bool enterAccepts,
+                 std::function<void(const JsDialogAnswer &)> reply) override;
+
+    bool isOpen() const { return !m_queue.empty(); }
+    int kind() const { return isOpen() ? int(m_queue.front().request.kind) : 0; }
+    QString message() const { return isOpen() ? m_queue.front().request.message : QString(); }
+    QString defaultText() const { return isOpen() ? m_queue.front().request.defaultText : QString(); }
+    bool enterAccepts() const { return isOpen() && m_queue.front().enterAccepts; }
+
+    // The open dialog's answer: OK (accepted) or Cancelar / outside click.
+    Q_INVOKABLE void answer(bool accepted, const QString &text = {});
+
+signals:
+    void currentChanged();
+
+private:
+    explicit JsDialogs(QObject *parent = nullptr) : QObject(parent) {}
+
+    struct Pending
+    {
+        JsDialogRequest request;
+        bool enterAccepts;
+        std::function<void(const JsDialogAnswer &)> reply;
+    };
+    std::deque<Pending> m_queue;
+};
+
+} // namespace ordalis

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ordalis {
+
+// What pages post on their channels, parsed; and the profile page's avatar
+// messages. Kept apart from the scripts so the parsers stand alone (fuzzing).
+
+// "turnos:7" -> 7; the text after the first "turnos:", trimmed, as a decimal
+// integer, or 0 when it is not one.
+int parseTurnos(const QString &message);
+
+// A channel message parsed from its JSON text: either a value or the error
+// text that goes into the channel's parse-error log line.
+template <typename T>
+struct Parsed
+{
+    std::optional<T> value;
+    QString error;
+};
+
+struct PushRequest
+{
+    QString telefono;             // "" when missing or null; numbers as their digits
+    QString tipo;                 // "cliente" when missing or null
+    QString accion;               // "solicitar" when missing or null
+};
+Parsed<PushRequest> parsePushMessage(const QString &message);
+
+struct ShareRequest
+{
+    QString url; // "" when missing or null
+};
+Parsed<ShareRequest> parseShareMessage(const QString &message);
+
+struct CsvRequest
+{
+    QString filename; // "archivo.csv" when missing or null
+    QString content;  // "" when missing or null
+};
+// Both values must be JSON strings when present.
+Parsed<CsvRequest> parseCsvMessage(const QString &message);
+
+// The profile page's avatar messages ("session:", "avatar:", "inicial:"):
+// updates the shared avatar state, bumps its signal and logs through the
+// profile log. Returns false when the message is none of the three.
+bool applyPerfilAvatarMessage(const QString &message, const QString &serviceOrigin);
+
+} // namespace ordalis

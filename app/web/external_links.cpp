@@ -1,0 +1,82 @@
+#include "external_links.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+
+constexpr std::chrono::milliseconds kVibrationStep{177};
+constexpr std::chrono::milliseconds kVibrationLimit{1000};
+
+void vibrationStep(Haptics &haptics, QPointer<QObject> context, std::chrono::milliseconds elapsed,
+                   std::function<void()> done)
+{
+    if (!context)
+        return;
+    if (elapsed >= kVibrationLimit) {
+        if (done)
+            done();
+        return;
+    }
+    haptics.play(HapticKind::LightImpact);
+    // Chained rather than scheduled up front: a late timer must not squeeze
+    // the gap before the next impact.
+    QTimer::singleShot(kVibrationStep, Qt::PreciseTimer, context.data(),
+                       [&haptics, context, elapsed, done = std::move(done)]() mutable {
+                           vibrationStep(haptics, context, elapsed + kVibrationStep, std::move(done));
+                       });
+}
+
+} // namespace
+
+bool isExternallyLaunchable(const QUrl &url)
+{
+    // Links reach here from any frame, third-party ones included: only hand
+    // over schemes whose handlers cannot open local files or run code.
+    static const QStringList schemes = {u"http"_s, u"https"_s, u"tel"_s, u"mailto"_s, u"sms"_s};
+    return url.isValid() && !url.isRelative() && schemes.contains(url.scheme().toLower());
+}
+
+void mtAbrirExterno(const QString &address, UrlLauncher &launcher)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!isExternallyLaunchable(url))
+        return;
+    try {
+        launcher.openExternal(url);
+    } catch (...) {
+        // The navigation is already refused; a failed launch leaves the page as it is.
+    }
+}
+
+HapticKind hapticKindFromType(const QString &type)
+{
+    const QString word = type.trimmed().toLower();
+    if (word == "medium"_L1)
+        return HapticKind::MediumImpact;
+    if (word == "heavy"_L1)
+        return HapticKind::HeavyImpact;
+    if (word == "selection"_L1)
+        return HapticKind::SelectionClick;
+    return HapticKind::LightImpact;
+}
+
+void mtHapticDesdeTipo(const QString &type, Haptics &haptics)
+{
+    haptics.play(hapticKindFromType(type));
+}
+
+void mtVibrarLargo(Haptics &haptics, QObject *context, std::function<void()> done)
+{
+    Q_ASSERT(context);
+    vibrationStep(haptics, QPointer<QObject>(context), std::chrono::milliseconds{0}, std::move(done));
+}
+
+} // namespace ordalis

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "connectivity_gate.h"
+#include "platform/page_services.h"
+#include "platform/web_view_commands.h"
+#include "shell/signal.h"
+#include "shell/tabs.h"
+#include "tab_page_inputs.h"
+#include "view_handle.h"
+#include "web_view_adapter.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace ordalis {
+
+// Controller of the profile tab (tab 1): the customer's profile and the
+// business board. Decides every navigation of its web view (outside, pushed
+// above the tabs, or in place), switches into business mode, reloads when the
+// session changes, opens notification links, and feeds the shared avatar
+// state from its page's messages.
+class Perfil : public QObject, public WebViewEvents, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
+    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
+    Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
+    Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
+    Q_PROPERTY(bool coverShown READ coverShown NOTIFY redrawn)
+    Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
+    Q_PROPERTY(QString tabInterno READ tabInterno NOTIFY redrawn)
+    Q_PROPERTY(QColor topColor READ topColor NOTIFY redrawn)
+    Q_PROPERTY(bool blurStrip READ blurStrip NOTIFY redrawn)
+    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+
+public:
+    explicit Perfil(QObject *parent = nullptr);
+    ~Perfil() override;
+
+    // Creation: registers the warm-up, listens to the signals, fills the
+    // scroll-to-top slot and starts the first load. Runs once.
+    void start(PerfilInputs inputs, WebViewCommands *view, PageServices services);
+
+    Tabs *tabs() const { return m_tabs; }
+    void setTabs(Tabs *tabs);
+    WebViewAdapter *view() const { return m_adapter; }
+    void setView(WebViewAdapter *view);
+
+    bool offline() const { return m_offline; }
+    bool loading() const { return m_loading; }
+    bool reloading() const { return m_reloading; }
+    bool coverShown() const { return m_loading && !m_reloading; }
+    QString currentUrl() const { return m_currentUrl; }
+    QString tabInterno() const { return m_tabInterno; }
+    QColor topColor() const;
+    bool blurStrip() const;
+    QString loadingText() const;
+
+    // The offline screen's retry: both tab pages retry together.
+    Q_INVOKABLE void retryTap();
+    Q_INVOKABLE void scrollToTop();
+
+    // Handlers of the sharing channels; until they are set the messages are
+    // only logged.
+    std::function<void(const QString &)> onShareMessage;
+    std::function<void(const QString &)> onCsvMessage;
+
+    // QQmlParserStatus
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // WebViewEvents
+    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    void pageStarted(const QUrl &url) override;
+    void pageFinished(const QUrl &url) override;
+    void resourceError(int code, const QString &description, bool isMainFrame,
+                       const QUrl &failingUrl) override;
+    void channelMessage(const QString &channel, const QString &message) override;
+    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
+    void renderProcessGone(const QString &reason) override;
+
+signals:
+    void tabsChanged();
+    void viewChanged();
+    void redrawn();
+
+private:
+    bool decideOnline(const QUrl &url, const QString &address, bool isMainFrame);
+    void loadWithLanguage(const QUrl &url);
+    void mtReintentar();
+    void mtOnSwitchNegocio();
+    void mtOnSessionRefresh();
+    void mtOnUrlDestino();
+    void mtWarmupWebView();
+    void reloadFromPushedPage();
+    std::function<void()> reloadCallbackFor(const QString &address);
+    void onMtLog(const QString &message);
+    void onMtPush(const QString &message);
+    void onSharingMessage(const QString &channel, const std::function<void(const QString &)> &handler,
+                          const QString &message);
+
+    QPointer<Tabs> m_tabs;
+    QPointer<WebViewAdapter> m_adapter;
+    bool m_started = false;
+
+    PerfilInputs m_inputs;
+    ViewHandle m_view;
+    PageServices m_services;
+    ConnectivityGate m_connectivity;
+    ScopedListener<int> m_switchNegocioListener;
+    ScopedListener<int> m_retryListener;
+    ScopedListener<NullableString> m_urlDestinoListener;
+    ScopedListener<int> m_sessionRefreshListener;
+
+    // The last load issued with Accept-Language, until its navigation request
+    // arrives: a load refused while offline is issued again with its header.
+    struct LanguageLoad
+    {
+        QString address;
+        QByteArray acceptLanguage;
+    };
+    std::optional<LanguageLoad> m_languageLoad;
+
+    bool m_offline = false;
+    QString m_currentUrl;
+    bool m_loading = true;
+    QString m_tabInterno;
+    std::optional<QString> m_failedUrl;
+    bool m_reloading = false;
+};
+
+} // namespace ordalis

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/web_view_commands.h"
+
+#include <QHash>
+#include <QSet>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+#include <QQmlWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+
+namespace ordalis {
+
+class PageChannel;
+
+// Sits between the engine's QML web view (ShellWebView.qml) and the C++
+// controller that owns the page: forwards the view's events to the
+// controller and carries out the controller's commands on the view.
+class WebViewAdapter : public QObject, public WebViewCommands
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList channels READ channels WRITE setChannels NOTIFY channelsChanged)
+    Q_PROPERTY(QQmlWebChannel *webChannel READ webChannel CONSTANT)
+    Q_PROPERTY(QUrl documentUrl READ documentUrl WRITE setDocumentUrl NOTIFY documentUrlChanged)
+
+public:
+    explicit WebViewAdapter(QObject *parent = nullptr);
+    ~WebViewAdapter() override;
+
+    // The controller that receives this view's events (not owned).
+    void setEvents(WebViewEvents *events) { m_events = events; }
+
+    QStringList channels() const { return m_channels; }
+    // Channels exposed to the page as window.<NAME>.postMessage(text).
+    void setChannels(const QStringList &names);
+    QQmlWebChannel *webChannel() const { return m_webChannel; }
+
+    // Scripts for the view's user script collection (QML assigns them).
+    Q_INVOKABLE QVariantList userScripts() const;
+
+    // WebViewCommands
+    void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override;
+    void reload() override;
+    void runScript(const QString &source, ScriptCallback done = {}) override;
+    QUrl documentUrl() const override { return m_documentUrl; }
+    void setDocumentUrl(const QUrl &url);
+    void clearCaches() override;
+
+    // Called by the QML view.
+    Q_INVOKABLE void navigationRequested(QWebEngineNavigationRequest *request);
+    Q_INVOKABLE void newWindowRequested(const QUrl &url);
+    Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo &info);
+    Q_INVOKABLE void scriptFinished(int id, const QVariant &result);
+    Q_INVOKABLE void dialogRequested(int id, int kind, const QString &message, const QString &defaultText);
+    Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
+
+    // Called by a channel object when its page posts.
+    void channelMessage(const QString &channel, const QString &message);
+
+signals:
+    void channelsChanged();
+    void documentUrlChanged();
+    // Commands for the QML view.
+    void loadRequested(const QUrl &url);
+    void reloadRequested();
+    void scriptRequested(int id, const QString &source);
+    void dialogAnswered(int id, bool accepted, const QString &text);
+
+private:
+    WebViewEvents *m_events = nullptr;
+    QStringList m_channels;
+    QQmlWebChannel *m_webChannel = nullptr;
+    QList<PageChannel *> m_channelObjects;
+    QUrl m_documentUrl;
+    int m_lastScriptId = 0;
+    QHash<int, ScriptCallback> m_pendingScripts;
+};
+
+} // namespace ordalis

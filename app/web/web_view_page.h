@@ -1,0 +1,116 @@
+#pragma once
+
+#include "connectivity_gate.h"
+#include "platform/page_services.h"
+#include "platform/web_view_commands.h"
+#include "shell/signal.h"
+#include "shell/tabs.h"
+#include "tab_page_inputs.h"
+#include "view_handle.h"
+#include "web_view_adapter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace ordalis {
+
+// Controller of the Explore tab (tab 0): decides every navigation of its web
+// view (outside, pushed above the tabs, or in place), shows the offline screen
+// and the loading cover, runs the page scripts after each load and resolves
+// the user's last mode from the first finished load.
+class WebViewPage : public QObject, public WebViewEvents, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
+    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
+    Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
+    Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
+    Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
+    Q_PROPERTY(bool blurStrip READ blurStrip NOTIFY redrawn)
+    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+
+public:
+    explicit WebViewPage(QObject *parent = nullptr);
+    ~WebViewPage() override;
+
+    // Creation: listens to the signals and starts the first load. Runs once.
+    void start(WebViewPageInputs inputs, WebViewCommands *view, PageServices services);
+
+    Tabs *tabs() const { return m_tabs; }
+    void setTabs(Tabs *tabs);
+    WebViewAdapter *view() const { return m_adapter; }
+    void setView(WebViewAdapter *view);
+
+    bool offline() const { return m_offline; }
+    bool loading() const { return m_loading; }
+    bool reloading() const { return m_reloading; }
+    QString currentUrl() const { return m_currentUrl; }
+    bool blurStrip() const;
+    QString loadingText() const;
+
+    // The offline screen's retry: both tab pages retry together.
+    Q_INVOKABLE void retryTap();
+    // A page pushed above the tabs was popped and this page shows again.
+    Q_INVOKABLE void uncovered();
+
+    // QQmlParserStatus
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // WebViewEvents
+    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    void pageStarted(const QUrl &url) override;
+    void pageFinished(const QUrl &url) override;
+    void resourceError(int code, const QString &description, bool isMainFrame,
+                       const QUrl &failingUrl) override;
+    void channelMessage(const QString &channel, const QString &message) override;
+    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
+    void renderProcessGone(const QString &reason) override;
+
+signals:
+    void tabsChanged();
+    void viewChanged();
+    void redrawn();
+
+private:
+    bool decideOnline(const QUrl &url, const QString &address, bool isMainFrame);
+    void mtReintentar();
+    void mtScrollToTop();
+    void mtActualizarBurbujaTurnos();
+    void reloadFromPushedPage();
+    void finishAfterScripts(const QString &address, int generation);
+    void resolveInitialMode(const QString &address, int generation, const QString &mode);
+    void onMtLog(const QString &message);
+    void onMtPush(const QString &message);
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    QPointer<Tabs> m_tabs;
+    QPointer<WebViewAdapter> m_adapter;
+    bool m_started = false;
+
+    WebViewPageInputs m_inputs;
+    ViewHandle m_view;
+    PageServices m_services;
+    ConnectivityGate m_connectivity;
+    ScopedListener<int> m_retryListener;
+    ScopedListener<int> m_scrollTopListener;
+    ScopedListener<int> m_turnosListener;
+
+    bool m_offline = false;
+    QString m_currentUrl;
+    bool m_loading = true;
+    std::optional<QString> m_failedUrl;
+    int m_finishGeneration = 0;
+    bool m_initialModeResolved = false;
+    bool m_reloading = false;
+};
+
+} // namespace ordalis

@@ -1,0 +1,283 @@
+#include "app_driver.h"
+
+#include "app_harness.h"
+#include "bench_clock.h"
+#include "burst_tally.h"
+#include "event_wait.h"
+#include "load_watch.h"
+#include "object_census.h"
+#include "reply.h"
+#include "web_view_probe.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis::bench {
+
+namespace {
+constexpr int kLoadTimeoutMs = 20000;
+constexpr int kBurstTimeoutMs = 120000;
+// After the last message, how long stragglers may still arrive.
+constexpr int kBurstGraceMs = 2000;
+
+QString readResource(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+AppDriver::AppDriver(testing::AppHarness &app, QUrl origin)
+    : m_app(app), m_origin(std::move(origin)), m_lines(app.console().lines()), m_pages(app, m_lines)
+{
+}
+
+QUrl AppDriver::address(const QString &path) const
+{
+    return QUrl(m_origin.toString(QUrl::StripTrailingSlash) + path);
+}
+
+std::optional<double> AppDriver::waitForStartup(int timeoutMs)
+{
+    // The first page of the Explore tab has resolved the mode and the tab
+    // bar is drawn for it.
+    const QString firstPage = u"[MT TAB BUILD] currentUrl=\""_s + address(u"/"_s).toString() + u"\""_s;
+    std::optional<double> readyAt;
+    waitUntil(
+        [&] {
+            m_lines.poll(BenchClock::elapsedMs());
+            const qsizetype built = m_lines.find(firstPage);
+            const qsizetype shown = built < 0 ? -1 : m_lines.find(u"[MT TAB] locale detectado: ", built);
+            if (shown >= 0)
+                readyAt = m_lines.stamp(shown);
+            return readyAt.has_value();
+        },
+        timeoutMs);
+    return readyAt;
+}
+
+void AppDriver::handle(const QStringList &words)
+{
+    const QString command = words.value(0);
+    if (command == "nav"_L1 && words.size() == 2)
+        nav(words.at(1));
+    else if (command == "open"_L1 && words.size() == 2)
+        open(words.at(1));
+    else if (command == "close_all"_L1)
+        closeAll();
+    else if (command == "turnos"_L1)
+        turnos();
+    else if (command == "burst"_L1 && words.size() == 2)
+        burst(words.at(1).toInt());
+    else if (command == "soak"_L1 && words.size() == 3)
+        soak(words.at(1).toInt(), words.at(2));
+    else if (command == "counts"_L1)
+        counts();
+    else if (command == "quit"_L1) {
+        Reply(command).ok();
+        emit quitRequested();
+    } else
+        Reply(command.isEmpty() ? u"?"_s : command).fail(u"unknown command or arguments"_s);
+}
+
+void AppDriver::nav(const QString &path)
+{
+    Reply reply(u"nav"_s);
+    if (m_pages.depth() != 1) {
+        reply.fail(u"a page is still pushed"_s);
+        return;
+    }
+    QString error;
+    const std::optional<PageStack::Pushed> pushed = m_pages.pushFromTop(address(path), true, error);
+    QString how;
+    QString popError;
+    const bool popped = m_pages.popTop(popError, &how);
+    if (!pushed) {
+        reply.fail(error);
+        return;
+    }
+    if (!popped) {
+        reply.fail(popError);
+        return;
+    }
+    reply.add(u"load_ms"_s, pushed->loadAt - pushed->clickAt)
+        .add(u"title_ms"_s, *pushed->titleAt - pushed->clickAt)
+        .add(u"title"_s, pushed->title)
+        .add(u"pop"_s, how)
+        .ok();
+}
+
+void AppDriver::open(const QString &path)
+{
+    Reply reply(u"open"_s);
+    QString error;
+    const std::optional<PageStack::Pushed> pushed = m_pages.pushFromTop(address(path), false, error);
+    if (!pushed) {
+        reply.fail(error);
+        return;
+    }
+    reply.add(u"load_ms"_s, pushed->loadAt - pushed->clickAt).add(u"depth"_s, m_pages.depth() - 1).ok();
+}
+
+void AppDriver::closeAll()
+{
+    Reply reply(u"close_all"_s);
+    int closed = 0;
+    while (m_pages.depth() > 1) {
+        QString error;
+        if (!m_pages.popTop(error)) {
+            reply.fail(error);
+            return;
+        }
+        ++closed;
+    }
+    reply.add(u"closed"_s, closed).ok();
+}
+
+void AppDriver::turnos()
+{
+    Reply reply(u"turnos"_s);
+    QObject *profile = m_app.find(u"perfilWebView"_s);
+    if (!profile) {
+        reply.fail(u"no profile web view"_s);
+        return;
+    }
+    const double begin = BenchClock::elapsedMs();
+    runJavaScript(profile, u"location.href = '%1'"_s.arg(address(u"/turnos/?n=3&mt_push=0"_s).toString()));
+    const bool dot = waitUntil(
+        [&] {
+            auto *item = m_app.find<QQuickItem>(u"puntoLatido"_s);
+            return item && item->isVisible();
+        },
+        kLoadTimeoutMs, 5);
+    if (!dot) {
+        reply.fail(u"the pulsing dot never showed"_s);
+        return;
+    }
+    reply.add(u"ms"_s, BenchClock::elapsedMs() - begin).ok();
+}
+
+void AppDriver::burst(int count)
+{
+    Reply reply(u"burst"_s);
+    QObject *explore = m_app.find(u"exploreWebView"_s);
+    if (!explore || count <= 0 || m_pages.depth() != 1) {
+        reply.fail(u"no Explore tab on top or no count"_s);
+        return;
+    }
+    LoadWatch watch(explore);
+    // mt_push=0: the tab loads it in place instead of pushing a page.
+    runJavaScript(explore, u"location.href = '%1'"_s.arg(address(u"/static/bench/burst.html?mt_push=0"_s).toString()));
+    if (!waitUntil([&] { return watch.finished(); }, kLoadTimeoutMs) || !watch.succeededAt()) {
+        reply.fail(u"the bench page did not load"_s);
+        return;
+    }
+    // The channel objects reach the page shortly after its load.
+    const QString readyProbe = u"typeof window.benchBurst === 'function' && !!(window.MTLOG && MTLOG.postMessage)"_s;
+    const bool channelReady = waitUntil(
+        [&] { return m_app.runScript(u"exploreWebView"_s, readyProbe).value.toBool(); }, kLoadTimeoutMs, 50);
+    if (!channelReady) {
+        reply.fail(u"MTLOG never reached the bench page"_s);
+        return;
+    }
+
+    m_lines.poll(BenchClock::elapsedMs());
+    qsizetype cursor = m_lines.size();
+    BurstTally tally(count);
+    std::optional<double> lastAt;
+    const auto scanLines = [&] {
+        m_lines.poll(BenchClock::elapsedMs());
+        for (; cursor < m_lines.size(); ++cursor) {
+            const QString &line = m_lines.text(cursor);
+            static const QString marker = u"[MT] JS: "_s;
+            const qsizetype at = line.indexOf(marker);
+            if (at < 0)
+                continue;
+            tally.add(QStringView(line).mid(at + marker.size()));
+            if (!lastAt && tally.lastArrived())
+                lastAt = m_lines.stamp(cursor);
+        }
+    };
+    const double begin = BenchClock::elapsedMs();
+    runJavaScript(explore, u"benchBurst(%1)"_s.arg(count));
+    const bool last = waitUntil(
+        [&] {
+            scanLines();
+            return lastAt.has_value();
+        },
+        kBurstTimeoutMs);
+    waitUntil(
+        [&] {
+            scanLines();
+            return tally.complete();
+        },
+        kBurstGraceMs, 5);
+    if (!last) {
+        reply.add(u"received"_s, tally.distinct()).fail(u"the last message was never logged"_s);
+        return;
+    }
+    reply.add(u"ms"_s, *lastAt - begin)
+        .add(u"received"_s, tally.distinct())
+        .add(u"duplicates"_s, tally.duplicates())
+        .add(u"missing"_s, tally.missing())
+        .add(u"in_order"_s, tally.inOrder())
+        .ok();
+}
+
+void AppDriver::soak(int cycles, const QString &path)
+{
+    Reply reply(u"soak"_s);
+    const double begin = BenchClock::elapsedMs();
+    int failures = 0;
+    QString firstError;
+    for (int i = 0; i < cycles; ++i) {
+        QString pushError;
+        QString popError;
+        const bool pushed = m_pages.pushFromTop(address(path), false, pushError).has_value();
+        const bool popped = m_pages.popTop(popError);
+        if (pushed && popped)
+            continue;
+        ++failures;
+        if (firstError.isEmpty())
+            firstError = pushed ? popError : pushError;
+        // A cycle that left pages behind would skew every later one.
+        while (m_pages.depth() > 1 && m_pages.popTop(popError)) {
+        }
+    }
+    reply.add(u"cycles"_s, cycles)
+        .add(u"failures"_s, failures)
+        .add(u"ms"_s, BenchClock::elapsedMs() - begin);
+    if (!firstError.isEmpty())
+        reply.add(u"first_error"_s, firstError);
+    reply.ok();
+}
+
+void AppDriver::counts()
+{
+    QQuickWindow *window = m_app.window();
+    const QList<QObject *> roots = {window, window ? window->contentItem() : nullptr,
+                                    window ? qmlEngine(window) : nullptr, QCoreApplication::instance()};
+    QSet<QString> qmlTypes = ObjectCensus::qmlTypesFromQmldir(readResource(u":/Ordalis/App/qmldir"_s));
+    qmlTypes.unite(ObjectCensus::qmlTypesFromQmldir(readResource(u":/Ordalis/Host/qmldir"_s)));
+    const ObjectCensus census(u"ordalis::"_s, qmlTypes);
+    const QMap<QString, int> counts = census.count(roots);
+    int total = 0;
+    QStringList classes;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        total += it.value();
+        classes.append(it.key() + u':' + QString::number(it.value()));
+    }
+    Reply(u"counts"_s)
+        .add(u"webviews"_s, int(webViewsUnder(roots).size()))
+        .add(u"ours"_s, total)
+        .add(u"classes"_s, classes.join(u','))
+        .ok();
+}
+
+} // namespace ordalis::bench

@@ -1,0 +1,53 @@
+// Runs the real app in this process against a running demo service and
+// answers the benchmark commands of AppDriver on stdin. Prints
+// "DRIVER READY <ms since process start>" once the app has started.
+#include "app_driver.h"
+#include "app_harness.h"
+#include "bench_clock.h"
+#include "command_reader.h"
+#include "reply.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis::bench;
+
+int main(int argc, char *argv[])
+{
+    BenchClock::start();
+    ordalis::testing::prepareProcess();
+    QGuiApplication app(argc, argv);
+    ordalis::testing::prepareApplication();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Drives the Ordalis app for the benchmarks."_s);
+    parser.addHelpOption();
+    const QCommandLineOption originOption(u"origin"_s, u"Service origin, e.g. http://127.0.0.1:8080."_s,
+                                          u"URL"_s);
+    parser.addOption(originOption);
+    parser.process(app);
+    const QUrl origin(parser.value(originOption));
+    if (!origin.isValid() || origin.scheme().isEmpty() || origin.host().isEmpty()) {
+        Reply::line(u"DRIVER FAILED --origin needs a URL such as http://127.0.0.1:8080"_s);
+        return 2;
+    }
+
+    ordalis::testing::AppHarness harness;
+    if (!harness.start(origin.toString())) {
+        Reply::line(u"DRIVER FAILED the app did not start"_s);
+        return 1;
+    }
+    AppDriver driver(harness, origin);
+    const std::optional<double> ready = driver.waitForStartup(60000);
+    if (!ready) {
+        Reply::line(u"DRIVER FAILED the Explore tab never finished its first page"_s);
+        return 1;
+    }
+    Reply::line(u"DRIVER READY "_s + QString::number(qRound(*ready)));
+
+    CommandReader commands([&driver](const QStringList &words) { driver.handle(words); });
+    QObject::connect(&commands, &CommandReader::endOfInput, &app, &QCoreApplication::quit);
+    QObject::connect(&driver, &AppDriver::quitRequested, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,607 @@
+#!/usr/bin/env python3
+"""Ordalis benchmarks: what the shell adds on top of the bare web engine.
+
+Every figure is measured for the app and for ordalis-bench-baseline (the
+bare engine: a window of the same shape with two web views on one persistent
+profile) in the same run, in interleaved pairs, and reported as the app's
+median, min and max, the baseline's, and the median of the per-pair ratios.
+
+Start the display first (bench/run.sh does it with Xvfb). Standard library
+only. See bench/README.md for what each figure compares.
+"""
+
+import argparse
+import json
+import os
+import platform
+import queue
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+BENCH_DIR = Path(__file__).resolve().parent
+ROOT = BENCH_DIR.parent
+
+# The pushed page loads its address this long after it was pushed.
+PUSH_LOAD_DELAY_MS = 500.0
+SETTLE_S = 3.0
+IDLE_S = 10.0
+NAV_PATH = "/negocio/barberia-sur"
+# Ten different pages, so that each pushed page is a new document.
+TEN_PATHS = [
+    "/negocio/barberia-sur",
+    "/negocio/la-esquina",
+    "/negocio/clinica-norte",
+    "/negocio/estetica-mar",
+    "/negocio/barberia-sur/equipo",
+    "/negocio/la-esquina/equipo",
+    "/negocio/clinica-norte/equipo",
+    "/negocio/estetica-mar/equipo",
+    "/negocio/barberia-sur/resenas",
+    "/negocio/la-esquina/resenas",
+]
+BURST_COUNT = 10000
+
+
+class BenchError(Exception):
+    """A benchmark step that did not work; the figure is left out."""
+
+
+# --- the process tree, from /proc -------------------------------------------
+
+def parse_stat(text):
+    """(pid, ppid, utime + stime in clock ticks) from a /proc/<pid>/stat text.
+
+    The command name sits in parentheses and may itself contain blanks and
+    parentheses, so the fields are counted from the last ')'.
+    """
+    pid = int(text[: text.index("(")].strip())
+    fields = text[text.rindex(")") + 2:].split()
+    # fields[0] is field 3 (state) of proc(5).
+    return pid, int(fields[1]), int(fields[11]) + int(fields[12])
+
+
+def parse_pss_kb(smaps_rollup_text):
+    """The Pss line of a /proc/<pid>/smaps_rollup text, in kB."""
+    for line in smaps_rollup_text.splitlines():
+        if line.startswith("Pss:"):
+            return int(line.split()[1])
+    raise ValueError("no Pss line")
+
+
+def read_stats(proc_root="/proc"):
+    """{pid: (ppid, cpu_ticks)} for every process that can be read."""
+    stats = {}
+    for entry in os.listdir(proc_root):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(os.path.join(proc_root, entry, "stat"), encoding="utf-8", errors="replace") as f:
+                pid, ppid, ticks = parse_stat(f.read())
+        except (OSError, ValueError, IndexError):
+            continue  # gone meanwhile
+        stats[pid] = (ppid, ticks)
+    return stats
+
+
+def tree_pids(root_pid, stats):
+    """root_pid and all its descendants."""
+    children = {}
+    for pid, (ppid, _) in stats.items():
+        children.setdefault(ppid, []).append(pid)
+    found, todo = [], [root_pid]
+    while todo:
+        pid = todo.pop()
+        if pid in stats and pid not in found:
+            found.append(pid)
+            todo.extend(children.get(pid, []))
+    return found
+
+
+def tree_pss_mb(root_pid, proc_root="/proc"):
+    """PSS summed over the process and every descendant, in MB; and how many."""
+    pids = tree_pids(root_pid, read_stats(proc_root))
+    total_kb = 0
+    counted = 0
+    for pid in pids:
+        try:
+            with open(os.path.join(proc_root, str(pid), "smaps_rollup"), encoding="utf-8") as f:
+                total_kb += parse_pss_kb(f.read())
+            counted += 1
+        except (OSError, ValueError):
+            continue
+    if counted == 0:
+        raise BenchError("process tree of %d is gone" % root_pid)
+    return total_kb / 1024.0, counted
+
+
+def tree_cpu_s(root_pid, proc_root="/proc"):
+    """User + system CPU time of the process tree, in seconds."""
+    stats = read_stats(proc_root)
+    ticks = sum(stats[pid][1] for pid in tree_pids(root_pid, stats))
+    return ticks / os.sysconf("SC_CLK_TCK")
+
+
+# --- what the app prints -----------------------------------------------------
+
+class StartupDetector:
+    """The app has started once its Explore tab's first page has finished and
+    the tab bar is drawn for it: the console line
+    [MT TAB BUILD] currentUrl="<origin>/" followed by [MT TAB] locale detectado:
+    """
+
+    def __init__(self, origin):
+        self.first_page = '[MT TAB BUILD] currentUrl="%s/"' % origin.rstrip("/")
+        self.built = False
+
+    def feed(self, line):
+        if not self.built:
+            self.built = self.first_page in line
+            return False
+        return "[MT TAB] locale detectado: " in line
+
+
+def parse_reply(line):
+    """{"ok": bool, "command": str, fields...} from "OK cmd k=v ..." or
+    "FAIL cmd reason"."""
+    words = line.split()
+    if len(words) < 2 or words[0] not in ("OK", "FAIL"):
+        raise ValueError("not a reply: %r" % line)
+    reply = {"ok": words[0] == "OK", "command": words[1]}
+    if not reply["ok"]:
+        reply["reason"] = " ".join(words[2:])
+        return reply
+    for word in words[2:]:
+        key, _, value = word.partition("=")
+        reply[key] = value
+    return reply
+
+
+# --- running one benchmark process ------------------------------------------
+
+class BenchProcess:
+    """One app or baseline process in its own session (so its engine
+    processes can be ended with it), with a fresh profile, its stdout lines
+    time-stamped as they arrive."""
+
+    def __init__(self, name, argv, scratch, extra_env=None, commands=True):
+        self.name = name
+        home = Path(tempfile.mkdtemp(prefix=name + "-", dir=scratch))
+        env = dict(os.environ)
+        for var in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
+            env[var] = str(home / var.lower())
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        env.update(extra_env or {})
+        self.stderr_path = home / "stderr.log"
+        self._stderr = open(self.stderr_path, "wb")
+        self.started_at = time.monotonic()
+        self.proc = subprocess.Popen(
+            argv, stdin=subprocess.PIPE if commands else subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=self._stderr, env=env, start_new_session=True)
+        self.lines = queue.Queue()
+        self.history = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put((time.monotonic(), raw.decode("utf-8", "replace").rstrip("\n")))
+        self.lines.put((time.monotonic(), None))
+
+    def wait_line(self, accept, timeout):
+        """(time, line) of the first new line that accept(line) likes."""
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise BenchError("%s: timed out after %.0f s" % (self.name, timeout))
+            try:
+                stamp, line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise BenchError("%s ended (status %s); see %s" % (self.name, self.proc.wait(), self.stderr_path))
+            self.history.append(line)
+            if accept(line):
+                return stamp, line
+
+    def request(self, command, timeout=120):
+        """Sends one command; returns its reply fields or raises."""
+        word = command.split()[0]
+        self.proc.stdin.write((command + "\n").encode())
+        self.proc.stdin.flush()
+        _, line = self.wait_line(lambda l: l.startswith(("OK " + word, "FAIL " + word)), timeout)
+        reply = parse_reply(line)
+        if not reply["ok"]:
+            raise BenchError("%s %s: %s" % (self.name, command, reply["reason"]))
+        return reply
+
+    def pss_mb(self):
+        return tree_pss_mb(self.proc.pid)[0]
+
+    def idle_cpu_percent(self, seconds):
+        """CPU time of the tree per wall second, in % of one core, while
+        nothing is asked of it."""
+        cpu0, t0 = tree_cpu_s(self.proc.pid), time.monotonic()
+        time.sleep(seconds)
+        cpu1, t1 = tree_cpu_s(self.proc.pid), time.monotonic()
+        return 100.0 * (cpu1 - cpu0) / (t1 - t0)
+
+    def stop(self):
+        if self.proc.poll() is None and self.proc.stdin:
+            try:
+                self.proc.stdin.write(b"quit\n")
+                self.proc.stdin.flush()
+                self.proc.stdin.close()
+                self.proc.wait(timeout=10)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+        # The engine's helper processes are in the same session.
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(self.proc.pid, sig)
+            except ProcessLookupError:
+                break
+            time.sleep(0.5)
+        self.proc.wait()
+        self._stderr.close()
+
+
+# --- the benchmarks -----------------------------------------------------------
+
+class Results:
+    """Samples per figure and side, and notes on what could not be run."""
+
+    def __init__(self):
+        self.figures = {}
+        self.order = []
+        self.failures = []
+        self.checks = {}
+
+    def add(self, figure, side, value, unit):
+        if figure not in self.figures:
+            self.figures[figure] = {"unit": unit, "ordalis": [], "baseline": []}
+            self.order.append(figure)
+        self.figures[figure][side].append(round(float(value), 3))
+
+    def fail(self, figure, side, error):
+        self.failures.append({"figure": figure, "side": side, "error": str(error)})
+        print("  ! %s (%s): %s" % (figure, side, error), file=sys.stderr)
+
+    def summary(self):
+        rows = []
+        for name in self.order:
+            figure = self.figures[name]
+            rows.append({"figure": name, "unit": figure["unit"],
+                         "ordalis": describe(figure["ordalis"]),
+                         "baseline": describe(figure["baseline"]),
+                         "ratio_median": pair_ratio_median(figure["ordalis"], figure["baseline"])})
+        return rows
+
+
+def describe(samples):
+    if not samples:
+        return None
+    return {"median": round(statistics.median(samples), 3), "min": min(samples), "max": max(samples),
+            "samples": samples}
+
+
+def pair_ratio_median(ours, theirs):
+    """Median of ours[i] / theirs[i] over the pairs measured side by side;
+    None when there is no pair with a non-zero baseline."""
+    ratios = [a / b for a, b in zip(ours, theirs) if b != 0]
+    return round(statistics.median(ratios), 3) if ratios else None
+
+
+class Bench:
+    def __init__(self, args, origin, scratch):
+        self.args = args
+        self.origin = origin
+        self.scratch = scratch
+        self.results = Results()
+        build = Path(args.build_dir)
+        self.binaries = {
+            "app": build / "host" / "ordalis",
+            "driver": build / "bench" / "driver" / "ordalis-bench-driver",
+            "baseline": build / "bench" / "baseline" / "ordalis-bench-baseline",
+        }
+        self.env = {}
+        if args.chromium_flags:
+            self.env["QTWEBENGINE_CHROMIUM_FLAGS"] = args.chromium_flags
+
+    def spawn(self, kind):
+        argv = {
+            "app": [str(self.binaries["app"]), "--service-origin", self.origin],
+            "driver": [str(self.binaries["driver"]), "--origin", self.origin],
+            "baseline": [str(self.binaries["baseline"]), "--origin", self.origin],
+        }[kind]
+        return BenchProcess(kind, argv, self.scratch, self.env, commands=kind != "app")
+
+    def start(self, kind):
+        """Spawns and waits for start-up; returns (process, ms from spawn)."""
+        process = self.spawn(kind)
+        try:
+            if kind == "app":
+                detector = StartupDetector(self.origin)
+                stamp, _ = process.wait_line(detector.feed, 90)
+            else:
+                word = "BASELINE" if kind == "baseline" else "DRIVER"
+                stamp, line = process.wait_line(lambda l: l.startswith((word + " READY", word + " FAILED")), 90)
+                if line.startswith(word + " FAILED"):
+                    raise BenchError("%s: %s" % (kind, line))
+        except BenchError:
+            process.stop()
+            raise
+        return process, (stamp - process.started_at) * 1000.0
+
+    def measure(self, figure, side, unit, step):
+        """Runs step() and records its value; a failure is noted, not fatal."""
+        try:
+            value = step()
+        except BenchError as error:
+            self.results.fail(figure, side, error)
+            return None
+        if value is not None:
+            self.results.add(figure, side, value, unit)
+        return value
+
+    # Start-up and memory after start-up, the app's own executable.
+    def startup_pair(self):
+        for kind, side in (("app", "ordalis"), ("baseline", "baseline")):
+            try:
+                process, ms = self.start(kind)
+            except BenchError as error:
+                self.results.fail("startup", side, error)
+                continue
+            try:
+                self.results.add("startup", side, ms, "ms")
+                time.sleep(SETTLE_S)
+                self.measure("pss_after_startup", side, "MB", process.pss_mb)
+            finally:
+                process.stop()
+
+    # Idle, navigation, ten pages, bridge, idle with the dot: the app driven
+    # in-process against the bare engine answering the same commands.
+    def main_pair(self):
+        for kind, side in (("driver", "ordalis"), ("baseline", "baseline")):
+            try:
+                process, _ = self.start(kind)
+            except BenchError as error:
+                self.results.fail("main run", side, error)
+                continue
+            try:
+                self.main_run(process, side)
+            finally:
+                process.stop()
+
+    def main_run(self, p, side):
+        time.sleep(SETTLE_S)
+        settled = self.measure("pss_settled_two_tabs", side, "MB", p.pss_mb)
+        self.measure("idle_cpu", side, "% core", lambda: p.idle_cpu_percent(IDLE_S))
+
+        for _ in range(self.args.navs):
+            def nav():
+                return p.request("nav " + NAV_PATH)
+            reply = self.measure_reply("nav", side, nav)
+            if reply:
+                load, title = float(reply["load_ms"]), float(reply["title_ms"])
+                delay = PUSH_LOAD_DELAY_MS if side == "ordalis" else 0.0
+                self.results.add("nav_load", side, load, "ms")
+                self.results.add("nav_load_minus_delay", side, load - delay, "ms")
+                self.results.add("nav_title", side, title, "ms")
+                self.results.add("nav_title_minus_delay", side, title - delay, "ms")
+
+        opened = 0
+        for path in TEN_PATHS:
+            if not self.measure_reply("open 10 pages", side, lambda: p.request("open " + path)):
+                break
+            opened += 1
+        if opened == len(TEN_PATHS):
+            time.sleep(SETTLE_S)
+            pss10 = self.measure("pss_10_pages", side, "MB", p.pss_mb)
+            if pss10 is not None and settled is not None:
+                self.results.add("pss_per_page", side, (pss10 - settled) / len(TEN_PATHS), "MB")
+        self.measure_reply("close_all", side, lambda: p.request("close_all"))
+
+        reply = self.measure_reply("bridge", side, lambda: p.request("burst %d" % BURST_COUNT, timeout=180))
+        if reply:
+            self.results.add("bridge_burst", side, float(reply["ms"]), "ms")
+            self.results.add("bridge_received", side, float(reply["received"]), "msgs")
+            lost = BURST_COUNT - int(reply["received"]) + int(reply["duplicates"])
+            self.results.checks.setdefault("bridge_lost_or_duplicated_" + side, []).append(lost)
+
+        if self.measure_reply("turnos", side, lambda: p.request("turnos")):
+            time.sleep(2.0)
+            self.measure("idle_cpu_with_dot", side, "% core", lambda: p.idle_cpu_percent(IDLE_S))
+
+    def measure_reply(self, figure, side, request):
+        try:
+            return request()
+        except BenchError as error:
+            self.results.fail(figure, side, error)
+            return None
+
+    # Soak: many push/pop cycles; memory and objects before and after.
+    def soak_pair(self):
+        for kind, side in (("driver", "ordalis"), ("baseline", "baseline")):
+            try:
+                process, _ = self.start(kind)
+            except BenchError as error:
+                self.results.fail("soak", side, error)
+                continue
+            try:
+                self.soak_run(process, side)
+            finally:
+                process.stop()
+
+    def soak_run(self, p, side):
+        # A few cycles first, so that what is created once (caches, compiled
+        # components) is in the "before" figure.
+        if not self.measure_reply("soak", side, lambda: p.request("soak 5 " + NAV_PATH)):
+            return
+        time.sleep(SETTLE_S)
+        before = p.pss_mb()
+        counts_before = p.request("counts")
+        cycles = self.args.soak_cycles
+        reply = self.measure_reply("soak", side, lambda: p.request("soak %d %s" % (cycles, NAV_PATH),
+                                                                  timeout=30 + cycles * 10))
+        if not reply:
+            return
+        time.sleep(SETTLE_S)
+        after = p.pss_mb()
+        counts_after = p.request("counts")
+        self.results.add("soak_pss_before", side, before, "MB")
+        self.results.add("soak_pss_after", side, after, "MB")
+        self.results.add("soak_pss_growth", side, after - before, "MB")
+        self.results.add("soak_ms_per_cycle", side, float(reply["ms"]) / cycles, "ms")
+        self.results.add("soak_webviews_after", side, float(counts_after["webviews"]), "views")
+        soak = {"cycles": cycles, "failures": int(reply["failures"]),
+                "webviews_before": int(counts_before["webviews"]),
+                "webviews_after": int(counts_after["webviews"])}
+        if "ours" in counts_after:
+            soak["objects_before"] = int(counts_before["ours"])
+            soak["objects_after"] = int(counts_after["ours"])
+            soak["objects_grown"] = class_growth(counts_before.get("classes", ""),
+                                                 counts_after.get("classes", ""))
+        if "first_error" in reply:
+            soak["first_error"] = reply["first_error"]
+        self.results.checks["soak_" + side] = soak
+
+
+def class_growth(before, after):
+    """{class: growth} for the classes whose live count grew, from two
+    "Name:count,Name:count" lists."""
+    def parse(text):
+        counts = {}
+        for item in filter(None, text.split(",")):
+            name, _, count = item.rpartition(":")
+            counts[name] = int(count)
+        return counts
+    old, new = parse(before), parse(after)
+    return {name: new[name] - old.get(name, 0) for name in sorted(new) if new[name] > old.get(name, 0)}
+
+
+# --- the demo service ----------------------------------------------------------
+
+def start_service(build_dir, scratch):
+    binary = Path(build_dir) / "service" / "ordalis-demo-service"
+    log = open(Path(scratch) / "service.log", "wb")
+    proc = subprocess.Popen([str(binary), "--port", "0"], stdout=subprocess.PIPE, stderr=log,
+                            start_new_session=True)
+    prefix = "ordalis-demo-service listening on "
+    line = proc.stdout.readline().decode().strip()
+    if not line.startswith(prefix):
+        proc.kill()
+        raise BenchError("the demo service did not start: %r" % line)
+    return proc, line[len(prefix):]
+
+
+# --- output ----------------------------------------------------------------
+
+def fmt(stat):
+    if not stat:
+        return "n/a"
+    return "%.1f (%.1f-%.1f)" % (stat["median"], stat["min"], stat["max"])
+
+
+def table(rows):
+    header = ("figure", "unit", "ordalis median (min-max)", "baseline median (min-max)", "ratio")
+    body = [(r["figure"], r["unit"], fmt(r["ordalis"]), fmt(r["baseline"]),
+             "n/a" if r["ratio_median"] is None else "%.2f" % r["ratio_median"]) for r in rows]
+    widths = [max(len(str(line[i])) for line in [header] + body) for i in range(len(header))]
+    lines = ["  ".join(str(cell).ljust(w) for cell, w in zip(line, widths)).rstrip()
+             for line in [header, tuple("-" * w for w in widths)] + body]
+    return "\n".join(lines)
+
+
+def machine():
+    try:
+        load = os.getloadavg()
+    except OSError:
+        load = None
+    return {"cpus": os.cpu_count(), "kernel": platform.release(), "python": platform.python_version(),
+            "load_average_at_start": load}
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", default=os.environ.get("ORDALIS_BUILD_DIR", str(ROOT / "build")))
+    parser.add_argument("--repeat", type=int, default=3, help="pairs per figure (default 3)")
+    parser.add_argument("--navs", type=int, default=3, help="navigations per main run (default 3)")
+    parser.add_argument("--soak-cycles", type=int, default=200)
+    parser.add_argument("--only", choices=("startup", "main", "soak"), action="append",
+                        help="run only these groups (may be repeated)")
+    parser.add_argument("--chromium-flags", default="",
+                        help="engine flags for every process, e.g. --process-per-site")
+    parser.add_argument("--output", default=str(BENCH_DIR / "results" / "latest.json"))
+    return parser.parse_args(argv)
+
+
+def main(argv=None):
+    args = parse_args(argv)
+    groups = args.only or ["startup", "main", "soak"]
+    began = time.monotonic()
+    scratch = tempfile.mkdtemp(prefix="ordalis-bench-")
+    service, origin = start_service(args.build_dir, scratch)
+    print("demo service at %s; scratch %s" % (origin, scratch))
+    bench = Bench(args, origin, scratch)
+    try:
+        # A first start of each binary warms the file cache; not counted.
+        if "startup" in groups:
+            for kind in ("app", "baseline"):
+                try:
+                    bench.start(kind)[0].stop()
+                except BenchError as error:
+                    print("  ! warm-up %s: %s" % (kind, error), file=sys.stderr)
+        for i in range(args.repeat):
+            if "startup" in groups:
+                print("start-up pair %d/%d" % (i + 1, args.repeat), flush=True)
+                bench.startup_pair()
+            if "main" in groups:
+                print("main pair %d/%d" % (i + 1, args.repeat), flush=True)
+                bench.main_pair()
+        if "soak" in groups:
+            print("soak pair (%d cycles)" % args.soak_cycles, flush=True)
+            bench.soak_pair()
+    finally:
+        service.terminate()
+        service.wait()
+    if not bench.results.failures:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+    rows = bench.results.summary()
+    print()
+    print(table(rows))
+    for name, value in bench.results.checks.items():
+        print("%s: %s" % (name, json.dumps(value)))
+    for failure in bench.results.failures:
+        print("not measured: %(figure)s (%(side)s): %(error)s" % failure)
+    elapsed = time.monotonic() - began
+    print("\ntotal %.0f s" % elapsed)
+
+    output = Path(args.output)
+    output.parent.mkdir(parents=True, exist_ok=True)
+    report = {
+        "date": time.strftime("%Y-%m-%dT%H:%M:%S%z"),
+        "machine": machine(),
+        "settings": {"repeat": args.repeat, "navs": args.navs, "soak_cycles": args.soak_cycles,
+                     "groups": groups, "chromium_flags": args.chromium_flags,
+                     "push_load_delay_ms": PUSH_LOAD_DELAY_MS, "idle_s": IDLE_S, "settle_s": SETTLE_S,
+                     "burst_count": BURST_COUNT},
+        "figures": rows,
+        "checks": bench.results.checks,
+        "not_measured": bench.results.failures,
+        "total_s": round(elapsed, 1),
+    }
+    output.write_text(json.dumps(report, indent=2, ensure_ascii=False) + "\n")
+    print("written %s" % output)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,100 @@
+// Feeds one arbitrary text to every parser of page-posted data: the channel
+// message parsers, the "turnos:" count, the profile page's avatar messages
+// and the query-flag tests of link addresses. Beyond crashes and sanitizer
+// reports, it stops on results that break the parsers' own promises.
+
+#include "shell/avatar_state.h"
+#include "shell/console.h"
+#include "shell/service_config.h"
+#include "web/channel_messages.h"
+#include "web/query_flags.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Exactly one of value and error.
+template <typename T>
+void checkParsed(const ordalis::Parsed<T> &parsed)
+{
+    require(parsed.value.has_value() == parsed.error.isEmpty());
+}
+
+void fuzzChannelParsers(const QString &input)
+{
+    const auto push = ordalis::parsePushMessage(input);
+    checkParsed(push);
+    if (push.value)
+        require(!push.value->tipo.isNull() && !push.value->accion.isNull());
+    checkParsed(ordalis::parseShareMessage(input));
+    const auto csv = ordalis::parseCsvMessage(input);
+    checkParsed(csv);
+    if (csv.value)
+        require(!csv.value->filename.isNull());
+
+    ordalis::parseTurnos(input);
+    ordalis::parseTurnos(u"turnos:"_s + input);
+}
+
+void fuzzAvatarMessages(const QString &input)
+{
+    const QString origin = ordalis::mtServiceOrigin();
+    ordalis::applyPerfilAvatarMessage(input, origin);
+    for (const QString &prefix : {u"session:"_s, u"avatar:"_s, u"inicial:"_s}) {
+        const int before = ordalis::avatarState().mtAvatarSignal.value();
+        require(ordalis::applyPerfilAvatarMessage(prefix + input, origin));
+        // An initial message only bumps when it changes something; repeating
+        // it must leave the state alone.
+        if (prefix == u"inicial:"_s) {
+            const int afterFirst = ordalis::avatarState().mtAvatarSignal.value();
+            ordalis::applyPerfilAvatarMessage(prefix + input, origin);
+            require(ordalis::avatarState().mtAvatarSignal.value() == afterFirst);
+        }
+        require(ordalis::avatarState().mtAvatarSignal.value() >= before);
+    }
+}
+
+void fuzzLinkTests(const QString &input)
+{
+    // First line: a parameter name; the rest: an address. The whole input is
+    // also tried as an address.
+    const qsizetype newline = input.indexOf(u'\n');
+    if (newline >= 0)
+        ordalis::queryFlag(input.mid(newline + 1), input.left(newline));
+
+    const std::optional<QString> reload = ordalis::queryFlag(input, u"mt_reload_padre"_s);
+    require(ordalis::mtRecargarPadreAlVolver(input) == (reload && *reload == "1"_L1));
+    const std::optional<QString> push = ordalis::queryFlag(input, u"mt_push"_s);
+    if (push && *push == "0"_L1)
+        require(ordalis::mtNoPush(input) && ordalis::perfil::mtNoPush(input));
+    ordalis::mtEsLinkExterno(input);
+    ordalis::mtNoBlur(input);
+    ordalis::perfil::mtNoBlur(input);
+    ordalis::perfil::mtVibracionLarga(input);
+    ordalis::perfil::mtTopColor(input, input);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    // Keeps the avatar log lines off the fuzzer's output.
+    ordalis::ConsoleCapture quiet;
+    fuzzChannelParsers(input);
+    fuzzAvatarMessages(input);
+    fuzzLinkTests(input);
+    return 0;
+}

@@ -1,0 +1,114 @@
+#include "app_harness.h"
+
+#include "app_delegate.h"
+#include "main_window.h"
+#include "shell/qml_setup.h"
+#include "shell/service_config.h"
+#include "web/web_view_adapter.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis::testing {
+
+void prepareProcess()
+{
+    // Every test process starts with an empty profile (no cookies, no cache).
+    static QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QtWebEngineQuick::initialize();
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
+}
+
+void prepareApplication()
+{
+    QGuiApplication::setApplicationName(u"ordalis-integration"_s);
+    QGuiApplication::setOrganizationName(u"Ordalis"_s);
+    QQuickStyle::setStyle(u"Basic"_s);
+    forceLightAppearance();
+}
+
+AppHarness::AppHarness() = default;
+
+AppHarness::~AppHarness()
+{
+    m_mainWindow.reset();
+    m_engine.reset();
+    // Let the engine's processes see their views go.
+    QTest::qWait(50);
+}
+
+bool AppHarness::start(const QString &origin)
+{
+    if (!setServiceOrigin(origin))
+        return false;
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    configureQmlEngine(*m_engine);
+    bool failed = false;
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, [&failed](const QList<QQmlError> &warnings) {
+        for (const QQmlError &warning : warnings)
+            qWarning().noquote() << warning.toString();
+        failed = failed || !warnings.isEmpty();
+    });
+    m_engine->load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
+    if (m_engine->rootObjects().isEmpty())
+        return false;
+    m_mainWindow = std::make_unique<MainWindow>(window());
+    return !failed && QTest::qWaitForWindowExposed(window());
+}
+
+QQuickWindow *AppHarness::window() const
+{
+    if (!m_engine || m_engine->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+}
+
+QObject *AppHarness::find(const QString &objectName) const
+{
+    QQuickWindow *root = window();
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    return root->findChild<QObject *>(objectName);
+}
+
+bool AppHarness::waitForLine(const QString &text, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return !m_console.linesContaining(text).isEmpty(); }, timeoutMs);
+}
+
+ScriptResult AppHarness::runScript(const QString &webViewName, const QString &script, int timeoutMs) const
+{
+    QObject *view = find(webViewName);
+    auto *adapter = view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
+    if (!adapter)
+        return {false, {}, u"no web view named "_s + webViewName};
+    // Shared: the answer may still arrive after a time-out.
+    auto outcome = std::make_shared<std::optional<ScriptResult>>();
+    adapter->runScript(script, [outcome](const ScriptResult &result) { *outcome = result; });
+    if (!QTest::qWaitFor([&] { return outcome->has_value(); }, timeoutMs))
+        return {false, {}, u"script timed out"_s};
+    return **outcome;
+}
+
+void AppHarness::click(QQuickItem *item) const
+{
+    if (!item || !window())
+        return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+} // namespace ordalis::testing

@@ -1,0 +1,89 @@
+// Starting the real app against the demo service: window shape, launch
+// overlay, both tabs loaded, tab bar and the start-up log lines.
+#include "app_harness.h"
+#include "demo_service_process.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis::testing;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        m_clock.start();
+        QVERIFY(m_app.start(m_service.origin()));
+    }
+
+    void launchOverlayCoversThenGoes()
+    {
+        // Present at start, gone once 1700 + 350 ms have passed.
+        QVERIFY(m_app.find(u"launchOverlay"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), 4000);
+        QVERIFY2(m_clock.elapsed() >= 2000, qPrintable(QString::number(m_clock.elapsed())));
+    }
+
+    void windowIsTallAndNarrow()
+    {
+        const QQuickWindow *window = m_app.window();
+        QVERIFY(window->minimumSize() == QSize(375, 500));
+        // 9:16 over the usable height of the screen.
+        QTRY_COMPARE_WITH_TIMEOUT(window->height(), window->screen()->availableGeometry().height(), 2000);
+        QVERIFY(qAbs(window->width() - window->height() * 9.0 / 16.0) <= 1.0);
+    }
+
+    void exploreTabLoadsAndTabBarAppears()
+    {
+        const QString explore = u"[MT TAB BUILD] currentUrl=\""_s + m_service.origin() + u"/\""_s;
+        QVERIFY(m_app.waitForLine(explore));
+        auto *bar = m_app.find<QQuickItem>(u"bottomTabs"_s);
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->height(), 64.0);
+        QVERIFY(m_app.waitForLine(u"[MT TAB] locale detectado: "_s));
+        // Before the first page was resolved the bar was drawn empty.
+        QVERIFY(m_app.countLines(u"[MT TAB BUILD] currentUrl=\"\""_s) >= 1);
+    }
+
+    void warmUpIsLoggedWithTime()
+    {
+        QVERIFY(m_app.waitForLine(u"[MT] WEBVIEW WARMUP: ok"_s));
+        const QString line = m_app.console().linesContaining(u"WEBVIEW WARMUP: ok"_s).constFirst();
+        static const QRegularExpression shape(
+            uR"(^\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(\d{3})?\] \[MT\] WEBVIEW WARMUP: ok$)"_s);
+        QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
+    }
+
+    void profileTabLoadsItsPage()
+    {
+        QVERIFY(m_app.waitForLine(u"[MT TAB BUILD] currentUrl=\""_s + m_service.origin() + u"/perfil/\""_s));
+    }
+
+    void selfTestOfTheExecutableIsClean()
+    {
+        QProcess process;
+        process.start(QString::fromUtf8(ORDALIS_APP_PATH), {u"--self-test"_s});
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(out.contains(u" 0 failed"_s), qPrintable(out));
+    }
+
+private:
+    DemoServiceProcess m_service;
+    AppHarness m_app;
+    QElapsedTimer m_clock;
+};
+
+ORDALIS_INTEGRATION_MAIN(StartupTest)
+#include "tst_startup.moc"

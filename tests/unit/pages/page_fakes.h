@@ -1,0 +1,177 @@
+#pragma once
+
+// Fakes of the web view and the platform services for the tab page tests.
+
+#include "platform/connectivity.h"
+#include "platform/haptics.h"
+#include "platform/page_navigator.h"
+#include "platform/page_services.h"
+#include "platform/url_launcher.h"
+#include "platform/web_view_commands.h"
+#include "shell/console.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace ordalis::test {
+
+// Records commands; scripts that want their result wait in a queue until the
+// test answers them, as the real view answers later on the event loop.
+class FakeWebView : public WebViewCommands
+{
+public:
+    struct Load
+    {
+        QUrl url;
+        QByteArray acceptLanguage;
+    };
+    struct PendingScript
+    {
+        QString source;
+        ScriptCallback done;
+    };
+
+    QList<Load> loads;
+    int reloads = 0;
+    QStringList scripts;                // every script run, in order
+    QStringList scriptsWithoutResult;   // those started without waiting
+    QList<PendingScript> pending;
+
+    void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override
+    {
+        loads.append({url, acceptLanguage});
+    }
+    void reload() override { ++reloads; }
+    void runScript(const QString &source, ScriptCallback done = {}) override
+    {
+        scripts.append(source);
+        if (done)
+            pending.append({source, std::move(done)});
+        else
+            scriptsWithoutResult.append(source);
+    }
+    QUrl documentUrl() const override { return {}; }
+    void clearCaches() override {}
+
+    // Completes the oldest waiting script; returns its source.
+    QString answerNext(const ScriptResult &result = {})
+    {
+        PendingScript next = pending.takeFirst();
+        next.done(result);
+        return next.source;
+    }
+    static ScriptResult value(const QVariant &v) { return {true, v, {}}; }
+    static ScriptResult thrown(const QString &error) { return {false, {}, error}; }
+};
+
+// Answers from a queue of connection-kind lists, then with `steady`.
+class FakeConnectivity : public Connectivity
+{
+public:
+    mutable QList<QStringList> answers;
+    QStringList steady{QStringLiteral("wifi")};
+    mutable int calls = 0;
+
+    QStringList connectionKinds() const override
+    {
+        ++calls;
+        return answers.isEmpty() ? steady : answers.takeFirst();
+    }
+};
+
+class RecordingHaptics : public Haptics
+{
+public:
+    QList<HapticKind> played;
+    void play(HapticKind kind) override { played.append(kind); }
+};
+
+class RecordingUrlLauncher : public UrlLauncher
+{
+public:
+    QList<QUrl> opened;
+    bool openExternal(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+class FakeNavigator : public PageNavigator
+{
+public:
+    struct Push
+    {
+        QUrl url;
+        bool explore = false;
+        std::function<void()> onSwitchNegocio;
+        std::function<void()> onRecargarPadre;
+    };
+    bool topMost = true;
+    QList<Push> pushes;
+
+    bool tabsAreTopMost() const override { return topMost; }
+    void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
+                         std::function<void()> onRecargarPadre) override
+    {
+        pushes.append({url, true, std::move(onSwitchNegocio), std::move(onRecargarPadre)});
+    }
+    void pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre) override
+    {
+        pushes.append({url, false, {}, std::move(onRecargarPadre)});
+    }
+};
+
+class FakeDialogs : public JsDialogPresenter
+{
+public:
+    struct Shown
+    {
+        JsDialogRequest request;
+        bool enterAccepts = false;
+        std::function<void(const JsDialogAnswer &)> reply;
+    };
+    QList<Shown> shown;
+
+    void present(const JsDialogRequest &request, bool enterAccepts,
+                 std::function<void(const JsDialogAnswer &)> reply) override
+    {
+        shown.append({request, enterAccepts, std::move(reply)});
+    }
+};
+
+// One page's view and services.
+struct PageFakes
+{
+    FakeWebView view;
+    FakeConnectivity connectivity;
+    RecordingHaptics haptics;
+    RecordingUrlLauncher launcher;
+    FakeNavigator navigator;
+    FakeDialogs dialogs;
+
+    PageServices services() { return {&connectivity, &haptics, &launcher, &navigator, &dialogs}; }
+};
+
+// The messages of captured log lines, without their "[time] [MT] " or
+// "[MT PERFIL] " prefix.
+inline QStringList logMessages(const ConsoleCapture &console)
+{
+    QStringList messages;
+    for (const QString &line : console.lines()) {
+        static const QString appPrefix = QStringLiteral("] [MT] ");
+        static const QString perfilPrefix = QStringLiteral("[MT PERFIL] ");
+        if (line.startsWith(perfilPrefix))
+            messages.append(line.mid(perfilPrefix.size()));
+        else if (const qsizetype at = line.indexOf(appPrefix); line.startsWith(u'[') && at > 0)
+            messages.append(line.mid(at + appPrefix.size()));
+        else
+            messages.append(line);
+    }
+    return messages;
+}
+
+} // namespace ordalis::test

@@ -1,0 +1,368 @@
+// A pushed page's life: the delayed first load, its channels and dialogs,
+// the back control, the pop and the reload of the tab below, disposal.
+
+#include "pushed_fixture.h"
+
+#include "push/app_push.h"
+#include "pushed/mt_web_view_push.h"
+#include "pushed/perfil_push.h"
+#include "shell/app_locale.h"
+#include "shell/console.h"
+#include "shell/service_config.h"
+#include "shell/shared_signals.h"
+#include "web/page_contract.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace ordalis;
+using namespace ordalis::test;
+
+namespace {
+
+enum class Kind { Explore, Perfil };
+
+// Runs body with a started page of the given kind.
+template <typename Body>
+void withPage(Kind kind, const QString &address, bool withReloadBelow, Body body)
+{
+    if (kind == Kind::Explore) {
+        PushedFixture<MtWebViewPush> f(address, withReloadBelow);
+        body(*f.page, f);
+    } else {
+        PushedFixture<PerfilPush> f(address, withReloadBelow);
+        body(*f.page, f);
+    }
+}
+
+const QList<HapticKind> kMedium{HapticKind::MediumImpact};
+const QList<HapticKind> kTwoMedium{HapticKind::MediumImpact, HapticKind::MediumImpact};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestPushedPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(setServiceOrigin(kOrigin)); }
+
+    void firstLoadWaitsHalfASecondAndRunsOnce_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QByteArray>("acceptLanguage");
+        QTest::newRow("MtWebViewPush: plain request") << Kind::Explore << QByteArray();
+        QTest::newRow("PerfilPush: with Accept-Language") << Kind::Perfil << AppLocale::acceptLanguage().toUtf8();
+    }
+
+    void firstLoadWaitsHalfASecondAndRunsOnce()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QByteArray, acceptLanguage);
+        QVERIFY(!AppLocale::acceptLanguage().isEmpty());
+
+        withPage(kind, at(u"/negocio/7?dia=1"_s), false, [&](PushedPage &page, auto &f) {
+            QTest::qWait(350);
+            QVERIFY(f.fakes.view.loads.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(f.fakes.view.loads.size(), 1, 1000);
+            QCOMPARE(f.fakes.view.loads[0].url, QUrl(at(u"/negocio/7?dia=1"_s)));
+            QCOMPARE(f.fakes.view.loads[0].acceptLanguage, acceptLanguage);
+            page.mtStartLoad();
+            QCOMPARE(f.fakes.view.loads.size(), 1);
+        });
+    }
+
+    void firstLoadIsNotIssuedAfterDisposal()
+    {
+        PushedFixture<PerfilPush> f;
+        f.page->mtStartLoad(); // issued early: the timer must not load again
+        QCOMPARE(f.fakes.view.loads.size(), 1);
+        f.page.reset();
+        PushedFixture<MtWebViewPush> g;
+        g.page.reset();
+        QTest::qWait(700);
+        QCOMPARE(f.fakes.view.loads.size(), 1);
+        QVERIFY(g.fakes.view.loads.isEmpty());
+    }
+
+    // A tap on the back control gives two medium impacts (its own and the
+    // pop's), a swipe one; the pop stops the page and reloads the tab below.
+    void mtWebViewPushPop_data()
+    {
+        QTest::addColumn<bool>("viaBackControl");
+        QTest::newRow("back control") << true;
+        QTest::newRow("swipe") << false;
+    }
+
+    void mtWebViewPushPop()
+    {
+        QFETCH(bool, viaBackControl);
+        ConsoleCapture console;
+        RouteStack routes;
+        PushedFixture<MtWebViewPush> f(at(u"/negocio/7?mt_reload_padre=1"_s), true);
+        QSignalSpy popRequested(f.page.get(), &PushedPage::popRequested);
+        f.page->setRoute(routes.push());
+
+        if (viaBackControl) {
+            f.page->backControl();
+            QCOMPARE(popRequested.size(), 1);
+            QCOMPARE(f.fakes.haptics.played, kMedium);
+            QCOMPARE(f.reloadsBelow, 0);
+        }
+        routes.pop();
+
+        QCOMPARE(f.fakes.haptics.played, viaBackControl ? kTwoMedium : kMedium);
+        QCOMPARE(f.fakes.view.scriptsWithoutResult, QStringList{scripts::pageStop()});
+        QCOMPARE(f.reloadsBelow, 1);
+        QCOMPARE(logMessages(console).filter(u"Push "_s),
+                 QStringList({u"Push init: "_s + at(u"/negocio/7?mt_reload_padre=1"_s), u"Push didPush"_s,
+                              u"Push didPop"_s}));
+    }
+
+    void mtWebViewPushRouteNotificationsAndDisposal()
+    {
+        ConsoleCapture console;
+        RouteStack routes;
+        auto f = std::make_unique<PushedFixture<MtWebViewPush>>();
+        f->page->setRoute(routes.push());
+        routes.push();
+        routes.pop();
+        routes.pop();
+        FakeWebView &view = f->fakes.view;
+        QCOMPARE(view.cacheClears, 0);
+        f->page.reset();
+
+        QCOMPARE(view.cacheClears, 1);
+        QCOMPARE(logMessages(console),
+                 QStringList({u"Push init: "_s + at(u"/negocio/7"_s), u"Push didPush"_s, u"Push didPushNext"_s,
+                              u"Push didPopNext"_s, u"Push didPop"_s, u"Push dispose: "_s + at(u"/negocio/7"_s)}));
+    }
+
+    // mtVibrar runs once: from the back control before the pop, or from the
+    // pop's report after a swipe.
+    void perfilPushVibratesOnce_data()
+    {
+        QTest::addColumn<bool>("viaBackControl");
+        QTest::addColumn<bool>("reloadFlag");
+        QTest::newRow("back control") << true << true;
+        QTest::newRow("swipe") << false << true;
+        QTest::newRow("swipe without reload") << false << false;
+    }
+
+    void perfilPushVibratesOnce()
+    {
+        QFETCH(bool, viaBackControl);
+        QFETCH(bool, reloadFlag);
+        ConsoleCapture console;
+        RouteStack routes;
+        PushedFixture<PerfilPush> f(at(u"/tablero/x.php"_s), reloadFlag);
+        QSignalSpy popRequested(f.page.get(), &PushedPage::popRequested);
+        f.page->setRoute(routes.push());
+
+        if (viaBackControl) {
+            f.page->backControl();
+            QCOMPARE(popRequested.size(), 1);
+            QCOMPARE(f.reloadsBelow, 1);
+        }
+        routes.pop();
+
+        QCOMPARE(f.fakes.haptics.played, kMedium);
+        QCOMPARE(console.lines(), QStringList{u"[MT PERFIL] VIBRACION SWIPE BACK"_s});
+        QCOMPARE(f.reloadsBelow, reloadFlag ? 1 : 0);
+        // The profile side does not stop its page on pop, nor clear caches.
+        QVERIFY(f.fakes.view.scriptsWithoutResult.isEmpty());
+        FakeWebView &view = f.fakes.view;
+        f.page.reset();
+        QCOMPARE(view.cacheClears, 0);
+        QCOMPARE(console.lines().size(), 1);
+    }
+
+    // Only a page pushed by the tab page itself gets the reload callback;
+    // pages it pushes in turn get none (through the real navigator).
+    void reloadProtocolThroughTheNavigator_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("MtWebViewPush") << Kind::Explore;
+        QTest::newRow("PerfilPush") << Kind::Perfil;
+    }
+
+    void reloadProtocolThroughTheNavigator()
+    {
+        QFETCH(Kind, kind);
+        AppNavigator &navigator = AppNavigator::instance();
+        QSignalSpy pushed(&navigator, &AppNavigator::pushRequested);
+        int tabReloads = 0;
+        int switches = 0;
+        const QUrl address(at(u"/negocio/7?mt_reload_padre=1"_s));
+        if (kind == Kind::Explore)
+            navigator.pushExplorePage(address, [&] { ++switches; }, [&] { ++tabReloads; });
+        else
+            navigator.pushPerfilPage(address, [&] { ++tabReloads; });
+        QCOMPARE(pushed.size(), 1);
+
+        PageFakes fakes;
+        PageServices services = fakes.services();
+        services.navigator = &navigator;
+        std::unique_ptr<PushedPage> page;
+        if (kind == Kind::Explore)
+            page = std::make_unique<MtWebViewPush>();
+        else
+            page = std::make_unique<PerfilPush>();
+        page->start(address, navigator.takeCallbacks(pushed.takeFirst().at(2).toInt()), &fakes.view, services);
+
+        RouteStack routes;
+        page->setRoute(routes.push());
+        QVERIFY(!page->navigationRequested(QUrl(at(u"/negocio/9?mt_reload_padre=1"_s)), true));
+        QCOMPARE(pushed.size(), 1);
+        const AppNavigator::PushCallbacks nested = navigator.takeCallbacks(pushed.takeFirst().at(2).toInt());
+        QVERIFY(!nested.onRecargarPadre);
+        QCOMPARE(bool(nested.onSwitchNegocio), kind == Kind::Explore);
+
+        routes.pop();
+        QCOMPARE(tabReloads, 1);
+        page.reset();
+        QCOMPARE(tabReloads, 1);
+        QCOMPARE(switches, 0);
+    }
+
+    void hapticMessages_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<HapticKind>("played");
+
+        QTest::newRow("MtWebViewPush heavy") << Kind::Explore << u"heavy"_s << HapticKind::LightImpact;
+        QTest::newRow("MtWebViewPush medium") << Kind::Explore << u" MEDIUM "_s << HapticKind::LightImpact;
+        QTest::newRow("PerfilPush heavy") << Kind::Perfil << u"heavy"_s << HapticKind::HeavyImpact;
+        QTest::newRow("PerfilPush medium") << Kind::Perfil << u" MEDIUM "_s << HapticKind::MediumImpact;
+        QTest::newRow("PerfilPush selection") << Kind::Perfil << u"selection"_s << HapticKind::SelectionClick;
+        QTest::newRow("PerfilPush unknown") << Kind::Perfil << u"fuerte"_s << HapticKind::LightImpact;
+    }
+
+    void hapticMessages()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, message);
+        QFETCH(HapticKind, played);
+        withPage(kind, at(u"/negocio/7"_s), false, [&](PushedPage &page, auto &f) {
+            page.channelMessage(u"MTHAPTIC"_s, message);
+            QCOMPARE(f.fakes.haptics.played, QList<HapticKind>{played});
+        });
+    }
+
+    void logChannel_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("linePrefix");
+        QTest::addColumn<int>("sessionBumps");
+        QTest::newRow("MtWebViewPush") << Kind::Explore << u"] [MT] JS: "_s << 1;
+        QTest::newRow("PerfilPush") << Kind::Perfil << u"[MT PERFIL] JS: "_s << 0;
+    }
+
+    void logChannel()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, linePrefix);
+        QFETCH(int, sessionBumps);
+        withPage(kind, at(u"/negocio/7"_s), false, [&](PushedPage &page, auto &) {
+            ConsoleCapture console;
+            QSignalSpy redrawn(&page, &PushedPage::redrawn);
+            page.channelMessage(u"MTLOG"_s, u"topbar:white"_s);
+            page.channelMessage(u"MTLOG"_s, u"topbar:white"_s);
+            QVERIFY(page.topBarWhite());
+            QCOMPARE(redrawn.size(), 1);
+            page.channelMessage(u"MTLOG"_s, u"topbar:clear"_s);
+            page.channelMessage(u"MTLOG"_s, u"topbar:clear"_s);
+            QVERIFY(!page.topBarWhite());
+            QCOMPARE(redrawn.size(), 2);
+
+            const int before = mtSessionRefreshSignal().value();
+            page.channelMessage(u"MTLOG"_s, u"session_refresh"_s);
+            QCOMPARE(mtSessionRefreshSignal().value() - before, sessionBumps);
+            page.channelMessage(u"MTLOG"_s, u"topbar:white "_s);
+            QVERIFY(!page.topBarWhite());
+
+            QCOMPARE(console.lines().size(), 6);
+            QVERIFY(console.lines().last().contains(linePrefix + u"topbar:white "_s));
+        });
+    }
+
+    void pushChannel()
+    {
+        PushedFixture<PerfilPush> f;
+        ConsoleCapture console;
+        mtPushTelefono().reset();
+        f.page->channelMessage(u"MTPUSH"_s, u"[1,2]"_s);
+        QCOMPARE(console.linesContaining(u"[MT PERFIL] MTPUSH parse error: "_s).size(), 1);
+        f.page->channelMessage(u"MTPUSH"_s, u"{}"_s);
+        QVERIFY(!mtPushTelefono());
+        // The profile side's "accion" is not read on a pushed page.
+        f.page->channelMessage(u"MTPUSH"_s, u"{\"telefono\":5491155,\"accion\":\"verificar\"}"_s);
+        QCOMPARE(mtPushTelefono(), NullableString(u"5491155"_s));
+        QCOMPARE(mtPushTipo(), NullableString(u"cliente"_s));
+    }
+
+    void shareChannelGoesToItsHandler()
+    {
+        PushedFixture<MtWebViewPush> f;
+        ConsoleCapture console;
+        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x\"}"_s);
+        QCOMPARE(logMessages(console), QStringList{u"CANAL SIN MANEJO: MTSHARE"_s});
+
+        QStringList handled;
+        f.page->onShareMessage = [&](const QString &message) { handled.append(message); };
+        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x\"}"_s);
+        QCOMPARE(handled, QStringList{u"{\"url\":\"https://x\"}"_s});
+    }
+
+    // Enter in a pushed page's prompt only ends editing; a cancelled prompt
+    // still answers text.
+    void scriptDialogs()
+    {
+        PushedFixture<PerfilPush> f;
+        std::optional<JsDialogAnswer> answered;
+        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s},
+                                 [&](const JsDialogAnswer &a) { answered = a; });
+        QCOMPARE(f.fakes.dialogs.shown.size(), 1);
+        QVERIFY(!f.fakes.dialogs.shown[0].enterAccepts);
+        QCOMPARE(f.fakes.dialogs.shown[0].request.defaultText, u"Ana"_s);
+        f.fakes.dialogs.shown[0].reply({false, u"Ana"_s});
+        QVERIFY(answered);
+        QVERIFY(answered->accepted);
+        QCOMPARE(answered->text, u""_s);
+    }
+
+    void pageFinishRunsTheKindsStyleSheet_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("styleSheet");
+        QTest::newRow("MtWebViewPush") << Kind::Explore << scripts::styleSheet(StyleVariant::A);
+        QTest::newRow("PerfilPush") << Kind::Perfil << scripts::styleSheet(StyleVariant::C);
+    }
+
+    void pageFinishRunsTheKindsStyleSheet()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, styleSheet);
+        withPage(kind, at(u"/negocio/7"_s), false, [&](PushedPage &page, auto &f) {
+            page.pageStarted(QUrl(at(u"/negocio/7"_s)));
+            QVERIFY(page.loading());
+            page.pageFinished(QUrl(at(u"/negocio/7"_s)));
+            QVERIFY(!page.loading());
+            // Title, hide-top-bar and state-row reads, then the style sheet;
+            // nothing else is injected.
+            QCOMPARE(f.fakes.view.scripts,
+                     QStringList({scripts::appTitleRead(), scripts::hideTopBarRead(), scripts::estadoPresenceRead(),
+                                  styleSheet}));
+        });
+    }
+};
+
+QTEST_MAIN(TestPushedPage)
+#include "tst_pushed_page.moc"
