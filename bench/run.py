@@ -121,10 +121,18 @@ def tree_pss_mb(root_pid, proc_root="/proc"):
     return total_kb / 1024.0, counted
 
 
-def tree_cpu_s(root_pid, proc_root="/proc"):
-    """User + system CPU time of the process tree, in seconds."""
+def tree_cpu_ticks(root_pid, proc_root="/proc"):
+    """{pid: user + system CPU time in clock ticks} over the process tree."""
     stats = read_stats(proc_root)
-    ticks = sum(stats[pid][1] for pid in tree_pids(root_pid, stats))
+    return {pid: stats[pid][1] for pid in tree_pids(root_pid, stats)}
+
+
+def cpu_seconds_between(before, after):
+    """CPU time the tree used between two tree_cpu_ticks() samples, in
+    seconds. A process started meanwhile counts in full; one that ended
+    meanwhile cannot be read any more and is left out (rather than making
+    the sum go down)."""
+    ticks = sum(t - before.get(pid, 0) for pid, t in after.items())
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
@@ -227,10 +235,10 @@ class BenchProcess:
     def idle_cpu_percent(self, seconds):
         """CPU time of the tree per wall second, in % of one core, while
         nothing is asked of it."""
-        cpu0, t0 = tree_cpu_s(self.proc.pid), time.monotonic()
+        cpu0, t0 = tree_cpu_ticks(self.proc.pid), time.monotonic()
         time.sleep(seconds)
-        cpu1, t1 = tree_cpu_s(self.proc.pid), time.monotonic()
-        return 100.0 * (cpu1 - cpu0) / (t1 - t0)
+        cpu1, t1 = tree_cpu_ticks(self.proc.pid), time.monotonic()
+        return 100.0 * cpu_seconds_between(cpu0, cpu1) / (t1 - t0)
 
     def stop(self):
         if self.proc.poll() is None and self.proc.stdin:

@@ -74,7 +74,7 @@ void PushedPage::setRouteStatus(int status)
         return;
     m_routeStatus = status;
     emit routeChanged();
-    if (m_attached && m_titleGate.transitionChanged(routeTransitionFromStackStatus(status)))
+    if (m_attached && m_titleGate.mtOnRouteTransicionStatus(routeTransitionFromStackStatus(status)))
         rebuild();
 }
 
@@ -206,7 +206,7 @@ void PushedPage::mtUpdateTitle()
         // An empty meta content is an empty title, not a reason to use the
         // document's.
         if (value != QStringView(scripts::kNoTitleTag)) {
-            page->setTitleGated(value);
+            page->mtSetTitleGated(value);
             return;
         }
         if (!page->m_view)
@@ -220,14 +220,14 @@ void PushedPage::mtUpdateTitle()
             }
             const QString title = markupText(doc);
             page->log(u"TITLE doc="_s + title);
-            page->setTitleGated(title);
+            page->mtSetTitleGated(title);
         });
     });
 }
 
-void PushedPage::setTitleGated(const QString &value)
+void PushedPage::mtSetTitleGated(const QString &value)
 {
-    if (m_titleGate.setTitleGated(value))
+    if (m_titleGate.mtSetTitleGated(value))
         rebuild();
 }
 

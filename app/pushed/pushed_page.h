@@ -147,7 +147,7 @@ protected:
 
 private:
     void attachToRoute();
-    void setTitleGated(const QString &value);
+    void mtSetTitleGated(const QString &value);
     // The page's state changed: redraw, and read the state row anew while
     // the top bar is shown with its content.
     void rebuild();

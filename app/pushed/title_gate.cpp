@@ -51,7 +51,7 @@ void TitleGate::start(RouteTransition current)
     m_listening = true;
 }
 
-bool TitleGate::transitionChanged(RouteTransition status)
+bool TitleGate::mtOnRouteTransicionStatus(RouteTransition status)
 {
     if (!m_listening)
         return false;
@@ -66,7 +66,7 @@ bool TitleGate::transitionChanged(RouteTransition status)
     return true;
 }
 
-bool TitleGate::setTitleGated(const QString &value)
+bool TitleGate::mtSetTitleGated(const QString &value)
 {
     m_log(u"TITLE gated lista="_s + (m_ready ? u"true"_s : u"false"_s) + u" valor="_s + value);
     if (m_ready) {

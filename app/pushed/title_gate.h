@@ -38,10 +38,10 @@ public:
 
     // A change of the route's transition while listening. Returns true when
     // the gate opened now (the page must redraw).
-    bool transitionChanged(RouteTransition status);
+    bool mtOnRouteTransicionStatus(RouteTransition status);
 
     // A title read from the page. Returns true when it shows now.
-    bool setTitleGated(const QString &value);
+    bool mtSetTitleGated(const QString &value);
 
 private:
     Log m_log;

@@ -48,7 +48,8 @@ EstadoColors estadoColorsFor(const QString &dotBackground)
 
 std::optional<QString> estadoTextFrom(const QString &innerText)
 {
-    static const QRegularExpression whiteSpaceRun(u"\\s+"_s);
+    // Unicode white space too: pages write no-break spaces.
+    static const QRegularExpression whiteSpaceRun(u"\\s+"_s, QRegularExpression::UseUnicodePropertiesOption);
     QString text = innerText;
     text.remove(u'"');
     text.replace(whiteSpaceRun, u" "_s);

@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -42,6 +44,17 @@ QString copyReplacing(const QString &source, const QString &target)
     }
     if (!out.commit())
         return out.errorString();
+    return {};
+}
+
+// The file a save dialog chose. Qt's own (non-native) dialog hands back a
+// typed-in name as a bare absolute path without the file scheme.
+QString localPath(const QUrl &url)
+{
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (url.scheme().isEmpty() && QDir::isAbsolutePath(url.path()))
+        return url.path();
     return {};
 }
 
@@ -241,15 +254,16 @@ bool AppShareSheet::saveCopyTo(const QUrl &target)
     const QString source = std::exchange(m_fileToSave, QString());
     if (source.isEmpty())
         return false;
-    const QString error = !target.isLocalFile() ? u"not a local file: "_s + target.toString()
-                          : QFileInfo(target.toLocalFile()) == QFileInfo(source)
+    const QString targetPath = localPath(target);
+    const QString error = targetPath.isEmpty() ? u"not a local file: "_s + target.toString()
+                          : QFileInfo(targetPath) == QFileInfo(source)
                               ? QString()
-                              : copyReplacing(source, target.toLocalFile());
+                              : copyReplacing(source, targetPath);
     if (!error.isEmpty()) {
         mtLog(u"SHARE: guardar copia ERROR: "_s + error);
         return false;
     }
-    mtLog(u"SHARE: copia guardada en "_s + target.toLocalFile());
+    mtLog(u"SHARE: copia guardada en "_s + targetPath);
     return true;
 }
 

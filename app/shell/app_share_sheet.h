@@ -35,14 +35,23 @@ class AppShareSheet : public QObject, public ShareSheet
 public:
     enum Kind { Nothing, Link, File };
     Q_ENUM(Kind)
-    enum Label { CopyLink, OpenInBrowser, SaveCopy, OpenFolder, Cancel, SaveDialogTitle, SaveDialogAccept };
+    enum Label {
+        CopyLink,
+        OpenInBrowser,
+        SaveCopy,
+        OpenFolder,
+        Cancel,
+        SaveDialogTitle,
+        SaveDialogAccept,
+    };
     Q_ENUM(Label)
 
     static AppShareSheet &instance();
     static AppShareSheet *create(QQmlEngine *, QJSEngine *);
 
     void shareUri(const QUrl &uri, const QRectF &sharePositionOrigin, Done done) override;
-    void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin, Done done) override;
+    void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin,
+                    Done done) override;
     // The first window of the app.
     QSizeF windowLogicalSize() const override;
 

@@ -27,7 +27,8 @@ AvatarState &avatarState();
 void mtSetTurnosCantidad(int cantidad);
 
 // "#1E88E5" -> 0xFF1E88E5. The first "#" is dropped, "FF" put in front and the
-// rest read as hexadecimal; what does not parse gives 0xFFEEEEEE.
+// rest read as hexadecimal; no digits, or digits that do not parse, give
+// 0xFFEEEEEE.
 QRgb mtAvatarColorFromText(const QString &color);
 
 } // namespace ordalis

@@ -44,6 +44,11 @@ Perfil::Perfil(QObject *parent) : QObject(parent), m_connectivity(this, &perfil:
 
 Perfil::~Perfil()
 {
+    // QML deletes siblings in creation order, so the tab host can die first,
+    // and its signals with it: unregistering from them would touch freed
+    // memory. The listeners are abandoned instead (a few bytes, at teardown).
+    if (m_tabsBound && !m_tabs)
+        static_cast<void>(m_tabHostListeners.release());
     if (m_adapter)
         m_adapter->setEvents(nullptr);
 }
@@ -70,6 +75,7 @@ void Perfil::componentComplete()
         qWarning("Perfil needs both tabs and view");
         return;
     }
+    m_tabsBound = true;
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(PageKind::Perfil));
     start(perfilInputs(*m_tabs), m_adapter, systemPageServices());
@@ -89,14 +95,18 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
 
     call(m_inputs.afterFirstFrame, this, [this] { mtWarmupWebView(); });
 
+    TabHostListeners &fromTabs = *m_tabHostListeners;
     if (m_inputs.switchNegocioSignal)
-        m_switchNegocioListener = ScopedListener<int>(*m_inputs.switchNegocioSignal, [this] { mtOnSwitchNegocio(); });
+        fromTabs.switchNegocio = ScopedListener<int>(*m_inputs.switchNegocioSignal,
+                                                     [this] { mtOnSwitchNegocio(); });
     if (m_inputs.retrySignal)
-        m_retryListener = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
+        fromTabs.retry = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
     if (m_inputs.urlDestinoSignal)
-        m_urlDestinoListener = ScopedListener<NullableString>(*m_inputs.urlDestinoSignal, [this] { mtOnUrlDestino(); });
+        fromTabs.urlDestino = ScopedListener<NullableString>(*m_inputs.urlDestinoSignal,
+                                                                [this] { mtOnUrlDestino(); });
     if (m_inputs.sessionRefreshSignal)
-        m_sessionRefreshListener = ScopedListener<int>(*m_inputs.sessionRefreshSignal, [this] { mtOnSessionRefresh(); });
+        m_sessionRefreshListener = ScopedListener<int>(*m_inputs.sessionRefreshSignal,
+                                                       [this] { mtOnSessionRefresh(); });
 
     // The slot outlives the page; the action checks that the page is still there.
     perfilScrollSlot() = std::make_shared<PerfilScroll>(PerfilScroll{[page = QPointer<Perfil>(this)] {
@@ -382,10 +392,10 @@ void Perfil::onSharingMessage(const QString &channel, const std::function<void(c
 
 void Perfil::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
 {
-    m_services.dialogs->present(request, /*enterAccepts=*/true,
-                                [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
-                                    reply(pageAnswerFor(kind, answer));
-                                });
+    auto answerPage = [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
+        reply(pageAnswerFor(kind, answer));
+    };
+    m_services.dialogs->present(request, /*enterAccepts=*/true, std::move(answerPage));
 }
 
 } // namespace ordalis

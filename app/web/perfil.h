@@ -18,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ordalis {
@@ -111,6 +112,7 @@ private:
                           const QString &message);
 
     QPointer<Tabs> m_tabs;
+    bool m_tabsBound = false;
     QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
@@ -118,9 +120,14 @@ private:
     ViewHandle m_view;
     PageServices m_services;
     ConnectivityGate m_connectivity;
-    ScopedListener<int> m_switchNegocioListener;
-    ScopedListener<int> m_retryListener;
-    ScopedListener<NullableString> m_urlDestinoListener;
+    // Listeners on the tab host's own signals (see the destructor).
+    struct TabHostListeners
+    {
+        ScopedListener<int> switchNegocio;
+        ScopedListener<int> retry;
+        ScopedListener<NullableString> urlDestino;
+    };
+    std::unique_ptr<TabHostListeners> m_tabHostListeners = std::make_unique<TabHostListeners>();
     ScopedListener<int> m_sessionRefreshListener;
 
     // The last load issued with Accept-Language, until its navigation request

@@ -58,6 +58,11 @@ WebViewPage::WebViewPage(QObject *parent) : QObject(parent), m_connectivity(this
 
 WebViewPage::~WebViewPage()
 {
+    // QML deletes siblings in creation order, so the tab host can die first,
+    // and its signals with it: unregistering from them would touch freed
+    // memory. The listeners are abandoned instead (a few bytes, at teardown).
+    if (m_tabsBound && !m_tabs)
+        static_cast<void>(m_tabHostListeners.release());
     if (m_adapter)
         m_adapter->setEvents(nullptr);
     if (m_started)
@@ -86,6 +91,7 @@ void WebViewPage::componentComplete()
         qWarning("WebViewPage needs both tabs and view");
         return;
     }
+    m_tabsBound = true;
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(PageKind::Explore));
     start(webViewPageInputs(*m_tabs), m_adapter, systemPageServices());
@@ -104,13 +110,15 @@ void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageSer
     m_connectivity.setConnectivity(m_services.connectivity);
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this, &WebViewPage::onApplicationStateChanged);
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                &WebViewPage::onApplicationStateChanged);
     mtLog(u"WebViewPage start"_s);
 
+    TabHostListeners &fromTabs = *m_tabHostListeners;
     if (m_inputs.retrySignal)
-        m_retryListener = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
+        fromTabs.retry = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
     if (m_inputs.scrollTopSignal)
-        m_scrollTopListener = ScopedListener<int>(*m_inputs.scrollTopSignal, [this] { mtScrollToTop(); });
+        fromTabs.scrollTop = ScopedListener<int>(*m_inputs.scrollTopSignal, [this] { mtScrollToTop(); });
     m_turnosListener = ScopedListener<int>(avatarState().mtTurnosCantidadSignal,
                                            [this] { mtActualizarBurbujaTurnos(); });
 
@@ -343,10 +351,10 @@ void WebViewPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply
 {
     // The debug console, not the app log.
     qDebug().noquote() << u"[MT] Qt "_s + jsDialogKindName(request.kind) + u": "_s + request.message;
-    m_services.dialogs->present(request, /*enterAccepts=*/true,
-                                [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
-                                    reply(pageAnswerFor(kind, answer));
-                                });
+    auto answerPage = [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
+        reply(pageAnswerFor(kind, answer));
+    };
+    m_services.dialogs->present(request, /*enterAccepts=*/true, std::move(answerPage));
 }
 
 void WebViewPage::onApplicationStateChanged(Qt::ApplicationState state)

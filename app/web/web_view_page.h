@@ -15,6 +15,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace ordalis {
@@ -93,6 +94,7 @@ private:
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<Tabs> m_tabs;
+    bool m_tabsBound = false;
     QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
@@ -100,8 +102,13 @@ private:
     ViewHandle m_view;
     PageServices m_services;
     ConnectivityGate m_connectivity;
-    ScopedListener<int> m_retryListener;
-    ScopedListener<int> m_scrollTopListener;
+    // Listeners on the tab host's own signals (see the destructor).
+    struct TabHostListeners
+    {
+        ScopedListener<int> retry;
+        ScopedListener<int> scrollTop;
+    };
+    std::unique_ptr<TabHostListeners> m_tabHostListeners = std::make_unique<TabHostListeners>();
     ScopedListener<int> m_turnosListener;
 
     bool m_offline = false;

@@ -66,6 +66,15 @@ class ProcTest(unittest.TestCase):
                 run.tree_pss_mb(30, proc)
 
 
+    def test_cpu_between_samples_counts_new_processes_and_never_goes_down(self):
+        hz = os.sysconf("SC_CLK_TCK")
+        before = {10: 5 * hz, 11: 2 * hz, 12: 40 * hz}
+        # 12 ended (its 40 s are gone from the tree); 13 started meanwhile.
+        after = {10: 6 * hz, 11: 2 * hz, 13: 1 * hz}
+        self.assertEqual(run.cpu_seconds_between(before, after), 2.0)
+        self.assertEqual(run.cpu_seconds_between(after, after), 0.0)
+
+
 class LinesTest(unittest.TestCase):
     ORIGIN = "http://127.0.0.1:4000"
 

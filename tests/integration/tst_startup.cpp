@@ -66,7 +66,13 @@ private slots:
 
     void profileTabLoadsItsPage()
     {
-        QVERIFY(m_app.waitForLine(u"[MT TAB BUILD] currentUrl=\""_s + m_service.origin() + u"/perfil/\""_s));
+        // The tab host ignores the profile page's report when it comes before
+        // the Explore page resolved the initial mode, so ask the page itself.
+        QObject *perfil = m_app.find(u"perfilPageController"_s);
+        QVERIFY(perfil);
+        QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(),
+                                  m_service.origin() + u"/perfil/"_s, 20000);
+        QVERIFY(m_app.waitForLine(u"[MT PERFIL] PAGE START: "_s + m_service.origin() + u"/perfil/"_s));
     }
 
     void selfTestOfTheExecutableIsClean()

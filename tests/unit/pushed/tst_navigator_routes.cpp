@@ -60,7 +60,7 @@ private slots:
         routeObserver().didPop(&tabs, nullptr);
 
         QCOMPARE(events, QStringList({u"tabs didPush"_s, u"page didPush"_s, u"tabs didPushNext"_s,
-                                      u"tabs didPopNext"_s, u"page didPop"_s}));
+                                      u"tabs didPopNext"_s, u"page didPop"_s, u"tabs didPop"_s}));
     }
 
     // A listener that goes away while a pop is reported (a listener before

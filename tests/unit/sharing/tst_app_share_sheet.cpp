@@ -68,7 +68,9 @@ private slots:
     void unusableRequestsFailWithoutOpening_data();
     void unusableRequestsFailWithoutOpening();
     void newRequestReplacesOpenOne();
+    void saveCopyReplacesChosenFile_data();
     void saveCopyReplacesChosenFile();
+    void saveCopyRefusesNonLocalTarget();
     void openFolderOpensContainingFolder();
     void labels_data();
     void labels();
@@ -205,6 +207,8 @@ void TestAppShareSheet::unusableRequestsFailWithoutOpening_data()
                                   << u"file not found: /nonexistent/a.csv"_s;
     QTest::newRow("folder") << true << QStringList{u"/tmp"_s} << u"file not found: /tmp"_s;
     QTest::newRow("no files") << true << QStringList() << u"no file"_s;
+    QTest::newRow("two files") << true << QStringList{u"/tmp/a.csv"_s, u"/tmp/b.csv"_s}
+                               << u"only one file"_s;
     QTest::newRow("empty link") << false << QStringList() << u"invalid address"_s;
 }
 
@@ -248,14 +252,26 @@ void TestAppShareSheet::newRequestReplacesOpenOne()
     QVERIFY(!sheet().isOpen());
 }
 
+void TestAppShareSheet::saveCopyReplacesChosenFile_data()
+{
+    QTest::addColumn<bool>("bareLocalPath");
+
+    QTest::newRow("file url") << false;
+    // What Qt's own save dialog returns for a typed-in name.
+    QTest::newRow("bare absolute path") << true;
+}
+
 void TestAppShareSheet::saveCopyReplacesChosenFile()
 {
+    QFETCH(bool, bareLocalPath);
+
     const QString source = makeFile(u"export.csv"_s, "A\xC3\xB1o;1\n");
     const QString target = makeFile(u"chosen.csv"_s, "an older and longer file\n");
     QVERIFY(!source.isEmpty() && !target.isEmpty());
+    const QUrl targetUrl = bareLocalPath ? QUrl(target) : QUrl::fromLocalFile(target);
 
     // Without a file on show there is nothing to save.
-    QVERIFY(!sheet().saveCopyTo(QUrl::fromLocalFile(target)));
+    QVERIFY(!sheet().saveCopyTo(targetUrl));
 
     QSignalSpy requested(&sheet(), &AppShareSheet::saveCopyRequested);
     sheet().shareFiles({source}, {}, {});
@@ -265,12 +281,23 @@ void TestAppShareSheet::saveCopyReplacesChosenFile()
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested[0][0].toUrl().fileName(), u"export.csv"_s);
 
-    QVERIFY(sheet().saveCopyTo(QUrl::fromLocalFile(target)));
+    QVERIFY(sheet().saveCopyTo(targetUrl));
     QCOMPARE(readAll(target), QByteArray("A\xC3\xB1o;1\n"));
     QCOMPARE(readAll(source), QByteArray("A\xC3\xB1o;1\n"));
     // One save per request.
     QVERIFY(!sheet().saveCopyTo(QUrl::fromLocalFile(m_dir.filePath(u"again.csv"_s))));
     QVERIFY(!QFile::exists(m_dir.filePath(u"again.csv"_s)));
+}
+
+void TestAppShareSheet::saveCopyRefusesNonLocalTarget()
+{
+    const QString source = makeFile(u"d.csv"_s, "d");
+    for (const QUrl &target : {QUrl(u"https://www.ordalis.app/d.csv"_s), QUrl(u"d-copy.csv"_s)}) {
+        sheet().shareFiles({source}, {}, {});
+        sheet().requestSaveCopy();
+        QVERIFY2(!sheet().saveCopyTo(target), qPrintable(target.toString()));
+    }
+    QVERIFY(!QFile::exists(u"d-copy.csv"_s));
 }
 
 void TestAppShareSheet::openFolderOpensContainingFolder()

@@ -366,7 +366,8 @@ void TestSharing::loggedShareRejects()
     if (exact)
         QCOMPARE(log[1], lastLine);
     else
-        QVERIFY2(log[1].startsWith(lastLine) && log[1].size() > lastLine.size(), qPrintable(log[1]));
+        QVERIFY2(log[1].startsWith(lastLine) && log[1].size() > lastLine.size(),
+                 qPrintable(log[1]));
 
     QTest::qWait(350);
     QVERIFY(sheet.calls.isEmpty());
