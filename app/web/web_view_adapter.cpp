@@ -175,10 +175,15 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
         return;
     }
     const bool allow = !m_events || m_events->navigationRequested(request->url(), request->isMainFrame());
-    if (allow)
+    if (allow) {
         request->accept();
-    else
-        request->reject();
+        return;
+    }
+    // The engine still reports a start and an abort for a refused main-frame
+    // navigation; the page never started, so neither reaches the controller.
+    if (request->isMainFrame())
+        m_refusedUrl = request->url();
+    request->reject();
 }
 
 void WebViewAdapter::newWindowRequested(const QUrl &url)
@@ -193,6 +198,14 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (!m_events)
         return;
+    if (!m_refusedUrl.isEmpty() && info.url() == m_refusedUrl) {
+        const auto status = info.status();
+        if (status != QWebEngineLoadingInfo::LoadStartedStatus)
+            m_refusedUrl.clear();
+        // A finished load of that address is a real one: never swallow it.
+        if (status != QWebEngineLoadingInfo::LoadSucceededStatus)
+            return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_events->pageStarted(info.url());

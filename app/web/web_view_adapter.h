@@ -83,6 +83,8 @@ private:
     QUrl m_documentUrl;
     int m_lastScriptId = 0;
     QHash<int, ScriptCallback> m_pendingScripts;
+    // Main-frame address just refused, whose start/abort reports are dropped.
+    QUrl m_refusedUrl;
 };
 
 } // namespace ordalis
