@@ -261,6 +261,10 @@ void Perfil::resourceError(int code, const QString &description, bool isMainFram
         return;
     m_failedUrl = failingUrl.isEmpty() ? std::nullopt : std::optional<QString>(addressOf(failingUrl));
     m_offline = true;
+    // This engine reports no finish after a failed main-frame load: without
+    // this the loading cover would hide the offline screen for good.
+    if (isMainFrame)
+        m_loading = false;
     emit redrawn();
 }
 

@@ -338,7 +338,7 @@ private slots:
         f.page->pageStarted(QUrl(failed));
         f.page->resourceError(-1009, u"sin conexion"_s, true, QUrl(failed));
         QVERIFY(f.page->offline());
-        QVERIFY(f.page->loading()); // left as the page start set it
+        QVERIFY(!f.page->loading()); // no finish follows a failed load here
 
         f.page->pageFinished(QUrl(failed));
         QVERIFY(f.page->offline());
