@@ -121,6 +121,15 @@ def tree_pss_mb(root_pid, proc_root="/proc"):
     return total_kb / 1024.0, counted
 
 
+def process_pss_mb(pid, proc_root="/proc"):
+    """PSS of one process alone, in MB."""
+    try:
+        with open(os.path.join(proc_root, str(pid), "smaps_rollup"), encoding="utf-8") as f:
+            return parse_pss_kb(f.read()) / 1024.0
+    except (OSError, ValueError):
+        raise BenchError("process %d is gone" % pid)
+
+
 def tree_cpu_ticks(root_pid, proc_root="/proc"):
     """{pid: user + system CPU time in clock ticks} over the process tree."""
     stats = read_stats(proc_root)
@@ -454,6 +463,9 @@ class Bench:
             return
         time.sleep(SETTLE_S)
         before = p.pss_mb()
+        # The process itself: what the shell's side keeps, without the
+        # engine's helper processes.
+        main_before = process_pss_mb(p.proc.pid)
         counts_before = p.request("counts")
         cycles = self.args.soak_cycles
         reply = self.measure_reply("soak", side, lambda: p.request("soak %d %s" % (cycles, NAV_PATH),
@@ -462,10 +474,12 @@ class Bench:
             return
         time.sleep(SETTLE_S)
         after = p.pss_mb()
+        main_after = process_pss_mb(p.proc.pid)
         counts_after = p.request("counts")
         self.results.add("soak_pss_before", side, before, "MB")
         self.results.add("soak_pss_after", side, after, "MB")
         self.results.add("soak_pss_growth", side, after - before, "MB")
+        self.results.add("soak_pss_growth_main_process", side, main_after - main_before, "MB")
         self.results.add("soak_ms_per_cycle", side, float(reply["ms"]) / cycles, "ms")
         self.results.add("soak_webviews_after", side, float(counts_after["webviews"]), "views")
         soak = {"cycles": cycles, "failures": int(reply["failures"]),

@@ -22,8 +22,8 @@ namespace ordalis::bench {
 //   nav PATH      open PATH in a new view on top, time load and title, close it
 //   open PATH     open PATH in a new view on top and keep it
 //   close_all     close every view opened above the two first ones
-//   turnos        the state the app is in with appointments: the second view
-//                 shows /turnos/?n=3 and the first page its badge
+//   turnos        the pages the app shows with appointments: the second view
+//                 loads /turnos/?n=3 and the first page is told the count
 //   burst N       the first view loads the bench page, which logs N numbered
 //                 console messages at once; time until the last arrives
 //   soak N PATH   N cycles of opening PATH in a new view and closing it
