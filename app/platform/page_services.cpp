@@ -2,6 +2,7 @@
 
 #include "connectivity.h"
 #include "haptics.h"
+#include "share_sheet.h"
 #include "shell/app_navigator.h"
 #include "shell/js_dialogs.h"
 #include "url_launcher.h"
@@ -11,7 +12,7 @@ namespace ordalis {
 PageServices systemPageServices()
 {
     return {&systemConnectivity(), &systemHaptics(), &systemUrlLauncher(), &AppNavigator::instance(),
-            &JsDialogs::instance()};
+            &JsDialogs::instance(), &systemShareSheet()};
 }
 
 } // namespace ordalis

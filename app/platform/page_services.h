@@ -7,6 +7,7 @@ class Haptics;
 class UrlLauncher;
 class PageNavigator;
 class JsDialogPresenter;
+class ShareSheet;
 
 // The platform services a page controller uses; tests hand in fakes.
 struct PageServices
@@ -16,6 +17,7 @@ struct PageServices
     UrlLauncher *urlLauncher = nullptr;
     PageNavigator *navigator = nullptr;
     JsDialogPresenter *dialogs = nullptr;
+    ShareSheet *shareSheet = nullptr;
 };
 
 // The real services of this process.

@@ -4,6 +4,7 @@
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
 #include "web/js_dialog_answer.h"
+#include "web/sharing.h"
 
 #include <QTimer>
 
@@ -94,7 +95,8 @@ void PushedPage::start(const QUrl &url, AppNavigator::PushCallbacks callbacks, W
 {
     if (m_started)
         return;
-    Q_ASSERT(view && services.haptics && services.urlLauncher && services.navigator && services.dialogs);
+    Q_ASSERT(view && services.haptics && services.urlLauncher && services.navigator && services.dialogs
+             && services.shareSheet);
     m_started = true;
     m_url = url;
     m_address = addressOf(url);
@@ -268,10 +270,7 @@ void PushedPage::channelMessage(const QString &channel, const QString &message)
     } else if (channel == "MTPUSH"_L1) {
         onMtPush(message);
     } else if (channel == "MTSHARE"_L1) {
-        if (onShareMessage)
-            onShareMessage(message);
-        else
-            log(u"CANAL SIN MANEJO: MTSHARE"_s);
+        mtShareLogged(message, m_log, *m_services.shareSheet, this);
     }
 }
 

@@ -93,9 +93,6 @@ public:
     // The visible top bar was laid out anew (e.g. the window was resized).
     Q_INVOKABLE void topBarResized() { rebuild(); }
 
-    // Handler of MTSHARE messages; until it is set they are only logged.
-    std::function<void(const QString &)> onShareMessage;
-
     // QQmlParserStatus
     void classBegin() override {}
     void componentComplete() override;

@@ -11,6 +11,7 @@
 #include "push/app_push.h"
 #include "query_flags.h"
 #include "script_chain.h"
+#include "sharing.h"
 #include "shell/app_locale.h"
 #include "shell/app_log.h"
 #include "shell/avatar_state.h"
@@ -86,7 +87,7 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
     if (m_started)
         return;
     Q_ASSERT(view && services.connectivity && services.haptics && services.urlLauncher
-             && services.navigator && services.dialogs);
+             && services.navigator && services.dialogs && services.shareSheet);
     m_started = true;
     m_inputs = std::move(inputs);
     m_view = ViewHandle(view);
@@ -349,9 +350,9 @@ void Perfil::channelMessage(const QString &channel, const QString &message)
     else if (channel == "MTHAPTIC"_L1)
         mtHapticDesdeTipo(message, *m_services.haptics);
     else if (channel == "MTSHARE"_L1)
-        onSharingMessage(channel, onShareMessage, message);
+        mtShareQuiet(message, *m_services.shareSheet, this);
     else if (channel == "MTCSV"_L1)
-        onSharingMessage(channel, onCsvMessage, message);
+        mtCsvMessage(message, *m_services.shareSheet, this);
 }
 
 void Perfil::onMtLog(const QString &message)
@@ -382,16 +383,6 @@ void Perfil::onMtPush(const QString &message)
         mtVerificarPushActivo(request.telefono, request.tipo);
     else
         mtPedirPushToken(request.telefono, request.tipo);
-}
-
-void Perfil::onSharingMessage(const QString &channel, const std::function<void(const QString &)> &handler,
-                              const QString &message)
-{
-    if (!handler) {
-        perfil::mtLog(u"CANAL SIN MANEJO: "_s + channel);
-        return;
-    }
-    handler(message);
 }
 
 void Perfil::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)

@@ -72,11 +72,6 @@ public:
     Q_INVOKABLE void retryTap();
     Q_INVOKABLE void scrollToTop();
 
-    // Handlers of the sharing channels; until they are set the messages are
-    // only logged.
-    std::function<void(const QString &)> onShareMessage;
-    std::function<void(const QString &)> onCsvMessage;
-
     // QQmlParserStatus
     void classBegin() override {}
     void componentComplete() override;
@@ -108,8 +103,6 @@ private:
     std::function<void()> reloadCallbackFor(const QString &address);
     void onMtLog(const QString &message);
     void onMtPush(const QString &message);
-    void onSharingMessage(const QString &channel, const std::function<void(const QString &)> &handler,
-                          const QString &message);
 
     QPointer<Tabs> m_tabs;
     bool m_tabsBound = false;

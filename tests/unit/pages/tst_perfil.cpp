@@ -476,29 +476,37 @@ private slots:
                                                             HapticKind::LightImpact}));
     }
 
-    void sharingChannelsWithoutHandlerAreOnlyLogged_data()
+    // The profile tab shares quietly: nothing logged, the sheet gets the
+    // address after the short delay.
+    void shareChannelReachesTheSheet()
     {
-        QTest::addColumn<QString>("channel");
-        QTest::newRow("share") << u"MTSHARE"_s;
-        QTest::newRow("csv") << u"MTCSV"_s;
-    }
-
-    void sharingChannelsWithoutHandlerAreOnlyLogged()
-    {
-        QFETCH(QString, channel);
         PerfilFixture f;
         ConsoleCapture console;
-        const QString message = u"{\"url\":\"https://turnos.example/n/1\"}"_s;
-        f.page->channelMessage(channel, message);
-        QCOMPARE(console.lines(), QStringList{u"[MT PERFIL] CANAL SIN MANEJO: "_s + channel});
-
-        QStringList handled;
-        auto record = [&](const QString &m) { handled.append(channel + u' ' + m); };
-        (channel == "MTSHARE"_L1 ? f.page->onShareMessage : f.page->onCsvMessage) = record;
-        console.clear();
-        f.page->channelMessage(channel, message);
+        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://turnos.example/n/1\"}"_s);
+        QVERIFY(f.fakes.shareSheet.calls.isEmpty());
+        QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
+        QCOMPARE(f.fakes.shareSheet.calls[0].uri, QUrl(u"https://turnos.example/n/1"_s));
         QVERIFY(console.lines().isEmpty());
-        QCOMPARE(handled, QStringList{channel + u' ' + message});
+    }
+
+    // The export lands in the temporary folder byte for byte and that file
+    // is what the sheet is handed.
+    void csvChannelWritesAndSharesTheFile()
+    {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+        PerfilFixture f;
+        f.page->channelMessage(u"MTCSV"_s,
+                               u"{\"filename\":\"turnos.csv\",\"content\":\"fecha;cliente\\n15/12;Ana \u00d1u\\n\"}"_s);
+        QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
+        qputenv("TMPDIR", savedTmp);
+        const QString path = temp.path() + u"/turnos.csv"_s;
+        QCOMPARE(f.fakes.shareSheet.calls[0].files, QStringList{path});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("fecha;cliente\n15/12;Ana \xc3\x91u\n"));
     }
 
     void retryLoadsTheRunningAppointments()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pushed_fakes.h"
+#include "page_fakes.h"
 
 #include "pushed/route_observer.h"
 #include "shell/app_navigator.h"
@@ -33,6 +33,8 @@ struct PushedFixture
     explicit PushedFixture(const QString &address = at(QStringLiteral("/negocio/7")),
                            bool withReloadBelow = false)
     {
+        // Pages pushed above the tabs: the tab host is covered.
+        fakes.navigator.topMost = false;
         AppNavigator::PushCallbacks callbacks;
         callbacks.onSwitchNegocio = [this] { ++switches; };
         if (withReloadBelow)

@@ -308,17 +308,30 @@ private slots:
         QCOMPARE(mtPushTipo(), NullableString(u"cliente"_s));
     }
 
-    void shareChannelGoesToItsHandler()
+    // Each kind logs the share through its own log: the Explore side's
+    // "[MT]" lines, the profile side's "[MT PERFIL]" lines.
+    void shareChannelIsLoggedAndReachesTheSheet()
     {
-        PushedFixture<MtWebViewPush> f;
         ConsoleCapture console;
-        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x\"}"_s);
-        QCOMPARE(logMessages(console), QStringList{u"CANAL SIN MANEJO: MTSHARE"_s});
-
-        QStringList handled;
-        f.page->onShareMessage = [&](const QString &message) { handled.append(message); };
-        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x\"}"_s);
-        QCOMPARE(handled, QStringList{u"{\"url\":\"https://x\"}"_s});
+        {
+            PushedFixture<MtWebViewPush> f;
+            f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x.example/a\"}"_s);
+            QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
+            QCOMPARE(f.fakes.shareSheet.calls[0].uri, QUrl(u"https://x.example/a"_s));
+        }
+        {
+            PushedFixture<PerfilPush> f;
+            f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"\"}"_s);
+            QTest::qWait(400);
+            QVERIFY(f.fakes.shareSheet.calls.isEmpty());
+        }
+        const QStringList lines = console.linesContaining(u"MTSHARE"_s);
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines[0].endsWith(u"] [MT] MTSHARE recibido: {\"url\":\"https://x.example/a\"}"_s));
+        QVERIFY(lines[1].endsWith(u"] [MT] MTSHARE: llamando shareUri con https://x.example/a (delay 300ms)"_s));
+        QVERIFY(lines[2].endsWith(u"] [MT] MTSHARE: shareUri completado OK"_s));
+        QCOMPARE(lines[3], u"[MT PERFIL] MTSHARE recibido: {\"url\":\"\"}"_s);
+        QCOMPARE(lines[4], u"[MT PERFIL] MTSHARE: url vacia"_s);
     }
 
     // Enter in a pushed page's prompt only ends editing; a cancelled prompt

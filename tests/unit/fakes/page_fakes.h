@@ -1,6 +1,7 @@
 #pragma once
 
-// Fakes of the web view and the platform services for the tab page tests.
+// Fakes of the web view and the platform services for the page controller
+// tests (tab pages and pushed pages).
 
 #include "platform/connectivity.h"
 #include "platform/haptics.h"
@@ -8,6 +9,7 @@
 #include "platform/page_services.h"
 #include "platform/url_launcher.h"
 #include "platform/web_view_commands.h"
+#include "recording_share_sheet.h"
 #include "shell/console.h"
 
 #include <QList>
@@ -36,8 +38,9 @@ public:
 
     QList<Load> loads;
     int reloads = 0;
-    QStringList scripts;                // every script run, in order
-    QStringList scriptsWithoutResult;   // those started without waiting
+    int cacheClears = 0;
+    QStringList scripts;              // every script run, in order
+    QStringList scriptsWithoutResult; // those started without waiting
     QList<PendingScript> pending;
 
     void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override
@@ -54,7 +57,7 @@ public:
             scriptsWithoutResult.append(source);
     }
     QUrl documentUrl() const override { return {}; }
-    void clearCaches() override {}
+    void clearCaches() override { ++cacheClears; }
 
     // Completes the oldest waiting script; returns its source.
     QString answerNext(const ScriptResult &result = {})
@@ -62,6 +65,34 @@ public:
         PendingScript next = pending.takeFirst();
         next.done(result);
         return next.source;
+    }
+    int pendingCount(const QString &source) const
+    {
+        int count = 0;
+        for (const PendingScript &p : pending)
+            count += p.source == source ? 1 : 0;
+        return count;
+    }
+    // Completes the oldest waiting run of source; false when none waits.
+    bool answer(const QString &source, const ScriptResult &result)
+    {
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending[i].source == source) {
+                PendingScript next = pending.takeAt(i);
+                next.done(result);
+                return true;
+            }
+        }
+        return false;
+    }
+    // Takes the oldest waiting run of source without answering it.
+    PendingScript take(const QString &source)
+    {
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending[i].source == source)
+                return pending.takeAt(i);
+        }
+        return {};
     }
     static ScriptResult value(const QVariant &v) { return {true, v, {}}; }
     static ScriptResult thrown(const QString &error) { return {false, {}, error}; }
@@ -152,8 +183,12 @@ struct PageFakes
     RecordingUrlLauncher launcher;
     FakeNavigator navigator;
     FakeDialogs dialogs;
+    RecordingShareSheet shareSheet;
 
-    PageServices services() { return {&connectivity, &haptics, &launcher, &navigator, &dialogs}; }
+    PageServices services()
+    {
+        return {&connectivity, &haptics, &launcher, &navigator, &dialogs, &shareSheet};
+    }
 };
 
 // The messages of captured log lines, without their "[time] [MT] " or
@@ -161,9 +196,9 @@ struct PageFakes
 inline QStringList logMessages(const ConsoleCapture &console)
 {
     QStringList messages;
+    static const QString appPrefix = QStringLiteral("] [MT] ");
+    static const QString perfilPrefix = QStringLiteral("[MT PERFIL] ");
     for (const QString &line : console.lines()) {
-        static const QString appPrefix = QStringLiteral("] [MT] ");
-        static const QString perfilPrefix = QStringLiteral("[MT PERFIL] ");
         if (line.startsWith(perfilPrefix))
             messages.append(line.mid(perfilPrefix.size()));
         else if (const qsizetype at = line.indexOf(appPrefix); line.startsWith(u'[') && at > 0)
