@@ -1,0 +1,253 @@
+// Pages pushed above the tabs, driven the way a user drives them: links
+// followed in the pages, back through the keyboard, the board's CSV export.
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "web/web_view_adapter.h"
+
+#include <QColor>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+constexpr int kPageTimeoutMs = 20000;
+
+// Clicks the first element matching selector in the page, as a tap would.
+QString clickScript(const QString &selector)
+{
+    return u"(function(){var e=document.querySelector('%1');if(!e)return false;e.click();return true;})()"_s
+        .arg(selector);
+}
+
+} // namespace
+
+class PushedPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+        // The CSV export lands in the temporary folder.
+        qputenv("TMPDIR", m_temp.path().toUtf8());
+        QVERIFY(m_service.start());
+        QVERIFY(m_app.start(m_service.origin()));
+        m_navigator = m_app.find<QQuickItem>(u"navigator"_s);
+        QVERIFY(m_navigator);
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        QVERIFY(explore);
+        QTRY_COMPARE_WITH_TIMEOUT(explore->property("currentUrl").toString(), m_service.origin() + u"/"_s,
+                                  kPageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), 5000);
+        // Keyboard back needs the window to have the focus.
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+    }
+
+    void cleanup()
+    {
+        // Every case starts on the tabs.
+        while (depth() > 1) {
+            const int before = depth();
+            QTest::keyClick(m_app.window(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(depth() < before, 5000);
+        }
+    }
+
+    // The title is shown only once the page has slid in, and the state row
+    // reads the page's status element.
+    void linkPushesAPageWhoseTitleAppearsAfterTheSlideIn()
+    {
+        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
+        QObject *page = topController();
+        QVERIFY(page);
+
+        bool titleBeforeSlideInEnded = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const bool shown = !topBarTitle().isEmpty();
+                titleBeforeSlideInEnded = titleBeforeSlideInEnded || (shown && m_navigator->property("busy").toBool());
+                return shown;
+            }(),
+            kPageTimeoutMs);
+        QVERIFY(!titleBeforeSlideInEnded);
+        QCOMPARE(topBarTitle(), u"Barbería Sur"_s);
+        QCOMPARE(page->property("title").toString(), u"Barbería Sur"_s);
+
+        QTRY_VERIFY_WITH_TIMEOUT(page->property("estadoShown").toBool(), kPageTimeoutMs);
+        QCOMPARE(page->property("estadoText").toString(), u"Abierto"_s);
+        const QColor dot = page->property("estadoDotColor").value<QColor>();
+        QVERIFY2(dot.green() > dot.red() && dot.green() > dot.blue(), qPrintable(dot.name()));
+    }
+
+    // Going back reloads the Explore tab only for links that ask for it.
+    void backReloadsTheTabPageOnlyWhenAsked_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("plain link") << u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s << false;
+        QTest::newRow("mt_reload_padre=1") << u"a[href=\"/novedades?mt_reload_padre=1\"]"_s << true;
+    }
+
+    void backReloadsTheTabPageOnlyWhenAsked()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, reloads);
+        // A mark that only a reload of the Explore page wipes out.
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, u"window.__marca = 1; true"_s).ok);
+
+        QVERIFY(tapInExplore(link));
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
+        QObject *page = topController();
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->property("loading").toBool(), kPageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_navigator->property("busy").toBool(), 5000);
+
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+
+        const auto markGone = [this] {
+            const ScriptResult r = m_app.runScript(u"exploreWebView"_s, u"typeof window.__marca"_s);
+            return r.ok && r.value.toString() == u"undefined"_s;
+        };
+        if (reloads) {
+            QTRY_VERIFY_WITH_TIMEOUT(markGone(), kPageTimeoutMs);
+        } else {
+            // Long enough for a reload to have replaced the document.
+            QTest::qWait(1500);
+            QVERIFY(!markGone());
+        }
+    }
+
+    // A board link three pages deep hands over to the profile tab: all
+    // pages go and the profile tab shows the board in business mode.
+    void boardLinkDeepDownPopsAllAndSelectsTheProfileTab()
+    {
+        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QVERIFY(waitForTopPage(2));
+        QVERIFY(tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
+        QVERIFY(waitForTopPage(3));
+        QVERIFY(tapInTopPage(u"a.miembro"_s));
+        QVERIFY(waitForTopPage(4));
+
+        QVERIFY(tapInTopPage(u"a[href=\"/tablero/?desde=push\"]"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs()->property("selectedIndex").toInt(), 1, 5000);
+        QObject *perfil = m_app.find(u"perfilPageController"_s);
+        QVERIFY(perfil);
+        QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), m_service.origin() + u"/tablero/"_s,
+                                  kPageTimeoutMs);
+        // Reached through the switch to the business account.
+        QVERIFY(m_app.countLines(u"[MT PERFIL] PAGE START: "_s + m_service.origin()
+                                 + u"/perfil/index_switch_a_user.php"_s) >= 1);
+    }
+
+    // The board's export is written byte for byte (UTF-8, CSV quoting, CRLF)
+    // and handed to the share sheet.
+    void csvExportWritesTheExactBytes()
+    {
+        QObject *perfil = m_app.find(u"perfilPageController"_s);
+        QVERIFY(perfil);
+        const QString board = m_service.origin() + u"/tablero/"_s;
+        if (perfil->property("currentUrl").toString() != board) {
+            auto *view = m_app.find(u"perfilWebView"_s);
+            QVERIFY(view);
+            view->property("adapter").value<WebViewAdapter *>()->load(QUrl(board));
+            QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), board, kPageTimeoutMs);
+        }
+        const QString path = m_temp.path() + u"/turnos-hoy.csv"_s;
+        QFile::remove(path);
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.runScript(u"perfilWebView"_s, clickScript(u"#btnExportarCsv"_s)).value.toBool(),
+                                 kPageTimeoutMs);
+        QObject *sheet = m_app.find(u"shareSheet"_s);
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), 5000);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray expected =
+            "Hora,Cliente,Servicio,Estado,Negocio\r\n"
+            "09:30,Luc\xc3\xad" "a Romero,Corte y peinado,Confirmado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
+            "11:00,Javier N\xc3\xba\xc3\xb1" "ez,Color,Pendiente,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
+            "12:30,Mar\xc3\xad" "a Jos\xc3\xa9 Ib\xc3\xa1\xc3\xb1" "ez,Mechas,Cancelado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
+            "17:00,Sof\xc3\xad" "a Pe\xc3\xb1" "a,Corte y peinado,Confirmado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n";
+        QCOMPARE(file.readAll(), expected);
+
+        auto *cancel = m_app.find<QQuickItem>(u"shareCancel"_s);
+        QVERIFY(cancel);
+        m_app.click(cancel);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+    }
+
+private:
+    int depth() const { return m_navigator->property("depth").toInt(); }
+
+    QQuickItem *topPage() const { return m_navigator->property("currentItem").value<QQuickItem *>(); }
+
+    QObject *topController() const
+    {
+        QQuickItem *page = topPage();
+        return page ? page->property("controller").value<QObject *>() : nullptr;
+    }
+
+    QObject *tabs() const { return m_app.find(u"tabs"_s); }
+
+    QString topBarTitle() const
+    {
+        QQuickItem *page = topPage();
+        auto *title = page ? page->findChild<QQuickItem *>(u"topBarTitle"_s) : nullptr;
+        return title && title->isVisible() ? title->property("text").toString() : QString();
+    }
+
+    bool tapInExplore(const QString &selector) const
+    {
+        const ScriptResult r = m_app.runScript(u"exploreWebView"_s, clickScript(selector));
+        return r.ok && r.value.toBool();
+    }
+
+    bool tapInTopPage(const QString &selector) const
+    {
+        QQuickItem *page = topPage();
+        auto *adapter = page ? page->property("webAdapter").value<WebViewAdapter *>() : nullptr;
+        if (!adapter)
+            return false;
+        auto outcome = std::make_shared<std::optional<ScriptResult>>();
+        adapter->runScript(clickScript(selector), [outcome](const ScriptResult &r) { *outcome = r; });
+        return QTest::qWaitFor([&] { return outcome->has_value(); }, 10000) && (*outcome)->ok
+            && (*outcome)->value.toBool();
+    }
+
+    // The stack reached `expected` and its top page finished loading.
+    bool waitForTopPage(int expected) const
+    {
+        if (!QTest::qWaitFor([&] { return depth() == expected; }, 5000))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QObject *page = topController();
+                return page && !page->property("loading").toBool() && !m_navigator->property("busy").toBool();
+            },
+            kPageTimeoutMs);
+    }
+
+    QTemporaryDir m_temp;
+    DemoServiceProcess m_service;
+    AppHarness m_app;
+    QQuickItem *m_navigator = nullptr;
+};
+
+ORDALIS_INTEGRATION_MAIN(PushedPagesTest)
+#include "tst_pushed_pages.moc"
