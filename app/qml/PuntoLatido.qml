@@ -1,4 +1,5 @@
 import QtQuick
+import Ordalis.App
 
 // The pulsing dot: grows and fades over 600 ms, then back, for ever.
 Rectangle {
@@ -10,19 +11,12 @@ Rectangle {
     border.width: 2
     border.color: "#FFFFFF"
     transformOrigin: Item.Center
+    scale: 1 + 0.25 * pulse.phase
+    opacity: 1 - 0.45 * pulse.phase
 
-    SequentialAnimation on scale {
+    PulseClock {
         id: pulse
         objectName: "pulse"
-        loops: Animation.Infinite
-        running: true
-        NumberAnimation { from: 1.0; to: 1.25; duration: 600; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1.25; to: 1.0; duration: 600; easing.type: Easing.InOutQuad }
-    }
-    SequentialAnimation on opacity {
-        loops: Animation.Infinite
-        running: true
-        NumberAnimation { from: 1.0; to: 0.55; duration: 600; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 0.55; to: 1.0; duration: 600; easing.type: Easing.InOutQuad }
+        running: dot.visible
     }
 }
