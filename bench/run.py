@@ -75,6 +75,18 @@ def parse_pss_kb(smaps_rollup_text):
     raise ValueError("no Pss line")
 
 
+def parse_private_kb(smaps_rollup_text):
+    """Private_Clean + Private_Dirty of a smaps_rollup text (the USS), in kB."""
+    total, seen = 0, 0
+    for line in smaps_rollup_text.splitlines():
+        if line.startswith(("Private_Clean:", "Private_Dirty:")):
+            total += int(line.split()[1])
+            seen += 1
+    if seen != 2:
+        raise ValueError("no Private_Clean and Private_Dirty lines")
+    return total
+
+
 def read_stats(proc_root="/proc"):
     """{pid: (ppid, cpu_ticks)} for every process that can be read."""
     stats = {}
@@ -121,11 +133,12 @@ def tree_pss_mb(root_pid, proc_root="/proc"):
     return total_kb / 1024.0, counted
 
 
-def process_pss_mb(pid, proc_root="/proc"):
-    """PSS of one process alone, in MB."""
+def process_uss_mb(pid, proc_root="/proc"):
+    """Memory only this process holds (USS), in MB. Unlike PSS it does not
+    move when other processes map the same libraries."""
     try:
         with open(os.path.join(proc_root, str(pid), "smaps_rollup"), encoding="utf-8") as f:
-            return parse_pss_kb(f.read()) / 1024.0
+            return parse_private_kb(f.read()) / 1024.0
     except (OSError, ValueError):
         raise BenchError("process %d is gone" % pid)
 
@@ -465,7 +478,7 @@ class Bench:
         before = p.pss_mb()
         # The process itself: what the shell's side keeps, without the
         # engine's helper processes.
-        main_before = process_pss_mb(p.proc.pid)
+        main_before = process_uss_mb(p.proc.pid)
         counts_before = p.request("counts")
         cycles = self.args.soak_cycles
         reply = self.measure_reply("soak", side, lambda: p.request("soak %d %s" % (cycles, NAV_PATH),
@@ -474,12 +487,12 @@ class Bench:
             return
         time.sleep(SETTLE_S)
         after = p.pss_mb()
-        main_after = process_pss_mb(p.proc.pid)
+        main_after = process_uss_mb(p.proc.pid)
         counts_after = p.request("counts")
         self.results.add("soak_pss_before", side, before, "MB")
         self.results.add("soak_pss_after", side, after, "MB")
         self.results.add("soak_pss_growth", side, after - before, "MB")
-        self.results.add("soak_pss_growth_main_process", side, main_after - main_before, "MB")
+        self.results.add("soak_uss_growth_main_process", side, main_after - main_before, "MB")
         self.results.add("soak_ms_per_cycle", side, float(reply["ms"]) / cycles, "ms")
         self.results.add("soak_webviews_after", side, float(counts_after["webviews"]), "views")
         soak = {"cycles": cycles, "failures": int(reply["failures"]),

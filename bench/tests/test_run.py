@@ -36,6 +36,13 @@ class ProcTest(unittest.TestCase):
         with self.assertRaises(ValueError):
             run.parse_pss_kb("Rss: 1 kB\n")
 
+    def test_private_lines_sum_to_the_uss(self):
+        text = ("Rss: 900 kB\nPss: 500 kB\nShared_Clean: 300 kB\n"
+                "Private_Clean: 40 kB\nPrivate_Dirty: 160 kB\n")
+        self.assertEqual(run.parse_private_kb(text), 200)
+        with self.assertRaises(ValueError):
+            run.parse_private_kb("Pss: 500 kB\nPrivate_Dirty: 160 kB\n")
+
     def test_tree_takes_every_descendant_and_nothing_else(self):
         stats = {
             10: (1, 0),    # the app
