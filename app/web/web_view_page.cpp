@@ -65,8 +65,10 @@ WebViewPage::~WebViewPage()
         static_cast<void>(m_tabHostListeners.release());
     if (m_adapter)
         m_adapter->setEvents(nullptr);
-    if (m_started)
+    if (m_started) {
+        routeObserver().unsubscribe(this);
         mtLog(u"WebViewPage dispose"_s);
+    }
 }
 
 void WebViewPage::setTabs(Tabs *tabs)
@@ -113,6 +115,9 @@ void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageSer
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 &WebViewPage::onApplicationStateChanged);
     mtLog(u"WebViewPage start"_s);
+    // The route is the tab host holding this page; it may be reported to
+    // the observer only after this.
+    routeObserver().subscribe(this, this);
 
     TabHostListeners &fromTabs = *m_tabHostListeners;
     if (m_inputs.retrySignal)

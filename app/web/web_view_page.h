@@ -3,6 +3,7 @@
 #include "connectivity_gate.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
+#include "pushed/route_observer.h"
 #include "shell/signal.h"
 #include "shell/tabs.h"
 #include "tab_page_inputs.h"
@@ -24,7 +25,7 @@ namespace ordalis {
 // view (outside, pushed above the tabs, or in place), shows the offline screen
 // and the loading cover, runs the page scripts after each load and resolves
 // the user's last mode from the first finished load.
-class WebViewPage : public QObject, public WebViewEvents, public QQmlParserStatus
+class WebViewPage : public QObject, public WebViewEvents, public QQmlParserStatus, protected RouteAware
 {
     Q_OBJECT
     QML_ELEMENT
@@ -59,8 +60,9 @@ public:
 
     // The offline screen's retry: both tab pages retry together.
     Q_INVOKABLE void retryTap();
-    // A page pushed above the tabs was popped and this page shows again.
-    Q_INVOKABLE void uncovered();
+    // A page pushed above the tabs was popped and this page shows again
+    // (heard from the route observer).
+    void uncovered();
 
     // QQmlParserStatus
     void classBegin() override {}
@@ -80,6 +82,10 @@ signals:
     void tabsChanged();
     void viewChanged();
     void redrawn();
+
+protected:
+    // RouteAware
+    void didPopNext() override { uncovered(); }
 
 private:
     bool decideOnline(const QUrl &url, const QString &address, bool isMainFrame);

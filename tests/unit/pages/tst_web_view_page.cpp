@@ -1,6 +1,7 @@
 // The Explore tab page's controller, driven through a fake web view.
 
 #include "page_fakes.h"
+#include "route_stack.h"
 
 #include "push/app_push.h"
 #include "shell/avatar_state.h"
@@ -592,17 +593,28 @@ private slots:
             QVERIFY(!answers[0].text.isNull());
     }
 
-    void lifecycleStatesAreLogged()
+    // The page hears its own route: a page popped above the tab host
+    // uncovers it, pushes and pops of other pages do not; once disposed it
+    // hears nothing.
+    void lifecycleAndRouteStepsAreLogged()
     {
+        RouteStack stack;
         auto f = std::make_unique<ExploreFixture>();
+        f->page->setParent(stack.bottom());
         ConsoleCapture console;
         emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-        f->page->uncovered();
+        stack.push();
+        stack.push();
+        stack.pop();
+        QCOMPARE(logMessages(console), QStringList{u"Lifecycle: inactive"_s});
+        stack.pop();
         QCOMPARE(logMessages(console), (QStringList{u"Lifecycle: inactive"_s, u"WebViewPage uncovered"_s}));
 
         f.reset();
         console.clear();
         emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+        stack.push();
+        stack.pop();
         QVERIFY(console.lines().isEmpty());
     }
 };
