@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,42 @@ namespace ordalis {
 
 // Handle returned by MtSignal::addListener; removal goes by this identity.
 using ListenerId = std::uint64_t;
+
+namespace detail {
+
+// The listeners of one signal. Shared, so that a ScopedListener may outlive
+// its signal: whichever goes first, nothing dangles.
+class ListenerList
+{
+public:
+    struct Entry
+    {
+        ListenerId id;
+        std::function<void()> call;
+    };
+
+    ListenerId add(std::function<void()> listener)
+    {
+        const ListenerId id = ++m_lastId;
+        m_entries.push_back({id, std::move(listener)});
+        return id;
+    }
+    void remove(ListenerId id)
+    {
+        std::erase_if(m_entries, [id](const Entry &e) { return e.id == id; });
+    }
+    bool contains(ListenerId id) const
+    {
+        return std::any_of(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
+    }
+    const std::vector<Entry> &entries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+    ListenerId m_lastId = 0;
+};
+
+} // namespace detail
 
 // An observable value. Setting an equal value notifies nobody; a different
 // value is stored first and then every listener runs synchronously, in the
@@ -40,67 +77,55 @@ public:
         set(m_value + 1);
     }
 
-    ListenerId addListener(std::function<void()> listener)
-    {
-        const ListenerId id = ++m_lastId;
-        m_listeners.push_back({id, std::move(listener)});
-        return id;
-    }
+    ListenerId addListener(std::function<void()> listener) { return m_listeners->add(std::move(listener)); }
+    void removeListener(ListenerId id) { m_listeners->remove(id); }
+    std::size_t listenerCount() const { return m_listeners->entries().size(); }
 
-    void removeListener(ListenerId id)
-    {
-        std::erase_if(m_listeners, [id](const Entry &e) { return e.id == id; });
-    }
-
-    std::size_t listenerCount() const { return m_listeners.size(); }
+    // For ScopedListener, which may outlive the signal.
+    std::weak_ptr<detail::ListenerList> listenerList() const { return m_listeners; }
 
 private:
-    struct Entry
-    {
-        ListenerId id;
-        std::function<void()> call;
-    };
-
     void notify()
     {
-        // A listener may add or remove listeners (or dispose its owner) while we
-        // iterate: walk a snapshot and skip those removed in the meantime.
-        const auto snapshot = m_listeners;
-        for (const Entry &entry : snapshot) {
-            const bool stillRegistered = std::any_of(m_listeners.begin(), m_listeners.end(),
-                                                     [&](const Entry &e) { return e.id == entry.id; });
-            if (stillRegistered)
+        // A listener may add or remove listeners, dispose its owner or even
+        // this signal while we iterate: walk a snapshot, keep the list alive
+        // and skip those removed in the meantime.
+        const std::shared_ptr<detail::ListenerList> list = m_listeners;
+        const auto snapshot = list->entries();
+        for (const detail::ListenerList::Entry &entry : snapshot) {
+            if (list->contains(entry.id))
                 entry.call();
         }
     }
 
     T m_value;
-    std::vector<Entry> m_listeners;
-    ListenerId m_lastId = 0;
+    std::shared_ptr<detail::ListenerList> m_listeners = std::make_shared<detail::ListenerList>();
 };
 
 // Removes its listener when it goes out of scope, so a component cannot
-// forget to unsubscribe on disposal.
+// forget to unsubscribe on disposal. It may outlive the signal (QML does not
+// promise an order of destruction between siblings).
 template <typename T>
 class ScopedListener
 {
 public:
     ScopedListener() = default;
     ScopedListener(MtSignal<T> &signal, std::function<void()> listener)
-        : m_signal(&signal), m_id(signal.addListener(std::move(listener)))
+        : m_list(signal.listenerList()), m_id(signal.addListener(std::move(listener)))
     {
     }
     ~ScopedListener() { reset(); }
 
-    ScopedListener(ScopedListener &&other) noexcept
-        : m_signal(std::exchange(other.m_signal, nullptr)), m_id(other.m_id)
+    ScopedListener(ScopedListener &&other) noexcept : m_list(std::move(other.m_list)), m_id(other.m_id)
     {
+        other.m_list.reset();
     }
     ScopedListener &operator=(ScopedListener &&other) noexcept
     {
         if (this != &other) {
             reset();
-            m_signal = std::exchange(other.m_signal, nullptr);
+            m_list = std::move(other.m_list);
+            other.m_list.reset();
             m_id = other.m_id;
         }
         return *this;
@@ -110,13 +135,13 @@ public:
 
     void reset()
     {
-        if (m_signal)
-            m_signal->removeListener(m_id);
-        m_signal = nullptr;
+        if (const std::shared_ptr<detail::ListenerList> list = m_list.lock())
+            list->remove(m_id);
+        m_list.reset();
     }
 
 private:
-    MtSignal<T> *m_signal = nullptr;
+    std::weak_ptr<detail::ListenerList> m_list;
     ListenerId m_id = 0;
 };
 

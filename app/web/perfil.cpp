@@ -45,11 +45,6 @@ Perfil::Perfil(QObject *parent) : QObject(parent), m_connectivity(this, &perfil:
 
 Perfil::~Perfil()
 {
-    // QML deletes siblings in creation order, so the tab host can die first,
-    // and its signals with it: unregistering from them would touch freed
-    // memory. The listeners are abandoned instead (a few bytes, at teardown).
-    if (m_tabsBound && !m_tabs)
-        static_cast<void>(m_tabHostListeners.release());
     if (m_adapter)
         m_adapter->setEvents(nullptr);
 }
@@ -76,7 +71,6 @@ void Perfil::componentComplete()
         qWarning("Perfil needs both tabs and view");
         return;
     }
-    m_tabsBound = true;
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(PageKind::Perfil));
     start(perfilInputs(*m_tabs), m_adapter, systemPageServices());
@@ -96,7 +90,7 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
 
     call(m_inputs.afterFirstFrame, this, [this] { mtWarmupWebView(); });
 
-    TabHostListeners &fromTabs = *m_tabHostListeners;
+    TabHostListeners &fromTabs = m_tabHostListeners;
     if (m_inputs.switchNegocioSignal)
         fromTabs.switchNegocio = ScopedListener<int>(*m_inputs.switchNegocioSignal,
                                                      [this] { mtOnSwitchNegocio(); });

@@ -105,7 +105,6 @@ private:
     void onMtPush(const QString &message);
 
     QPointer<Tabs> m_tabs;
-    bool m_tabsBound = false;
     QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
@@ -113,14 +112,14 @@ private:
     ViewHandle m_view;
     PageServices m_services;
     ConnectivityGate m_connectivity;
-    // Listeners on the tab host's own signals (see the destructor).
+    // Listeners on the tab host's own signals.
     struct TabHostListeners
     {
         ScopedListener<int> switchNegocio;
         ScopedListener<int> retry;
         ScopedListener<NullableString> urlDestino;
     };
-    std::unique_ptr<TabHostListeners> m_tabHostListeners = std::make_unique<TabHostListeners>();
+    TabHostListeners m_tabHostListeners;
     ScopedListener<int> m_sessionRefreshListener;
 
     // The last load issued with Accept-Language, until its navigation request

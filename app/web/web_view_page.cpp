@@ -58,11 +58,6 @@ WebViewPage::WebViewPage(QObject *parent) : QObject(parent), m_connectivity(this
 
 WebViewPage::~WebViewPage()
 {
-    // QML deletes siblings in creation order, so the tab host can die first,
-    // and its signals with it: unregistering from them would touch freed
-    // memory. The listeners are abandoned instead (a few bytes, at teardown).
-    if (m_tabsBound && !m_tabs)
-        static_cast<void>(m_tabHostListeners.release());
     if (m_adapter)
         m_adapter->setEvents(nullptr);
     if (m_started) {
@@ -93,7 +88,6 @@ void WebViewPage::componentComplete()
         qWarning("WebViewPage needs both tabs and view");
         return;
     }
-    m_tabsBound = true;
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(PageKind::Explore));
     start(webViewPageInputs(*m_tabs), m_adapter, systemPageServices());
@@ -119,7 +113,7 @@ void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageSer
     // the observer only after this.
     routeObserver().subscribe(this, this);
 
-    TabHostListeners &fromTabs = *m_tabHostListeners;
+    TabHostListeners &fromTabs = m_tabHostListeners;
     if (m_inputs.retrySignal)
         fromTabs.retry = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
     if (m_inputs.scrollTopSignal)

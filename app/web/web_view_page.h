@@ -100,7 +100,6 @@ private:
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<Tabs> m_tabs;
-    bool m_tabsBound = false;
     QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
@@ -108,13 +107,13 @@ private:
     ViewHandle m_view;
     PageServices m_services;
     ConnectivityGate m_connectivity;
-    // Listeners on the tab host's own signals (see the destructor).
+    // Listeners on the tab host's own signals.
     struct TabHostListeners
     {
         ScopedListener<int> retry;
         ScopedListener<int> scrollTop;
     };
-    std::unique_ptr<TabHostListeners> m_tabHostListeners = std::make_unique<TabHostListeners>();
+    TabHostListeners m_tabHostListeners;
     ScopedListener<int> m_turnosListener;
 
     bool m_offline = false;

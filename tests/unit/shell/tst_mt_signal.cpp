@@ -28,6 +28,7 @@ private slots:
     void nullableStringSignal();
     void scopedListenerUnsubscribes();
     void scopedListenerMoveKeepsOneSubscription();
+    void scopedListenerMayOutliveItsSignal();
 };
 
 void TestMtSignal::setNotifiesOnlyOnChange_data()
@@ -218,6 +219,27 @@ void TestMtSignal::scopedListenerMoveKeepsOneSubscription()
         QCOMPARE(newCalls, 2);
     }
     QCOMPARE(signal.listenerCount(), 0u);
+}
+
+// Pages may be destroyed after the tab host that owns the signals they
+// listen to, and a listener may destroy the signal it was called from.
+void TestMtSignal::scopedListenerMayOutliveItsSignal()
+{
+    auto signal = std::make_unique<MtSignal<int>>(0);
+    int calls = 0;
+    auto listener = std::make_unique<ScopedListener<int>>(*signal, [&] { ++calls; });
+    signal.reset();
+    listener.reset(); // must not reach into the freed signal
+
+    signal = std::make_unique<MtSignal<int>>(0);
+    ScopedListener<int> later(*signal, [&] { ++calls; });
+    signal->addListener([&] { signal.reset(); });
+    ScopedListener<int> last(*signal, [&] { ++calls; });
+    signal->bump();
+    // The listeners added before the one that destroyed the signal ran;
+    // the snapshot still lists `last`, which runs against the living list.
+    QCOMPARE(calls, 2);
+    QVERIFY(!signal);
 }
 
 QTEST_GUILESS_MAIN(TestMtSignal)
