@@ -134,9 +134,11 @@ Item {
         }
     }
 
+    // Keys go to the top page already while the page above it slides away,
+    // so quick presses walk back through several pages.
     Shortcut {
         sequences: ["Escape", "Alt+Left"]
-        enabled: page.isTopPage
+        enabled: page.StackView.view !== null && page.StackView.view.currentItem === page
         onActivated: page.controller.backControl()
     }
 

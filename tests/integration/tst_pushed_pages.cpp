@@ -90,6 +90,40 @@ private slots:
         QCOMPARE(page->property("estadoText").toString(), u"Abierto"_s);
         const QColor dot = page->property("estadoDotColor").value<QColor>();
         QVERIFY2(dot.green() > dot.red() && dot.green() > dot.blue(), qPrintable(dot.name()));
+        saveScreenshot(u"pushed-page"_s);
+    }
+
+    // A cover page asks for no top bar: the page fills the window under the
+    // floating back button, which follows the page's light or dark top.
+    void coverPageHidesTheTopBar()
+    {
+        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QVERIFY(waitForTopPage(2));
+        QVERIFY(tapInTopPage(u"a.portada-mini"_s));
+        QVERIFY(waitForTopPage(3));
+        QObject *page = topController();
+        QTRY_VERIFY_WITH_TIMEOUT(page->property("hideTopBar").toBool(), kPageTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page->property("topBarWhite").toBool(), kPageTimeoutMs);
+        auto *bar = topPage()->findChild<QQuickItem *>(u"topBar"_s);
+        auto *floating = topPage()->findChild<QQuickItem *>(u"floatingBackButton"_s);
+        QVERIFY(bar && floating);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(floating->isVisible());
+        QCOMPARE(floating->property("white").toBool(), true);
+        saveScreenshot(u"cover-page"_s);
+
+        // A dark cover asks for the default button again.
+        QVERIFY(tapInTopPage(u"#btnCambiarFondo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->property("topBarWhite").toBool(), 5000);
+        QVERIFY(page->property("hideTopBar").toBool());
+
+        // Its back button takes the page away; Escape pressed while it still
+        // slides out takes the next one too.
+        m_app.click(floating);
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
+        QVERIFY(m_navigator->property("busy").toBool());
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
     }
 
     // Going back reloads the Explore tab only for links that ask for it.
@@ -193,6 +227,16 @@ private slots:
     }
 
 private:
+    // With ORDALIS_SCREENSHOT_DIR set, the window as the user sees it now.
+    void saveScreenshot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(400); // let fades and the slide settle
+        QVERIFY(m_app.window()->grabWindow().save(dir + u'/' + name + u".png"_s));
+    }
+
     int depth() const { return m_navigator->property("depth").toInt(); }
 
     QQuickItem *topPage() const { return m_navigator->property("currentItem").value<QQuickItem *>(); }
