@@ -41,39 +41,14 @@ void call(const Callback &callback, Args &&...args)
 
 } // namespace
 
-Perfil::Perfil(QObject *parent) : QObject(parent), m_connectivity(this, &perfil::mtLog) {}
-
-Perfil::~Perfil()
+Perfil::Perfil(QObject *parent)
+    : TabPageBinding(PageKind::Perfil, parent), m_connectivity(this, &perfil::mtLog)
 {
-    if (m_adapter)
-        m_adapter->setEvents(nullptr);
 }
 
-void Perfil::setTabs(Tabs *tabs)
+void Perfil::startFromTabs(Tabs &tabs, WebViewAdapter *view)
 {
-    if (m_tabs == tabs)
-        return;
-    m_tabs = tabs;
-    emit tabsChanged();
-}
-
-void Perfil::setView(WebViewAdapter *view)
-{
-    if (m_adapter == view)
-        return;
-    m_adapter = view;
-    emit viewChanged();
-}
-
-void Perfil::componentComplete()
-{
-    if (!m_tabs || !m_adapter) {
-        qWarning("Perfil needs both tabs and view");
-        return;
-    }
-    m_adapter->setEvents(this);
-    m_adapter->setChannels(channelsFor(PageKind::Perfil));
-    start(perfilInputs(*m_tabs), m_adapter, systemPageServices());
+    start(perfilInputs(tabs), view, systemPageServices());
 }
 
 void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices services)

@@ -3,8 +3,9 @@
 #include "connectivity_gate.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
-#include "shell/signal.h"
+#include "shell/mt_signal.h"
 #include "shell/tabs.h"
+#include "tab_page_binding.h"
 #include "tab_page_inputs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"
@@ -13,7 +14,6 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,13 +28,10 @@ namespace ordalis {
 // above the tabs, or in place), switches into business mode, reloads when the
 // session changes, opens notification links, and feeds the shared avatar
 // state from its page's messages.
-class Perfil : public QObject, public WebViewEvents, public QQmlParserStatus
+class Perfil : public TabPageBinding
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
-    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
     Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
     Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
@@ -47,16 +44,10 @@ class Perfil : public QObject, public WebViewEvents, public QQmlParserStatus
 
 public:
     explicit Perfil(QObject *parent = nullptr);
-    ~Perfil() override;
 
     // Creation: registers the warm-up, listens to the signals, fills the
     // scroll-to-top slot and starts the first load. Runs once.
     void start(PerfilInputs inputs, WebViewCommands *view, PageServices services);
-
-    Tabs *tabs() const { return m_tabs; }
-    void setTabs(Tabs *tabs);
-    WebViewAdapter *view() const { return m_adapter; }
-    void setView(WebViewAdapter *view);
 
     bool offline() const { return m_offline; }
     bool loading() const { return m_loading; }
@@ -72,10 +63,6 @@ public:
     Q_INVOKABLE void retryTap();
     Q_INVOKABLE void scrollToTop();
 
-    // QQmlParserStatus
-    void classBegin() override {}
-    void componentComplete() override;
-
     // WebViewEvents
     bool navigationRequested(const QUrl &url, bool isMainFrame) override;
     void pageStarted(const QUrl &url) override;
@@ -87,9 +74,10 @@ public:
     void renderProcessGone(const QString &reason) override;
 
 signals:
-    void tabsChanged();
-    void viewChanged();
     void redrawn();
+
+protected:
+    void startFromTabs(Tabs &tabs, WebViewAdapter *view) override;
 
 private:
     bool decideOnline(const QUrl &url, const QString &address, bool isMainFrame);
@@ -104,8 +92,6 @@ private:
     void onMtLog(const QString &message);
     void onMtPush(const QString &message);
 
-    QPointer<Tabs> m_tabs;
-    QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
     PerfilInputs m_inputs;

@@ -54,43 +54,22 @@ void call(const Callback &callback, Args &&...args)
 
 } // namespace
 
-WebViewPage::WebViewPage(QObject *parent) : QObject(parent), m_connectivity(this, &mtLog) {}
+WebViewPage::WebViewPage(QObject *parent)
+    : TabPageBinding(PageKind::Explore, parent), m_connectivity(this, &mtLog)
+{
+}
 
 WebViewPage::~WebViewPage()
 {
-    if (m_adapter)
-        m_adapter->setEvents(nullptr);
     if (m_started) {
         routeObserver().unsubscribe(this);
         mtLog(u"WebViewPage dispose"_s);
     }
 }
 
-void WebViewPage::setTabs(Tabs *tabs)
+void WebViewPage::startFromTabs(Tabs &tabs, WebViewAdapter *view)
 {
-    if (m_tabs == tabs)
-        return;
-    m_tabs = tabs;
-    emit tabsChanged();
-}
-
-void WebViewPage::setView(WebViewAdapter *view)
-{
-    if (m_adapter == view)
-        return;
-    m_adapter = view;
-    emit viewChanged();
-}
-
-void WebViewPage::componentComplete()
-{
-    if (!m_tabs || !m_adapter) {
-        qWarning("WebViewPage needs both tabs and view");
-        return;
-    }
-    m_adapter->setEvents(this);
-    m_adapter->setChannels(channelsFor(PageKind::Explore));
-    start(webViewPageInputs(*m_tabs), m_adapter, systemPageServices());
+    start(webViewPageInputs(tabs), view, systemPageServices());
 }
 
 void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageServices services)

@@ -4,15 +4,15 @@
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
 #include "pushed/route_observer.h"
-#include "shell/signal.h"
+#include "shell/mt_signal.h"
 #include "shell/tabs.h"
+#include "tab_page_binding.h"
 #include "tab_page_inputs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,13 +25,10 @@ namespace ordalis {
 // view (outside, pushed above the tabs, or in place), shows the offline screen
 // and the loading cover, runs the page scripts after each load and resolves
 // the user's last mode from the first finished load.
-class WebViewPage : public QObject, public WebViewEvents, public QQmlParserStatus, protected RouteAware
+class WebViewPage : public TabPageBinding, protected RouteAware
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
-    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
     Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
     Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
@@ -46,11 +43,6 @@ public:
     // Creation: listens to the signals and starts the first load. Runs once.
     void start(WebViewPageInputs inputs, WebViewCommands *view, PageServices services);
 
-    Tabs *tabs() const { return m_tabs; }
-    void setTabs(Tabs *tabs);
-    WebViewAdapter *view() const { return m_adapter; }
-    void setView(WebViewAdapter *view);
-
     bool offline() const { return m_offline; }
     bool loading() const { return m_loading; }
     bool reloading() const { return m_reloading; }
@@ -64,10 +56,6 @@ public:
     // (heard from the route observer).
     void uncovered();
 
-    // QQmlParserStatus
-    void classBegin() override {}
-    void componentComplete() override;
-
     // WebViewEvents
     bool navigationRequested(const QUrl &url, bool isMainFrame) override;
     void pageStarted(const QUrl &url) override;
@@ -79,11 +67,10 @@ public:
     void renderProcessGone(const QString &reason) override;
 
 signals:
-    void tabsChanged();
-    void viewChanged();
     void redrawn();
 
 protected:
+    void startFromTabs(Tabs &tabs, WebViewAdapter *view) override;
     // RouteAware
     void didPopNext() override { uncovered(); }
 
@@ -99,8 +86,6 @@ private:
     void onMtPush(const QString &message);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
-    QPointer<Tabs> m_tabs;
-    QPointer<WebViewAdapter> m_adapter;
     bool m_started = false;
 
     WebViewPageInputs m_inputs;
