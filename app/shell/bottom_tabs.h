@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signal.h"
+#include "mt_signal.h"
 
 #include <QColor>
 #include <QObject>

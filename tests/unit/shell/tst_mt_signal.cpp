@@ -1,5 +1,5 @@
 #include "shell/shared_signals.h"
-#include "shell/signal.h"
+#include "shell/mt_signal.h"
 
 #include <QString>
 #include <QTest>
