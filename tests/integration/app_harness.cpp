@@ -6,6 +6,7 @@
 #include "shell/service_config.h"
 #include "web/web_view_adapter.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickItem>
@@ -84,15 +85,54 @@ QObject *AppHarness::find(const QString &objectName) const
     return root->findChild<QObject *>(objectName);
 }
 
+QObject *AppHarness::findIn(const QString &scopeName, const QString &objectName) const
+{
+    QObject *scope = find(scopeName);
+    return scope ? scope->findChild<QObject *>(objectName) : nullptr;
+}
+
+QStringList AppHarness::linesSince(qsizetype mark, const QString &text) const
+{
+    return m_console.lines().mid(mark).filter(text);
+}
+
+bool AppHarness::waitForLineSince(qsizetype mark, const QString &text, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return !linesSince(mark, text).isEmpty(); }, timeoutMs);
+}
+
 bool AppHarness::waitForLine(const QString &text, int timeoutMs) const
 {
     return QTest::qWaitFor([&] { return !m_console.linesContaining(text).isEmpty(); }, timeoutMs);
 }
 
-ScriptResult AppHarness::runScript(const QString &webViewName, const QString &script, int timeoutMs) const
+WebViewAdapter *AppHarness::adapter(const QString &webViewName) const
 {
     QObject *view = find(webViewName);
-    auto *adapter = view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
+    return view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
+}
+
+bool AppHarness::startScript(const QString &webViewName, const QString &script) const
+{
+    WebViewAdapter *target = adapter(webViewName);
+    if (!target)
+        return false;
+    target->runScript(script);
+    return true;
+}
+
+bool AppHarness::load(const QString &webViewName, const QUrl &url) const
+{
+    WebViewAdapter *target = adapter(webViewName);
+    if (!target)
+        return false;
+    target->load(url);
+    return true;
+}
+
+ScriptResult AppHarness::runScript(const QString &webViewName, const QString &script, int timeoutMs) const
+{
+    WebViewAdapter *adapter = this->adapter(webViewName);
     if (!adapter)
         return {false, {}, u"no web view named "_s + webViewName};
     // Shared: the answer may still arrive after a time-out.
@@ -103,12 +143,32 @@ ScriptResult AppHarness::runScript(const QString &webViewName, const QString &sc
     return **outcome;
 }
 
+QString AppHarness::waitForScriptText(const QString &webViewName, const QString &script,
+                                     const QString &expected, int timeoutMs) const
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QString seen;
+    while (true) {
+        const ScriptResult result = runScript(webViewName, script, int(qMax<qint64>(deadline.remainingTime(), 1)));
+        seen = result.ok ? result.text() : u"<script failed: "_s + result.error + u'>';
+        if (seen == expected || deadline.hasExpired())
+            return seen;
+        QTest::qWait(50);
+    }
+}
+
 void AppHarness::click(QQuickItem *item) const
 {
     if (!item || !window())
         return;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void AppHarness::clickAt(QPoint windowPoint) const
+{
+    if (window())
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
 }
 
 } // namespace ordalis::testing

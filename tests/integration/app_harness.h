@@ -3,9 +3,12 @@
 #include "shell/console.h"
 #include "platform/web_view_commands.h"
 
+#include <QPoint>
 #include <QPointF>
 #include <QQmlApplicationEngine>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
@@ -14,6 +17,7 @@ class QQuickWindow;
 
 namespace ordalis {
 class MainWindow;
+class WebViewAdapter;
 }
 
 namespace ordalis::testing {
@@ -34,17 +38,44 @@ public:
     QObject *find(const QString &objectName) const;
     template <typename T>
     T *find(const QString &objectName) const { return qobject_cast<T *>(find(objectName)); }
+    // The first object with objectName inside the object named scopeName:
+    // both tab pages have an offline screen with the same names.
+    QObject *findIn(const QString &scopeName, const QString &objectName) const;
+    template <typename T>
+    T *findIn(const QString &scopeName, const QString &objectName) const
+    {
+        return qobject_cast<T *>(findIn(scopeName, objectName));
+    }
 
     const ConsoleCapture &console() const { return m_console; }
     // Waits until a captured console line contains text; true if it did.
     bool waitForLine(const QString &text, int timeoutMs = 15000) const;
     int countLines(const QString &text) const { return int(m_console.linesContaining(text).size()); }
+    // Marks the lines captured so far, so that a test can wait for the lines
+    // its own action caused and ignore older ones.
+    qsizetype lineMark() const { return m_console.lines().size(); }
+    QStringList linesSince(qsizetype mark, const QString &text) const;
+    bool waitForLineSince(qsizetype mark, const QString &text, int timeoutMs = 15000) const;
 
     // Runs a script in the web view with that objectName and waits for it.
     ScriptResult runScript(const QString &webViewName, const QString &script, int timeoutMs = 10000) const;
+    // Runs the script again and again until its text form is expected or
+    // the time is up; returns the last text seen. Each run waits for the
+    // page, so a deadline bounds the whole wait, not a count of tries.
+    QString waitForScriptText(const QString &webViewName, const QString &script, const QString &expected,
+                              int timeoutMs = 30000) const;
+    // Starts a script and returns at once: for scripts that block on a
+    // script dialog until the test answers it.
+    bool startScript(const QString &webViewName, const QString &script) const;
+    // Loads url in the web view through its adapter, as its controller does:
+    // the navigation goes through the controller's decision.
+    bool load(const QString &webViewName, const QUrl &url) const;
+    WebViewAdapter *adapter(const QString &webViewName) const;
 
     // A left click in the middle of a visible item.
     void click(QQuickItem *item) const;
+    // A left click at a point of the window.
+    void clickAt(QPoint windowPoint) const;
 
 private:
     ConsoleCapture m_console;
