@@ -135,6 +135,11 @@ ScriptResult AppHarness::runScript(const QString &webViewName, const QString &sc
     WebViewAdapter *adapter = this->adapter(webViewName);
     if (!adapter)
         return {false, {}, u"no web view named "_s + webViewName};
+    return runScript(adapter, script, timeoutMs);
+}
+
+ScriptResult AppHarness::runScript(WebViewAdapter *adapter, const QString &script, int timeoutMs)
+{
     // Shared: the answer may still arrive after a time-out.
     auto outcome = std::make_shared<std::optional<ScriptResult>>();
     adapter->runScript(script, [outcome](const ScriptResult &result) { *outcome = result; });

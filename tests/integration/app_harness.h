@@ -59,6 +59,8 @@ public:
 
     // Runs a script in the web view with that objectName and waits for it.
     ScriptResult runScript(const QString &webViewName, const QString &script, int timeoutMs = 10000) const;
+    // The same in a view found otherwise (a pushed page's).
+    static ScriptResult runScript(WebViewAdapter *adapter, const QString &script, int timeoutMs = 10000);
     // Runs the script again and again until its text form is expected or
     // the time is up; returns the last text seen. Each run waits for the
     // page, so a deadline bounds the whole wait, not a count of tries.

@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-#include <optional>
-
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 using namespace ordalis::testing;
@@ -268,10 +265,8 @@ private:
         auto *adapter = page ? page->property("webAdapter").value<WebViewAdapter *>() : nullptr;
         if (!adapter)
             return false;
-        auto outcome = std::make_shared<std::optional<ScriptResult>>();
-        adapter->runScript(clickScript(selector), [outcome](const ScriptResult &r) { *outcome = r; });
-        return QTest::qWaitFor([&] { return outcome->has_value(); }, 10000) && (*outcome)->ok
-            && (*outcome)->value.toBool();
+        const ScriptResult r = AppHarness::runScript(adapter, clickScript(selector));
+        return r.ok && r.value.toBool();
     }
 
     // The stack reached `expected` and its top page finished loading.
