@@ -108,28 +108,10 @@ bool BaselineBench::closeTopView()
     return waitUntil([&] { return top.isNull(); }, 5000, 5);
 }
 
-void BaselineBench::handle(const QStringList &words)
+void BaselineBench::quit()
 {
-    const QString command = words.value(0);
-    if (command == "nav"_L1 && words.size() == 2)
-        nav(words.at(1));
-    else if (command == "open"_L1 && words.size() == 2)
-        open(words.at(1));
-    else if (command == "close_all"_L1)
-        closeAll();
-    else if (command == "turnos"_L1)
-        turnos();
-    else if (command == "burst"_L1 && words.size() == 2)
-        burst(words.at(1).toInt());
-    else if (command == "soak"_L1 && words.size() == 3)
-        soak(words.at(1).toInt(), words.at(2));
-    else if (command == "counts"_L1)
-        counts();
-    else if (command == "quit"_L1) {
-        Reply(command).ok();
-        emit quitRequested();
-    } else
-        Reply(command.isEmpty() ? u"?"_s : command).fail(u"unknown command or arguments"_s);
+    Reply(u"quit"_s).ok();
+    emit quitRequested();
 }
 
 void BaselineBench::nav(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench_commands.h"
 #include "burst_tally.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ namespace ordalis::bench {
 //   soak N PATH   N cycles of opening PATH in a new view and closing it
 //   counts        web views alive
 //   quit
-class BaselineBench : public QObject
+class BaselineBench : public QObject, private BenchCommands
 {
     Q_OBJECT
 
@@ -41,7 +42,7 @@ public:
     // since the process started.
     std::optional<double> start();
 
-    void handle(const QStringList &words);
+    void handle(const QStringList &words) { dispatchBenchCommand(*this, words); }
 
 signals:
     void quitRequested();
@@ -63,13 +64,15 @@ private:
     std::optional<Opened> openView(const QUrl &url, QString &error);
     bool closeTopView();
 
-    void nav(const QString &path);
-    void open(const QString &path);
-    void closeAll();
-    void turnos();
-    void burst(int count);
-    void soak(int cycles, const QString &path);
-    void counts();
+    // BenchCommands
+    void nav(const QString &path) override;
+    void open(const QString &path) override;
+    void closeAll() override;
+    void turnos() override;
+    void burst(int count) override;
+    void soak(int cycles, const QString &path) override;
+    void counts() override;
+    void quit() override;
 
     QQmlEngine &m_engine;
     QPointer<QQuickWindow> m_window;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench_commands.h"
 #include "line_clock.h"
 #include "page_stack.h"
 
@@ -26,7 +27,7 @@ namespace ordalis::bench {
 //   soak N PATH   N cycles of following a link to PATH and going back
 //   counts        web views alive and live objects of the app's classes
 //   quit
-class AppDriver : public QObject
+class AppDriver : public QObject, private BenchCommands
 {
     Q_OBJECT
 
@@ -37,7 +38,7 @@ public:
     // loaded and the tab bar shown. Returns when, in ms since process start.
     std::optional<double> waitForStartup(int timeoutMs);
 
-    void handle(const QStringList &words);
+    void handle(const QStringList &words) { dispatchBenchCommand(*this, words); }
 
 signals:
     void quitRequested();
@@ -45,13 +46,15 @@ signals:
 private:
     QUrl address(const QString &path) const;
 
-    void nav(const QString &path);
-    void open(const QString &path);
-    void closeAll();
-    void turnos();
-    void burst(int count);
-    void soak(int cycles, const QString &path);
-    void counts();
+    // BenchCommands
+    void nav(const QString &path) override;
+    void open(const QString &path) override;
+    void closeAll() override;
+    void turnos() override;
+    void burst(int count) override;
+    void soak(int cycles, const QString &path) override;
+    void counts() override;
+    void quit() override;
 
     testing::AppHarness &m_app;
     QUrl m_origin;

@@ -1,6 +1,7 @@
 // The benchmark processes' own logic, without a web engine: commands read
 // from stdin, waiting in nested event loops, time stamps for console lines,
 // what counts as a title shown or a burst complete, and the object census.
+#include "bench_commands.h"
 #include "burst_tally.h"
 #include "command_reader.h"
 #include "event_wait.h"
@@ -17,6 +18,29 @@
 
 using namespace Qt::StringLiterals;
 using namespace ordalis::bench;
+
+namespace {
+
+// Writes down each command as the words it was called with.
+class RecordingCommands : public BenchCommands
+{
+public:
+    QStringList calls;
+
+    void nav(const QString &path) override { calls.append(u"nav "_s + path); }
+    void open(const QString &path) override { calls.append(u"open "_s + path); }
+    void closeAll() override { calls.append(u"close_all"_s); }
+    void turnos() override { calls.append(u"turnos"_s); }
+    void burst(int count) override { calls.append(u"burst "_s + QString::number(count)); }
+    void soak(int cycles, const QString &path) override
+    {
+        calls.append(u"soak "_s + QString::number(cycles) + u' ' + path);
+    }
+    void counts() override { calls.append(u"counts"_s); }
+    void quit() override { calls.append(u"quit"_s); }
+};
+
+} // namespace
 
 namespace ordalis::censustest {
 // Stand-ins for the app's classes (their names start with "ordalis::").
@@ -294,6 +318,36 @@ private slots:
                                "plugin appplugin\n"_s;
         QCOMPARE(ObjectCensus::qmlTypesFromQmldir(qmldir),
                  QSet<QString>({u"TabsView"_s, u"Theme"_s, u"PuntoLatido"_s}));
+    }
+
+    // Both sides share one reading of the protocol: the arguments each
+    // command takes, and nothing run for a line that does not fit.
+    void commandsReachTheirHandler_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("nav") << QStringList{u"nav"_s, u"/a"_s} << u"nav /a"_s;
+        QTest::newRow("open") << QStringList{u"open"_s, u"/b"_s} << u"open /b"_s;
+        QTest::newRow("close_all") << QStringList{u"close_all"_s} << u"close_all"_s;
+        QTest::newRow("turnos") << QStringList{u"turnos"_s} << u"turnos"_s;
+        QTest::newRow("burst") << QStringList{u"burst"_s, u"10000"_s} << u"burst 10000"_s;
+        QTest::newRow("soak") << QStringList{u"soak"_s, u"200"_s, u"/c"_s} << u"soak 200 /c"_s;
+        QTest::newRow("counts") << QStringList{u"counts"_s} << u"counts"_s;
+        QTest::newRow("quit") << QStringList{u"quit"_s} << u"quit"_s;
+        QTest::newRow("nav without a path") << QStringList{u"nav"_s} << QString();
+        QTest::newRow("soak without a path") << QStringList{u"soak"_s, u"200"_s} << QString();
+        QTest::newRow("quit with an argument") << QStringList{u"quit"_s, u"now"_s} << QString();
+        QTest::newRow("unknown") << QStringList{u"fly"_s} << QString();
+        QTest::newRow("empty line") << QStringList{} << QString();
+    }
+
+    void commandsReachTheirHandler()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(QString, call);
+        RecordingCommands commands;
+        dispatchBenchCommand(commands, words);
+        QCOMPARE(commands.calls, call.isEmpty() ? QStringList() : QStringList{call});
     }
 
     void censusCountsOurObjectsOnce()
