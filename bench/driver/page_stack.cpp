@@ -125,6 +125,10 @@ bool PageStack::popTop(QString &error, QString *how)
     if (before <= 1)
         return true;
     QPointer<QQuickItem> page = topPage();
+    // The navigator takes no input while a page slides: on a slow machine
+    // the slide can outlast the page's load, and a user would wait for it.
+    QObject *stack = navigator();
+    waitUntil([&] { return !stack || !stack->property("busy").toBool(); }, kPopTimeoutMs, 5);
     m_lines.poll(BenchClock::elapsedMs());
     const qsizetype mark = m_lines.size();
     const BackGesture::Kind kind = BackGesture::perform(m_app.window(), page);
