@@ -208,12 +208,7 @@ void BaselineBench::burst(int count)
         reply.add(u"received"_s, tally.distinct()).fail(u"the last message never arrived"_s);
         return;
     }
-    reply.add(u"ms"_s, *m_burstLastAt - begin)
-        .add(u"received"_s, tally.distinct())
-        .add(u"duplicates"_s, tally.duplicates())
-        .add(u"missing"_s, tally.missing())
-        .add(u"in_order"_s, tally.inOrder())
-        .ok();
+    replyBurst(reply, *m_burstLastAt - begin, tally);
 }
 
 void BaselineBench::soak(int cycles, const QString &path)

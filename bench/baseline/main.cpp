@@ -5,9 +5,9 @@
 #include "baseline_bench.h"
 #include "bench_clock.h"
 #include "command_reader.h"
+#include "origin_option.h"
 #include "reply.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -33,18 +33,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(u"ordalis-bench-baseline"_s);
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"The bare engine the Ordalis benchmarks compare against."_s);
-    parser.addHelpOption();
-    const QCommandLineOption originOption(u"origin"_s, u"Service origin, e.g. http://127.0.0.1:8080."_s,
-                                          u"URL"_s);
-    parser.addOption(originOption);
-    parser.process(app);
-    const QUrl origin(parser.value(originOption));
-    if (!origin.isValid() || origin.scheme().isEmpty() || origin.host().isEmpty()) {
+    const std::optional<QUrl> originArgument = originFromCommandLine(app, u"The bare engine the Ordalis benchmarks compare against."_s);
+    if (!originArgument) {
         Reply::line(u"BASELINE FAILED --origin needs a URL such as http://127.0.0.1:8080"_s);
         return 2;
     }
+    const QUrl origin = *originArgument;
 
     // One persistent profile for every view, set up before any view exists,
     // as the app does.

@@ -1,5 +1,7 @@
 #include "burst_tally.h"
 
+#include "reply.h"
+
 namespace ordalis::bench {
 
 BurstTally::BurstTally(int expected) : m_expected(qMax(0, expected)), m_seen(m_expected, false) {}
@@ -42,6 +44,16 @@ void BurstTally::add(QStringView message)
 bool BurstTally::lastArrived() const
 {
     return m_expected > 0 && m_seen[m_expected - 1];
+}
+
+void replyBurst(Reply &reply, double ms, const BurstTally &tally)
+{
+    reply.add(QStringLiteral("ms"), ms)
+        .add(QStringLiteral("received"), tally.distinct())
+        .add(QStringLiteral("duplicates"), tally.duplicates())
+        .add(QStringLiteral("missing"), tally.missing())
+        .add(QStringLiteral("in_order"), tally.inOrder())
+        .ok();
 }
 
 } // namespace ordalis::bench

@@ -38,4 +38,10 @@ private:
     bool m_inOrder = true;
 };
 
+class Reply;
+
+// Completes reply with the burst's figures: "ms" (first message posted to
+// the last one arrived) and the tally's counts.
+void replyBurst(Reply &reply, double ms, const BurstTally &tally);
+
 } // namespace ordalis::bench

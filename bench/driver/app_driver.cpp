@@ -204,12 +204,7 @@ void AppDriver::burst(int count)
         reply.add(u"received"_s, tally.distinct()).fail(u"the last message was never logged"_s);
         return;
     }
-    reply.add(u"ms"_s, *lastAt - begin)
-        .add(u"received"_s, tally.distinct())
-        .add(u"duplicates"_s, tally.duplicates())
-        .add(u"missing"_s, tally.missing())
-        .add(u"in_order"_s, tally.inOrder())
-        .ok();
+    replyBurst(reply, *lastAt - begin, tally);
 }
 
 void AppDriver::soak(int cycles, const QString &path)

@@ -5,9 +5,9 @@
 #include "app_harness.h"
 #include "bench_clock.h"
 #include "command_reader.h"
+#include "origin_option.h"
 #include "reply.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
@@ -20,18 +20,12 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     ordalis::testing::prepareApplication();
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(u"Drives the Ordalis app for the benchmarks."_s);
-    parser.addHelpOption();
-    const QCommandLineOption originOption(u"origin"_s, u"Service origin, e.g. http://127.0.0.1:8080."_s,
-                                          u"URL"_s);
-    parser.addOption(originOption);
-    parser.process(app);
-    const QUrl origin(parser.value(originOption));
-    if (!origin.isValid() || origin.scheme().isEmpty() || origin.host().isEmpty()) {
+    const std::optional<QUrl> originArgument = originFromCommandLine(app, u"Drives the Ordalis app for the benchmarks."_s);
+    if (!originArgument) {
         Reply::line(u"DRIVER FAILED --origin needs a URL such as http://127.0.0.1:8080"_s);
         return 2;
     }
+    const QUrl origin = *originArgument;
 
     ordalis::testing::AppHarness harness;
     if (!harness.start(origin.toString())) {
