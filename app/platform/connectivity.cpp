@@ -1,7 +1,5 @@
 #include "connectivity.h"
 
-#include "app_log.h"
-
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -14,8 +12,7 @@ class NetworkInformationConnectivity final : public Connectivity
 public:
     NetworkInformationConnectivity()
     {
-        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
-            mtLog(u"CONNECTIVITY: sin backend de red, se asume conectado"_s);
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     }
 
     QStringList connectionKinds() const override
@@ -54,6 +51,12 @@ Connectivity &systemConnectivity()
 {
     static NetworkInformationConnectivity connectivity;
     return connectivity;
+}
+
+bool systemConnectivityHasBackend()
+{
+    systemConnectivity();
+    return QNetworkInformation::instance() != nullptr;
 }
 
 } // namespace ordalis

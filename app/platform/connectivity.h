@@ -21,5 +21,8 @@ QStringList connectionKindsFor(QNetworkInformation::Reachability reachability,
 
 // The shared instance used by the pages (QNetworkInformation underneath).
 Connectivity &systemConnectivity();
+// False when the system offers no reachability backend: every answer is
+// then "other", i.e. online.
+bool systemConnectivityHasBackend();
 
 } // namespace ordalis

@@ -20,7 +20,4 @@ struct PageServices
     ShareSheet *shareSheet = nullptr;
 };
 
-// The real services of this process.
-PageServices systemPageServices();
-
 } // namespace ordalis

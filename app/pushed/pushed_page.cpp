@@ -1,6 +1,7 @@
 #include "pushed_page.h"
 
 #include "platform/page_navigator.h"
+#include "shell/system_page_services.h"
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
 #include "web/js_dialog_answer.h"

@@ -2,7 +2,7 @@
 
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
-#include "pushed/route_observer.h"
+#include "shell/route_observer.h"
 #include "pushed/title_gate.h"
 #include "pushed/top_bar_estado.h"
 #include "shell/app_navigator.h"

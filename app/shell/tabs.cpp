@@ -1,8 +1,8 @@
 #include "tabs.h"
 
 #include "app_log.h"
-#include "web/perfil_scroll.h"
-#include "web/web_view_warmup.h"
+#include "perfil_scroll.h"
+#include "web_view_warmup.h"
 
 #include <QQuickWindow>
 

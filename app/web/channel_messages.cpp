@@ -1,7 +1,7 @@
 #include "channel_messages.h"
 
-#include "app_log.h"
-#include "avatar_state.h"
+#include "shell/app_log.h"
+#include "shell/avatar_state.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

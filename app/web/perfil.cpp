@@ -1,10 +1,8 @@
 #include "perfil.h"
 
 #include "external_links.h"
-#include "js_dialog_answer.h"
+#include "channel_messages.h"
 #include "page_contract.h"
-#include "perfil_scroll.h"
-#include "platform/connectivity.h"
 #include "platform/haptics.h"
 #include "platform/page_navigator.h"
 #include "platform/url_launcher.h"
@@ -15,9 +13,10 @@
 #include "shell/app_locale.h"
 #include "shell/app_log.h"
 #include "shell/avatar_state.h"
-#include "shell/lang.h"
+#include "shell/perfil_scroll.h"
 #include "shell/service_config.h"
-#include "web_view_warmup.h"
+#include "shell/system_page_services.h"
+#include "shell/web_view_warmup.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,11 +25,6 @@ namespace ordalis {
 namespace {
 
 constexpr auto kTabInterno = "tabinterno:"_L1;
-
-QString addressOf(const QUrl &url)
-{
-    return url.toString(QUrl::FullyEncoded);
-}
 
 template <typename Callback, typename... Args>
 void call(const Callback &callback, Args &&...args)
@@ -41,10 +35,7 @@ void call(const Callback &callback, Args &&...args)
 
 } // namespace
 
-Perfil::Perfil(QObject *parent)
-    : TabPageBinding(PageKind::Perfil, parent), m_connectivity(this, &perfil::mtLog)
-{
-}
+Perfil::Perfil(QObject *parent) : TabPage(PageKind::Perfil, &perfil::mtLog, parent) {}
 
 void Perfil::startFromTabs(Tabs &tabs, WebViewAdapter *view)
 {
@@ -53,15 +44,10 @@ void Perfil::startFromTabs(Tabs &tabs, WebViewAdapter *view)
 
 void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices services)
 {
-    if (m_started)
+    Q_ASSERT(services.shareSheet);
+    if (!begin(view, services, inputs.retrySignal))
         return;
-    Q_ASSERT(view && services.connectivity && services.haptics && services.urlLauncher
-             && services.navigator && services.dialogs && services.shareSheet);
-    m_started = true;
     m_inputs = std::move(inputs);
-    m_view = ViewHandle(view);
-    m_services = services;
-    m_connectivity.setConnectivity(m_services.connectivity);
 
     call(m_inputs.afterFirstFrame, this, [this] { mtWarmupWebView(); });
 
@@ -69,8 +55,6 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
     if (m_inputs.switchNegocioSignal)
         fromTabs.switchNegocio = ScopedListener<int>(*m_inputs.switchNegocioSignal,
                                                      [this] { mtOnSwitchNegocio(); });
-    if (m_inputs.retrySignal)
-        fromTabs.retry = ScopedListener<int>(*m_inputs.retrySignal, [this] { mtReintentar(); });
     if (m_inputs.urlDestinoSignal)
         fromTabs.urlDestino = ScopedListener<NullableString>(*m_inputs.urlDestinoSignal,
                                                                 [this] { mtOnUrlDestino(); });
@@ -89,76 +73,39 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
 
 QColor Perfil::topColor() const
 {
-    return QColor::fromRgba(perfil::mtTopColor(m_currentUrl, m_tabInterno));
+    return QColor::fromRgba(perfil::mtTopColor(currentUrl(), m_tabInterno));
 }
 
 bool Perfil::blurStrip() const
 {
-    return !perfil::mtNoBlur(m_currentUrl);
+    return !perfil::mtNoBlur(currentUrl());
 }
 
-QString Perfil::loadingText() const
+QUrl Perfil::retryUrl() const
 {
-    return Lang::t(u"mt_cargando"_s, AppLocale::appLanguage());
-}
-
-void Perfil::retryTap()
-{
-    if (m_inputs.retrySignal)
-        m_inputs.retrySignal->bump();
+    return QUrl(mtServiceOrigin() + u"/perfil/#encurso"_s);
 }
 
 void Perfil::scrollToTop()
 {
-    if (m_view)
-        m_view->runScript(scripts::perfilScrollTop());
+    if (webView())
+        webView()->runScript(scripts::perfilScrollTop());
 }
 
 void Perfil::loadWithLanguage(const QUrl &url)
 {
-    if (!m_view)
-        return;
-    const QByteArray acceptLanguage = AppLocale::acceptLanguage().toUtf8();
-    m_languageLoad = LanguageLoad{addressOf(url), acceptLanguage};
-    m_view->load(url, acceptLanguage);
-}
-
-bool Perfil::decideOnline(const QUrl &url, const QString &address, bool isMainFrame)
-{
-    QByteArray acceptLanguage;
-    if (m_languageLoad && m_languageLoad->address == address)
-        acceptLanguage = std::exchange(m_languageLoad, std::nullopt)->acceptLanguage;
-
-    auto blocked = [this, address] {
-        perfil::mtLog(u"NAV BLOCKED (sin internet): "_s + address);
-        m_offline = true;
-        m_loading = false;
-        emit redrawn();
-    };
-    // Only a main-frame navigation can be issued again from here; a frame's
-    // navigation refused while offline stays refused.
-    std::function<void()> reissue;
-    if (isMainFrame) {
-        reissue = [this, url, acceptLanguage] {
-            if (!m_view)
-                return;
-            if (!acceptLanguage.isEmpty())
-                m_languageLoad = LanguageLoad{addressOf(url), acceptLanguage};
-            m_view->load(url, acceptLanguage);
-        };
-    }
-    return m_connectivity.admit(address, std::move(blocked), std::move(reissue));
+    issueLoad(url, AppLocale::acceptLanguage().toUtf8());
 }
 
 bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
 {
     const QString address = addressOf(url);
     perfil::mtLog(u"NAV CHECK: "_s + address);
-    if (!decideOnline(url, address, isMainFrame))
+    if (!admitOnline(url, address, isMainFrame))
         return false;
 
     if (mtEsLinkExterno(address)) {
-        mtAbrirExterno(address, *m_services.urlLauncher);
+        mtAbrirExterno(address, *services().urlLauncher);
         return false;
     }
     // Frames included: the profile page only lives under the slash address.
@@ -170,105 +117,45 @@ bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
     perfil::mtLog(u"NAV: "_s + address);
     const bool never = perfil::mtNoPush(address);
     // A pushed page or a dialog covers the tabs: the link loads in place.
-    if (!m_services.navigator->tabsAreTopMost())
+    if (!services().navigator->tabsAreTopMost())
         return true;
     if (perfil::mtVibracionLarga(address))
-        mtVibrarLargo(*m_services.haptics, this);
+        mtVibrarLargo(*services().haptics, this);
     if (isMainFrame && !never) {
         perfil::mtLog(u"PUSH DECISION: haciendo push a "_s + address);
-        m_services.haptics->play(HapticKind::SelectionClick);
-        m_services.navigator->pushPerfilPage(url, reloadCallbackFor(address));
+        services().haptics->play(HapticKind::SelectionClick);
+        services().navigator->pushPerfilPage(url, reloadCallbackFor(address));
         return false;
     }
     perfil::mtLog(u"PUSH DECISION: NO push, navega inline: "_s + address);
     return true;
 }
 
-std::function<void()> Perfil::reloadCallbackFor(const QString &address)
+void Perfil::finished(const QString &address)
 {
-    if (!mtRecargarPadreAlVolver(address))
-        return {};
-    return [page = QPointer<Perfil>(this)] {
-        if (page)
-            page->reloadFromPushedPage();
-    };
-}
-
-void Perfil::pageStarted(const QUrl &url)
-{
-    perfil::mtLog(u"PAGE START: "_s + addressOf(url));
-    m_loading = true;
-    emit redrawn();
-}
-
-void Perfil::pageFinished(const QUrl &url)
-{
-    const QString address = addressOf(url);
-    const bool failedHere = m_failedUrl == address;
-
-    m_loading = false;
-    m_reloading = false;
-    m_currentUrl = address;
     call(m_inputs.onUrlChange, address);
-    // The offline screen stays when the failed address itself reports a finish.
-    if (!failedHere)
-        m_offline = false;
-    emit redrawn();
-    m_failedUrl.reset();
-
-    runScriptChain(m_view,
+    runScriptChain(webView(),
                    {scripts::isIosApp(), scripts::styleSheet(StyleVariant::B), scripts::avatarProbe()},
                    this, {});
 }
 
-void Perfil::resourceError(int code, const QString &description, bool isMainFrame,
-                           const QUrl &failingUrl)
+QString Perfil::webErrorLine(int code, const QString &description, bool isMainFrame) const
 {
     Q_UNUSED(description);
-    perfil::mtLog(u"WEB ERROR: %1 isForMainFrame=%2"_s.arg(code).arg(isMainFrame ? u"true"_s : u"false"_s));
-    // Frame load interrupted and cancelled loads are no failures.
-    if (code == 102 || code == -999)
-        return;
-    m_failedUrl = failingUrl.isEmpty() ? std::nullopt : std::optional<QString>(addressOf(failingUrl));
-    m_offline = true;
-    // This engine reports no finish after a failed main-frame load: without
-    // this the loading cover would hide the offline screen for good.
-    if (isMainFrame)
-        m_loading = false;
-    emit redrawn();
-}
-
-void Perfil::renderProcessGone(const QString &reason)
-{
-    // The view is blank now; the offline screen's retry loads the profile
-    // again in a fresh process. No automatic reload, so a page that keeps
-    // crashing cannot loop.
-    perfil::mtLog(u"WEB PROCESS TERMINADO: "_s + reason);
-    m_offline = true;
-    m_loading = false;
-    emit redrawn();
-}
-
-void Perfil::mtReintentar()
-{
-    m_offline = false;
-    m_reloading = true;
-    emit redrawn();
-    if (m_view)
-        m_view->load(QUrl(mtServiceOrigin() + u"/perfil/#encurso"_s));
+    return u"WEB ERROR: %1 isForMainFrame=%2"_s.arg(code).arg(isMainFrame ? u"true"_s : u"false"_s);
 }
 
 void Perfil::mtOnSwitchNegocio()
 {
-    mtVibrarLargo(*m_services.haptics, this);
-    if (m_view)
-        m_view->load(QUrl(mtServiceOrigin() + u"/perfil/index_switch_a_user.php"_s));
+    mtVibrarLargo(*services().haptics, this);
+    if (webView())
+        webView()->load(QUrl(mtServiceOrigin() + u"/perfil/index_switch_a_user.php"_s));
 }
 
 void Perfil::mtOnSessionRefresh()
 {
-    if (m_view)
-        m_view->reload();
+    if (webView())
+        webView()->reload();
 }
 
 void Perfil::mtOnUrlDestino()
@@ -285,12 +172,12 @@ void Perfil::mtOnUrlDestino()
         return;
     }
     if (perfil::mtNoPush(address)) {
-        if (m_view)
-            m_view->load(url);
+        if (webView())
+            webView()->load(url);
         return;
     }
-    m_services.haptics->play(HapticKind::SelectionClick);
-    m_services.navigator->pushPerfilPage(url, reloadCallbackFor(address));
+    services().haptics->play(HapticKind::SelectionClick);
+    services().navigator->pushPerfilPage(url, reloadCallbackFor(address));
 }
 
 void Perfil::mtWarmupWebView()
@@ -302,34 +189,17 @@ void Perfil::mtWarmupWebView()
         perfil::mtLog(u"WEBVIEW WARMUP FAIL: "_s + error);
 }
 
-void Perfil::reloadFromPushedPage()
+void Perfil::otherChannelMessage(const QString &channel, const QString &message)
 {
-    m_reloading = true;
-    emit redrawn();
-    if (m_view)
-        m_view->reload();
-}
-
-void Perfil::channelMessage(const QString &channel, const QString &message)
-{
-    if (channel == "MTLOG"_L1)
-        onMtLog(message);
-    else if (channel == "MTPUSH"_L1)
-        onMtPush(message);
-    else if (channel == "MTHAPTIC"_L1)
-        mtHapticDesdeTipo(message, *m_services.haptics);
-    else if (channel == "MTSHARE"_L1)
-        mtShareQuiet(message, *m_services.shareSheet, this);
+    if (channel == "MTSHARE"_L1)
+        mtShareQuiet(message, *services().shareSheet, this);
     else if (channel == "MTCSV"_L1)
-        mtCsvMessage(message, *m_services.shareSheet, this);
+        mtCsvMessage(message, *services().shareSheet, this);
 }
 
-void Perfil::onMtLog(const QString &message)
+void Perfil::logMessage(const QString &message)
 {
-    perfil::mtLog(u"JS: "_s + message);
     applyPerfilAvatarMessage(message, mtServiceOrigin());
-    if (message.startsWith("turnos:"_L1))
-        mtSetTurnosCantidad(parseTurnos(message));
     if (message.startsWith(kTabInterno)) {
         m_tabInterno = message.mid(kTabInterno.size()).trimmed();
         emit redrawn();
@@ -338,28 +208,12 @@ void Perfil::onMtLog(const QString &message)
         call(m_inputs.onIrExplorar);
 }
 
-void Perfil::onMtPush(const QString &message)
+void Perfil::pushRequest(const PushRequest &request)
 {
-    const Parsed<PushRequest> parsed = parsePushMessage(message);
-    if (!parsed.value) {
-        perfil::mtLog(u"MTPUSH parse error: "_s + parsed.error);
-        return;
-    }
-    const PushRequest &request = *parsed.value;
-    if (request.telefono.isEmpty())
-        return;
     if (request.accion == "verificar"_L1)
         mtVerificarPushActivo(request.telefono, request.tipo);
     else
         mtPedirPushToken(request.telefono, request.tipo);
-}
-
-void Perfil::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
-{
-    auto answerPage = [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
-        reply(pageAnswerFor(kind, answer));
-    };
-    m_services.dialogs->present(request, /*enterAccepts=*/true, std::move(answerPage));
 }
 
 } // namespace ordalis

@@ -1,6 +1,6 @@
 #include "query_flags.h"
 
-#include "service_config.h"
+#include "shell/service_config.h"
 
 #include <QUrl>
 #include <QUrlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pushed/route_observer.h"
+#include "shell/route_observer.h"
 
 #include <QObject>
 

@@ -9,7 +9,7 @@
 #include "shell/service_config.h"
 #include "web/page_contract.h"
 #include "web/perfil.h"
-#include "web/perfil_scroll.h"
+#include "shell/perfil_scroll.h"
 
 #include <QtTest>
 

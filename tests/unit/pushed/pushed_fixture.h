@@ -3,7 +3,7 @@
 #include "page_fakes.h"
 #include "route_stack.h"
 
-#include "pushed/route_observer.h"
+#include "shell/route_observer.h"
 #include "shell/app_navigator.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 // The route observer the root navigator reports to, and when a swipe from
 // the left edge pops a page.
 
-#include "pushed/route_observer.h"
+#include "shell/route_observer.h"
 #include "pushed/swipe_back.h"
 
 #include <QQuickItem>

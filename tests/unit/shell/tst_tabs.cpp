@@ -1,7 +1,7 @@
 #include "shell/console.h"
 #include "shell/shared_signals.h"
 #include "shell/tabs.h"
-#include "web/perfil_scroll.h"
+#include "shell/perfil_scroll.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>

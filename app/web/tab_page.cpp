@@ -1,0 +1,238 @@
+#include "tab_page.h"
+
+#include "channel_messages.h"
+#include "external_links.h"
+#include "js_dialog_answer.h"
+#include "platform/haptics.h"
+#include "platform/page_navigator.h"
+#include "push/app_push.h"
+#include "query_flags.h"
+#include "shell/app_locale.h"
+#include "shell/avatar_state.h"
+#include "shell/lang.h"
+#include "shell/tabs.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+TabPage::TabPage(PageKind kind, Log log, QObject *parent)
+    : QObject(parent), m_kind(kind), m_log(log), m_connectivity(this, log)
+{
+}
+
+TabPage::~TabPage()
+{
+    if (m_adapter)
+        m_adapter->setEvents(nullptr);
+}
+
+void TabPage::setTabs(Tabs *tabs)
+{
+    if (m_tabs == tabs)
+        return;
+    m_tabs = tabs;
+    emit tabsChanged();
+}
+
+void TabPage::setView(WebViewAdapter *view)
+{
+    if (m_adapter == view)
+        return;
+    m_adapter = view;
+    emit viewChanged();
+}
+
+void TabPage::componentComplete()
+{
+    if (!m_tabs || !m_adapter) {
+        qWarning("%s needs both tabs and view", metaObject()->className());
+        return;
+    }
+    m_adapter->setEvents(this);
+    m_adapter->setChannels(channelsFor(m_kind));
+    startFromTabs(*m_tabs, m_adapter);
+}
+
+bool TabPage::begin(WebViewCommands *view, const PageServices &services, MtSignal<int> *retrySignal)
+{
+    if (m_started)
+        return false;
+    Q_ASSERT(view && services.connectivity && services.haptics && services.urlLauncher && services.navigator
+             && services.dialogs);
+    m_started = true;
+    m_view = ViewHandle(view);
+    m_services = services;
+    m_connectivity.setConnectivity(m_services.connectivity);
+    m_retrySignal = retrySignal;
+    if (m_retrySignal)
+        m_retryListener = ScopedListener<int>(*m_retrySignal, [this] { mtReintentar(); });
+    return true;
+}
+
+QString TabPage::addressOf(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString TabPage::loadingText() const
+{
+    return Lang::t(u"mt_cargando"_s, AppLocale::appLanguage());
+}
+
+void TabPage::retryTap()
+{
+    if (m_retrySignal)
+        m_retrySignal->bump();
+}
+
+void TabPage::issueLoad(const QUrl &url, const QByteArray &acceptLanguage)
+{
+    if (!m_view)
+        return;
+    if (!acceptLanguage.isEmpty())
+        m_languageLoad = LanguageLoad{addressOf(url), acceptLanguage};
+    m_view->load(url, acceptLanguage);
+}
+
+bool TabPage::admitOnline(const QUrl &url, const QString &address, bool isMainFrame)
+{
+    QByteArray acceptLanguage;
+    if (m_languageLoad && m_languageLoad->address == address)
+        acceptLanguage = std::exchange(m_languageLoad, std::nullopt)->acceptLanguage;
+
+    auto blocked = [this, address] {
+        log(u"NAV BLOCKED (sin internet): "_s + address);
+        m_offline = true;
+        m_loading = false;
+        emit redrawn();
+    };
+    // Only a main-frame navigation can be issued again from here; a frame's
+    // navigation refused while offline stays refused.
+    std::function<void()> reissue;
+    if (isMainFrame)
+        reissue = [this, url, acceptLanguage] { issueLoad(url, acceptLanguage); };
+    return m_connectivity.admit(address, std::move(blocked), std::move(reissue));
+}
+
+std::function<void()> TabPage::reloadCallbackFor(const QString &address)
+{
+    if (!mtRecargarPadreAlVolver(address))
+        return {};
+    return [page = QPointer<TabPage>(this)] {
+        if (page)
+            page->reloadFromPushedPage();
+    };
+}
+
+void TabPage::pageStarted(const QUrl &url)
+{
+    log(u"PAGE START: "_s + addressOf(url));
+    m_loading = true;
+    emit redrawn();
+}
+
+void TabPage::pageFinished(const QUrl &url)
+{
+    const QString address = addressOf(url);
+    m_loading = false;
+    m_reloading = false;
+    m_currentUrl = address;
+    // The offline screen stays when the failed address itself reports a finish.
+    if (m_failedUrl != address)
+        m_offline = false;
+    m_failedUrl.reset();
+    finished(address);
+    emit redrawn();
+}
+
+void TabPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
+{
+    log(webErrorLine(code, description, isMainFrame));
+    // Frame load interrupted and cancelled loads are no failures.
+    if (code == 102 || code == -999)
+        return;
+    m_failedUrl = failingUrl.isEmpty() ? std::nullopt : std::optional<QString>(addressOf(failingUrl));
+    m_offline = true;
+    // This engine reports no finish after a failed main-frame load: without
+    // this the loading cover would hide the offline screen for good.
+    if (isMainFrame)
+        m_loading = false;
+    emit redrawn();
+}
+
+void TabPage::renderProcessGone(const QString &reason)
+{
+    // The view is blank now; the offline screen's retry loads the page again
+    // in a fresh process. No automatic reload, so a page that keeps crashing
+    // cannot loop.
+    log(u"WEB PROCESS TERMINADO: "_s + reason);
+    m_offline = true;
+    m_loading = false;
+    emit redrawn();
+}
+
+void TabPage::mtReintentar()
+{
+    m_offline = false;
+    m_reloading = true;
+    emit redrawn();
+    if (m_view)
+        m_view->load(retryUrl());
+}
+
+void TabPage::reloadFromPushedPage()
+{
+    m_reloading = true;
+    emit redrawn();
+    if (m_view)
+        m_view->reload();
+}
+
+void TabPage::channelMessage(const QString &channel, const QString &message)
+{
+    if (channel == "MTLOG"_L1) {
+        log(u"JS: "_s + message);
+        if (message.startsWith("turnos:"_L1))
+            mtSetTurnosCantidad(parseTurnos(message));
+        logMessage(message);
+    } else if (channel == "MTPUSH"_L1) {
+        onMtPush(message);
+    } else if (channel == "MTHAPTIC"_L1) {
+        mtHapticDesdeTipo(message, *m_services.haptics);
+    } else {
+        otherChannelMessage(channel, message);
+    }
+}
+
+void TabPage::onMtPush(const QString &message)
+{
+    const Parsed<PushRequest> parsed = parsePushMessage(message);
+    if (!parsed.value) {
+        log(u"MTPUSH parse error: "_s + parsed.error);
+        return;
+    }
+    if (!parsed.value->telefono.isEmpty())
+        pushRequest(*parsed.value);
+}
+
+void TabPage::pushRequest(const PushRequest &request)
+{
+    mtPedirPushToken(request.telefono, request.tipo);
+}
+
+void TabPage::otherChannelMessage(const QString &channel, const QString &message)
+{
+    Q_UNUSED(channel);
+    Q_UNUSED(message);
+}
+
+void TabPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
+{
+    auto answerPage = [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
+        reply(pageAnswerFor(kind, answer));
+    };
+    m_services.dialogs->present(request, /*enterAccepts=*/true, std::move(answerPage));
+}
+
+} // namespace ordalis

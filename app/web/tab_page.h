@@ -1,0 +1,167 @@
+#pragma once
+
+#include "connectivity_gate.h"
+#include "page_contract.h"
+#include "platform/page_services.h"
+#include "platform/web_view_commands.h"
+#include "shell/mt_signal.h"
+#include "shell/tabs.h"
+#include "view_handle.h"
+#include "web_view_adapter.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace ordalis {
+
+struct PushRequest;
+
+// What the two tab pages (Explore and profile) share: the QML binding (tab
+// host and web view, start once both are set), the offline / loading /
+// reloading state behind the offline screen and the loading cover, the
+// connectivity gate in front of every navigation, the handling of failed
+// loads and dead renderers, retry, the reload asked for by a pushed page,
+// the common channels and script dialogs.
+//
+// Each page adds what is its own: its log, its first load and retry
+// address, its navigation decision, its after-finish scripts and the
+// channel messages only it understands.
+class TabPage : public QObject, public WebViewEvents, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("TabPage is the base of WebViewPage and Perfil")
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
+    Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
+    Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
+    Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
+    Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
+    Q_PROPERTY(bool blurStrip READ blurStrip NOTIFY redrawn)
+    Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+
+public:
+    using Log = void (*)(const QString &);
+
+    ~TabPage() override;
+
+    Tabs *tabs() const { return m_tabs; }
+    void setTabs(Tabs *tabs);
+    WebViewAdapter *view() const { return m_adapter; }
+    void setView(WebViewAdapter *view);
+
+    bool offline() const { return m_offline; }
+    bool loading() const { return m_loading; }
+    bool reloading() const { return m_reloading; }
+    QString currentUrl() const { return m_currentUrl; }
+    virtual bool blurStrip() const = 0;
+    QString loadingText() const;
+
+    // The offline screen's retry: both tab pages retry together.
+    Q_INVOKABLE void retryTap();
+
+    // QQmlParserStatus
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // WebViewEvents (the navigation decision is each page's own)
+    void pageStarted(const QUrl &url) final;
+    void pageFinished(const QUrl &url) final;
+    void resourceError(int code, const QString &description, bool isMainFrame,
+                       const QUrl &failingUrl) final;
+    void channelMessage(const QString &channel, const QString &message) final;
+    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
+    void renderProcessGone(const QString &reason) final;
+
+signals:
+    void tabsChanged();
+    void viewChanged();
+    // The page's state changed: the view redraws.
+    void redrawn();
+
+protected:
+    TabPage(PageKind kind, Log log, QObject *parent);
+
+    // Both QML inputs are set and the view reports to this page: start with
+    // the tab host's inputs and the system's services.
+    virtual void startFromTabs(Tabs &tabs, WebViewAdapter *view) = 0;
+
+    // The shared part of a page's start; false when the page had started
+    // already. retrySignal is the tab host's, shared by both pages.
+    bool begin(WebViewCommands *view, const PageServices &services, MtSignal<int> *retrySignal);
+
+    // Hooks of the page kinds.
+    // After the state of a finished load is set and drawn.
+    virtual void finished(const QString &address) = 0;
+    // The page's "WEB ERROR" line.
+    virtual QString webErrorLine(int code, const QString &description, bool isMainFrame) const = 0;
+    // Where the offline screen's retry loads.
+    virtual QUrl retryUrl() const = 0;
+    // MTLOG messages, after the shared handling.
+    virtual void logMessage(const QString &message) = 0;
+    // A well-formed MTPUSH request with a phone number.
+    virtual void pushRequest(const PushRequest &request);
+    // Channels that only this page kind listens to.
+    virtual void otherChannelMessage(const QString &channel, const QString &message);
+
+    void log(const QString &message) const { m_log(message); }
+    static QString addressOf(const QUrl &url);
+    const ViewHandle &webView() const { return m_view; }
+    const PageServices &services() const { return m_services; }
+    bool started() const { return m_started; }
+
+    // The connectivity test of a navigation (see ConnectivityGate). A refused
+    // main-frame navigation is issued again with the header of the load it
+    // came from, when the machine is back online.
+    bool admitOnline(const QUrl &url, const QString &address, bool isMainFrame);
+    // Loads url; a non-empty header goes with that load only.
+    void issueLoad(const QUrl &url, const QByteArray &acceptLanguage = {});
+    // The reload a pushed page asks for when it is popped, for the links
+    // that want it; empty otherwise. The callback may outlive this page.
+    std::function<void()> reloadCallbackFor(const QString &address);
+
+private:
+    void mtReintentar();
+    void reloadFromPushedPage();
+    void onMtPush(const QString &message);
+
+    PageKind m_kind;
+    Log m_log;
+
+    // QML inputs.
+    QPointer<Tabs> m_tabs;
+    QPointer<WebViewAdapter> m_adapter;
+
+    bool m_started = false;
+    ViewHandle m_view;
+    PageServices m_services;
+    ConnectivityGate m_connectivity;
+    ScopedListener<int> m_retryListener;
+
+    // The last load issued with Accept-Language, until its navigation request
+    // arrives: a load refused while offline is issued again with its header.
+    struct LanguageLoad
+    {
+        QString address;
+        QByteArray acceptLanguage;
+    };
+    std::optional<LanguageLoad> m_languageLoad;
+
+    bool m_offline = false;
+    QString m_currentUrl;
+    bool m_loading = true;
+    std::optional<QString> m_failedUrl;
+    bool m_reloading = false;
+    MtSignal<int> *m_retrySignal = nullptr;
+};
+
+} // namespace ordalis
