@@ -10,8 +10,7 @@ namespace {
 void describe(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(u"Ordalis: appointments, in a native window."_s);
-    parser.addOption({u"service-origin"_s, u"Origin of the service to open, e.g. http://127.0.0.1:8080."_s,
-                      u"URL"_s});
+    parser.addOption({u"service-origin"_s, u"Origin of the service to open, e.g. http://127.0.0.1:8080."_s, u"URL"_s});
     parser.addOption({u"self-test"_s, u"Load every view once and quit (exit status 0 when all load)."_s});
     parser.addHelpOption();
     parser.addVersionOption();

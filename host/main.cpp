@@ -76,8 +76,8 @@ int main(int argc, char *argv[])
         return ordalis::runSelfTest(engine);
 
     QObject::connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
     if (engine.rootObjects().isEmpty())
         return 1;

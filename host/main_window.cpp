@@ -28,9 +28,8 @@ void MainWindow::mtAjustarAlto()
     if (!screen)
         return;
     const QMargins frame = m_window->frameMargins();
-    const WindowPlacement placement = ordalis::mtAjustarAlto(QRectF(screen->availableGeometry()),
-                                                    frame.top() + frame.bottom(),
-                                                    frame.left() + frame.right());
+    const WindowPlacement placement = ordalis::mtAjustarAlto(
+        QRectF(screen->availableGeometry()), frame.top() + frame.bottom(), frame.left() + frame.right());
     const QSize content = placement.contentSize.toSize();
     m_window->resize(content);
     m_window->setFramePosition(placement.frameOrigin.toPoint());

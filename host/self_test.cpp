@@ -46,8 +46,7 @@ int runSelfTest(QQmlEngine &engine)
     // Let the first bindings and queued work run before judging.
     QCoreApplication::processEvents();
     instance.reset();
-    QTextStream(stdout) << "self-test: " << compiled << " views compiled, " << failures << " failed"
-                        << Qt::endl;
+    QTextStream(stdout) << "self-test: " << compiled << " views compiled, " << failures << " failed" << Qt::endl;
     return failures == 0 && compiled > 0 ? 0 : 1;
 }
 

@@ -16,7 +16,6 @@ struct WindowPlacement
 // the frame's own height above the content), centred horizontally and placed
 // at the top of the visible area. frameExtraHeight/Width is what the window
 // frame adds around its content.
-WindowPlacement mtAjustarAlto(const QRectF &visibleFrame, qreal frameExtraHeight,
-                              qreal frameExtraWidth = 0);
+WindowPlacement mtAjustarAlto(const QRectF &visibleFrame, qreal frameExtraHeight, qreal frameExtraWidth = 0);
 
 } // namespace ordalis

@@ -6,11 +6,8 @@
 
 using namespace Qt::StringLiterals;
 
-AssetSource::AssetSource(QString root, bool onDisk)
-    : m_root(std::move(root))
-    , m_onDisk(onDisk)
-{
-}
+AssetSource::AssetSource(QString root, bool onDisk) : m_root(std::move(root)), m_onDisk(onDisk)
+{}
 
 AssetSource AssetSource::compiledIn()
 {

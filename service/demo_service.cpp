@@ -16,8 +16,7 @@ Q_LOGGING_CATEGORY(lcDemoRequests, "ordalis.service.requests")
 namespace {
 
 // Form endpoints the shell posts push tokens to.
-const QStringList pushEndpoints = {u"/usuario.php"_s, u"/sesion-turnos.php"_s,
-                                   u"/apple_push.php"_s};
+const QStringList pushEndpoints = {u"/usuario.php"_s, u"/sesion-turnos.php"_s, u"/apple_push.php"_s};
 
 QByteArray methodName(Method method)
 {
@@ -46,11 +45,8 @@ bool hasDotSegment(QStringView path)
 } // namespace
 
 DemoService::DemoService(const AssetSource &assets, QObject *parent)
-    : QAbstractHttpServer(parent)
-    , m_assets(assets)
-    , m_site(assets)
-{
-}
+    : QAbstractHttpServer(parent), m_assets(assets), m_site(assets)
+{}
 
 bool DemoService::listenOnLocalhost(quint16 port)
 {
@@ -171,15 +167,14 @@ HttpReply DemoService::testEndpoint(const RequestInfo &request)
 void DemoService::answerSlow(const RequestInfo &request, QTcpSocket *socket)
 {
     if (!request.isRead()) {
-        send(socket, request, HttpReply::plainText("Método no permitido", Status::MethodNotAllowed)
-                                  .withHeader("Allow", "GET, HEAD"));
+        send(socket, request,
+             HttpReply::plainText("Método no permitido", Status::MethodNotAllowed).withHeader("Allow", "GET, HEAD"));
         return;
     }
     bool ok = false;
     const int ms = request.queryValue(u"ms"_s).toInt(&ok);
     if (!ok || ms < 0 || ms > maxSlowMs) {
-        send(socket, request,
-             HttpReply::plainText("ms debe ser un entero entre 0 y 5000", Status::BadRequest));
+        send(socket, request, HttpReply::plainText("ms debe ser un entero entre 0 y 5000", Status::BadRequest));
         return;
     }
     QPointer<QTcpSocket> guardedSocket(socket);
@@ -201,6 +196,5 @@ void DemoService::send(QTcpSocket *socket, const RequestInfo &request, const Htt
     // Path only: queries may carry user data, and cookies never appear here.
     // Re-encoded so that a decoded control character cannot forge log lines.
     qCInfo(lcDemoRequests, "%s %s %d", methodName(request.method).constData(),
-           QUrl::toPercentEncoding(request.path, "/-._~!$&'()*+,;=:@").constData(),
-           int(reply.status));
+           QUrl::toPercentEncoding(request.path, "/-._~!$&'()*+,;=:@").constData(), int(reply.status));
 }

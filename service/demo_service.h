@@ -9,8 +9,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <optional>
 #include <QtHttpServer/QAbstractHttpServer>
+#include <optional>
 
 class QTcpServer;
 

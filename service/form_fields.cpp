@@ -12,9 +12,7 @@ FormFields FormFields::parse(const QByteArray &body)
         const QByteArray rawName = eq < 0 ? pair : pair.left(eq);
         const QByteArray rawValue = eq < 0 ? QByteArray() : pair.mid(eq + 1);
         // Form encoding writes blanks as '+'; a literal '+' arrives as %2B.
-        const auto decode = [](QByteArray raw) {
-            return QUrl::fromPercentEncoding(raw.replace('+', ' '));
-        };
+        const auto decode = [](QByteArray raw) { return QUrl::fromPercentEncoding(raw.replace('+', ' ')); };
         form.m_fields.append({decode(rawName), decode(rawValue)});
     }
     return form;

@@ -20,8 +20,7 @@ QHash<QByteArray, QByteArray> parseCookieHeader(const QByteArray &header)
     return cookies;
 }
 
-QByteArray setCookie(const QByteArray &name, const QByteArray &value, int maxAgeSeconds,
-                     Visibility visibility)
+QByteArray setCookie(const QByteArray &name, const QByteArray &value, int maxAgeSeconds, Visibility visibility)
 {
     QNetworkCookie cookie(name, value);
     cookie.setPath(QStringLiteral("/"));
@@ -29,9 +28,8 @@ QByteArray setCookie(const QByteArray &name, const QByteArray &value, int maxAge
     cookie.setSameSitePolicy(QNetworkCookie::SameSite::Lax);
     // An expiry date is what QNetworkCookie can write; a date in the past
     // deletes the cookie.
-    cookie.setExpirationDate(maxAgeSeconds > 0
-                                 ? QDateTime::currentDateTimeUtc().addSecs(maxAgeSeconds)
-                                 : QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    cookie.setExpirationDate(maxAgeSeconds > 0 ? QDateTime::currentDateTimeUtc().addSecs(maxAgeSeconds)
+                                               : QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
     return cookie.toRawForm(QNetworkCookie::Full);
 }
 

@@ -12,7 +12,6 @@ enum class Visibility { PageScript, HttpOnly };
 
 // A Set-Cookie value with Path=/ and SameSite=Lax; maxAgeSeconds 0 deletes
 // the cookie in the browser.
-QByteArray setCookie(const QByteArray &name, const QByteArray &value, int maxAgeSeconds,
-                     Visibility visibility);
+QByteArray setCookie(const QByteArray &name, const QByteArray &value, int maxAgeSeconds, Visibility visibility);
 
 } // namespace HttpCookies

@@ -18,15 +18,12 @@ int main(int argc, char *argv[])
     qSetMessagePattern(u"%{message}"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Demo appointments service for Ordalis, on 127.0.0.1 only."_s);
+    parser.setApplicationDescription(u"Demo appointments service for Ordalis, on 127.0.0.1 only."_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption portOption(u"port"_s, u"TCP port; 0 picks a free one."_s, u"N"_s,
-                                        u"0"_s);
+    const QCommandLineOption portOption(u"port"_s, u"TCP port; 0 picks a free one."_s, u"N"_s, u"0"_s);
     const QCommandLineOption wwwOption(
-        u"www"_s, u"Serve pages and static files from DIR instead of the built-in copy."_s,
-        u"DIR"_s);
+        u"www"_s, u"Serve pages and static files from DIR instead of the built-in copy."_s, u"DIR"_s);
     parser.addOption(portOption);
     parser.addOption(wwwOption);
     parser.process(app);
@@ -34,8 +31,7 @@ int main(int argc, char *argv[])
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
-        std::fprintf(stderr, "ordalis-demo-service: invalid port: %s\n",
-                     qUtf8Printable(parser.value(portOption)));
+        std::fprintf(stderr, "ordalis-demo-service: invalid port: %s\n", qUtf8Printable(parser.value(portOption)));
         return 1;
     }
 
@@ -43,8 +39,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(wwwOption)) {
         const QString dir = parser.value(wwwOption);
         if (!QFileInfo(dir).isDir()) {
-            std::fprintf(stderr, "ordalis-demo-service: not a directory: %s\n",
-                         qUtf8Printable(dir));
+            std::fprintf(stderr, "ordalis-demo-service: not a directory: %s\n", qUtf8Printable(dir));
             return 1;
         }
         assets = AssetSource::directory(dir);

@@ -6,10 +6,8 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcPageRenderer, "ordalis.service.pages")
 
-PageRenderer::PageRenderer(AssetSource assets)
-    : m_assets(std::move(assets))
-{
-}
+PageRenderer::PageRenderer(AssetSource assets) : m_assets(std::move(assets))
+{}
 
 std::optional<QString> PageRenderer::loadTemplate(const QString &name) const
 {
@@ -48,8 +46,7 @@ QString PageRenderer::substitute(QStringView templateText, const TemplateValues 
     return out;
 }
 
-std::optional<QString> PageRenderer::renderFragment(const QString &templateName,
-                                                    const TemplateValues &values) const
+std::optional<QString> PageRenderer::renderFragment(const QString &templateName, const TemplateValues &values) const
 {
     const std::optional<QString> text = loadTemplate(templateName);
     if (!text)
@@ -65,8 +62,7 @@ std::optional<QByteArray> PageRenderer::renderPage(const PageContent &page) cons
 
     QString metas;
     for (const auto &[name, content] : page.metas) {
-        metas += u"<meta name=\""_s + htmlEscaped(name) + u"\" content=\""_s
-                 + htmlEscaped(content) + u"\">\n"_s;
+        metas += u"<meta name=\""_s + htmlEscaped(name) + u"\" content=\""_s + htmlEscaped(content) + u"\">\n"_s;
     }
     QString data;
     for (const auto &[name, value] : page.data)

@@ -29,8 +29,7 @@ public:
 
     // Nothing when a template is missing from the www root.
     std::optional<QByteArray> renderPage(const PageContent &page) const;
-    std::optional<QString> renderFragment(const QString &templateName,
-                                          const TemplateValues &values) const;
+    std::optional<QString> renderFragment(const QString &templateName, const TemplateValues &values) const;
 
     // Replaces every {{name}} in one pass, so an inserted value is never
     // scanned for placeholders again. Unknown names become empty text.

@@ -37,8 +37,7 @@ QByteArray PostRecorder::toJson() const
             items += separator + '[' + jsonString(name) + ',' + jsonString(value) + ']';
         }
         out += (i ? ",\n" : "\n");
-        out += "{\"path\":" + jsonString(post.path) + ",\"fields\":{" + fields + "},\"items\":["
-               + items + "]}";
+        out += "{\"path\":" + jsonString(post.path) + ",\"fields\":{" + fields + "},\"items\":[" + items + "]}";
     }
     out += "\n]\n";
     return out;

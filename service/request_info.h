@@ -19,13 +19,9 @@ struct RequestInfo
 
     bool isRead() const
     {
-        return method == QHttpServerRequest::Method::Get
-               || method == QHttpServerRequest::Method::Head;
+        return method == QHttpServerRequest::Method::Get || method == QHttpServerRequest::Method::Head;
     }
     bool isPost() const { return method == QHttpServerRequest::Method::Post; }
 
-    QString queryValue(const QString &name) const
-    {
-        return query.queryItemValue(name, QUrl::FullyDecoded);
-    }
+    QString queryValue(const QString &name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
 };

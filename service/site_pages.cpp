@@ -28,8 +28,7 @@ const QString green = u"rgb(46, 204, 113)"_s;
 const QString amber = u"#b45309"_s;
 const QString red = u"rgb(229, 57, 53)"_s;
 
-const QStringList timeSlots = {u"Hoy 17:30"_s, u"Hoy 18:15"_s, u"Mañana 09:30"_s,
-                               u"Mañana 11:00"_s, u"Mañana 16:45"_s};
+const QStringList timeSlots = {u"Hoy 17:30"_s, u"Hoy 18:15"_s, u"Mañana 09:30"_s, u"Mañana 11:00"_s, u"Mañana 16:45"_s};
 
 struct AgendaEntry
 {
@@ -67,12 +66,11 @@ const QList<Review> reviews = {
 
 HttpReply methodNotAllowed(const QByteArray &allow)
 {
-    HttpReply reply = HttpReply::plainText(QByteArrayLiteral("Método no permitido"),
-                                           Status::MethodNotAllowed);
+    HttpReply reply = HttpReply::plainText(QByteArrayLiteral("Método no permitido"), Status::MethodNotAllowed);
     return reply.withHeader(QByteArrayLiteral("Allow"), allow);
 }
 
-template<typename Handler>
+template <typename Handler>
 HttpReply onRead(const RequestInfo &request, Handler &&handler)
 {
     if (!request.isRead())
@@ -88,29 +86,31 @@ QByteArray setCookieHeader(const QByteArray &name, const QByteArray &value, int 
 
 HttpReply withMode(HttpReply reply, const QByteArray &mode)
 {
-    return reply.withHeader(QByteArrayLiteral("Set-Cookie"),
-                            setCookieHeader(modeCookie, mode, modeMaxAge));
+    return reply.withHeader(QByteArrayLiteral("Set-Cookie"), setCookieHeader(modeCookie, mode, modeMaxAge));
 }
 
 // The status line that a pushed page's top bar shows; only one element per
 // page may carry the id the shell reads.
 enum class StatusMarkup { ForTopBar, InPage };
 
-QString statusHtml(const QString &text, const QString &color,
-                   StatusMarkup markup = StatusMarkup::ForTopBar)
+QString statusHtml(const QString &text, const QString &color, StatusMarkup markup = StatusMarkup::ForTopBar)
 {
     const QString id = markup == StatusMarkup::ForTopBar ? u" id=\"mtEstadoWrap\""_s : QString();
-    return u"<div"_s + id + u" class=\"estado\"><span class=\"ig-dot\" style=\"background: "_s
-           + htmlEscaped(color) + u"\"></span> "_s + htmlEscaped(text) + u"</div>"_s;
+    return u"<div"_s + id + u" class=\"estado\"><span class=\"ig-dot\" style=\"background: "_s + htmlEscaped(color)
+           + u"\"></span> "_s + htmlEscaped(text) + u"</div>"_s;
 }
 
 QString openingStatusHtml(OpeningState state, StatusMarkup markup = StatusMarkup::ForTopBar)
 {
     switch (state) {
-    case OpeningState::Open: return statusHtml(u"Abierto"_s, green, markup);
-    case OpeningState::ClosingSoon: return statusHtml(u"Cierra pronto"_s, amber, markup);
-    case OpeningState::Closed: return statusHtml(u"Cerrado"_s, red, markup);
-    case OpeningState::NotShown: break;
+    case OpeningState::Open:
+        return statusHtml(u"Abierto"_s, green, markup);
+    case OpeningState::ClosingSoon:
+        return statusHtml(u"Cierra pronto"_s, amber, markup);
+    case OpeningState::Closed:
+        return statusHtml(u"Cerrado"_s, red, markup);
+    case OpeningState::NotShown:
+        break;
     }
     return {};
 }
@@ -190,15 +190,13 @@ QList<Booking> demoBookings()
 // n made-up appointments for /turnos/?n=N.
 QList<Booking> generatedBookings(int n)
 {
-    static const QStringList days = {u"Lunes"_s, u"Martes"_s, u"Miércoles"_s, u"Jueves"_s,
-                                     u"Viernes"_s};
+    static const QStringList days = {u"Lunes"_s, u"Martes"_s, u"Miércoles"_s, u"Jueves"_s, u"Viernes"_s};
     QList<Booking> list;
     const QList<Business> &businesses = BusinessCatalog::all();
     for (int i = 0; i < n; ++i) {
         const Business &b = businesses.at(i % businesses.size());
         const ServiceOffer &s = b.servicios.at(i % b.servicios.size());
-        list.append({b.slug, b.nombre, s.nombre,
-                     u"%1 %2:00"_s.arg(days.at(i % days.size())).arg(9 + i % 9)});
+        list.append({b.slug, b.nombre, s.nombre, u"%1 %2:00"_s.arg(days.at(i % days.size())).arg(9 + i % 9)});
     }
     return list;
 }
@@ -213,11 +211,8 @@ QStringList pathSegments(QStringView rest)
 
 } // namespace
 
-SitePages::SitePages(const AssetSource &assets)
-    : m_assets(assets)
-    , m_renderer(assets)
-{
-}
+SitePages::SitePages(const AssetSource &assets) : m_assets(assets), m_renderer(assets)
+{}
 
 SitePages::Visitor SitePages::visitorOf(const RequestInfo &request) const
 {
@@ -257,20 +252,17 @@ std::optional<HttpReply> SitePages::handle(const RequestInfo &request)
         reply = handleNegocio(request, visitor);
 
     if (reply && visitor.staleCookie) {
-        const bool setsSession = std::any_of(reply->headers.cbegin(), reply->headers.cend(),
-                                             [](const HttpReply::Header &h) {
-                                                 return h.second.startsWith(sessionCookie + '=');
-                                             });
+        const bool setsSession =
+            std::any_of(reply->headers.cbegin(), reply->headers.cend(),
+                        [](const HttpReply::Header &h) { return h.second.startsWith(sessionCookie + '='); });
         if (!setsSession) {
-            reply->withHeader(QByteArrayLiteral("Set-Cookie"),
-                              setCookieHeader(sessionCookie, {}, 0));
+            reply->withHeader(QByteArrayLiteral("Set-Cookie"), setCookieHeader(sessionCookie, {}, 0));
         }
     }
     return reply;
 }
 
-std::optional<HttpReply> SitePages::handlePerfil(const RequestInfo &request,
-                                                 const Visitor &visitor)
+std::optional<HttpReply> SitePages::handlePerfil(const RequestInfo &request, const Visitor &visitor)
 {
     const QString &path = request.path;
     if (path == u"/perfil/" || path == u"/perfil/index.php")
@@ -288,8 +280,7 @@ std::optional<HttpReply> SitePages::handlePerfil(const RequestInfo &request,
         return onRead(request, [&] { return perfilTurnos(visitor); });
     }
     if (path == u"/perfil/index_switch_a_user.php") {
-        return onRead(request,
-                      [] { return withMode(HttpReply::seeOther("/tablero/"), "negocio"); });
+        return onRead(request, [] { return withMode(HttpReply::seeOther("/tablero/"), "negocio"); });
     }
     if (path == u"/perfil/avatar.jpg") {
         return onRead(request, [&] {
@@ -302,8 +293,7 @@ std::optional<HttpReply> SitePages::handlePerfil(const RequestInfo &request,
     return std::nullopt;
 }
 
-std::optional<HttpReply> SitePages::handleTablero(const RequestInfo &request,
-                                                  const Visitor &visitor)
+std::optional<HttpReply> SitePages::handleTablero(const RequestInfo &request, const Visitor &visitor)
 {
     const QString &path = request.path;
     if (path == u"/tablero/" || path == u"/tablero/index.php") {
@@ -316,8 +306,7 @@ std::optional<HttpReply> SitePages::handleTablero(const RequestInfo &request,
         });
     }
     if (path == u"/tablero/cuenta_switch_a_cliente.php") {
-        return onRead(request,
-                      [] { return withMode(HttpReply::seeOther("/perfil/"), "cliente"); });
+        return onRead(request, [] { return withMode(HttpReply::seeOther("/perfil/"), "cliente"); });
     }
     if (path == u"/tablero/turno.php")
         return onRead(request, [&] { return tableroTurno(request); });
@@ -326,8 +315,7 @@ std::optional<HttpReply> SitePages::handleTablero(const RequestInfo &request,
     return std::nullopt;
 }
 
-std::optional<HttpReply> SitePages::handleNegocio(const RequestInfo &request,
-                                                  const Visitor &visitor)
+std::optional<HttpReply> SitePages::handleNegocio(const RequestInfo &request, const Visitor &visitor)
 {
     const QStringList parts = pathSegments(QStringView(request.path).mid(9)); // after "/negocio/"
     const Business *business = BusinessCatalog::find(parts.value(0));
@@ -353,8 +341,7 @@ std::optional<HttpReply> SitePages::handleNegocio(const RequestInfo &request,
         if (request.isPost())
             return reservar(request, *business, visitor);
         return onRead(request, [&] {
-            return reservarForm(*business, visitor, request.queryValue(u"servicio"_s).toInt(), {},
-                                Status::Ok);
+            return reservarForm(*business, visitor, request.queryValue(u"servicio"_s).toInt(), {}, Status::Ok);
         });
     }
     if (parts.size() == 2 && section == u"reservado")
@@ -412,8 +399,7 @@ HttpReply SitePages::inicio(const RequestInfo &request, const Visitor &visitor) 
     const auto chip = [&](const QString &label, const QString &slug) {
         TemplateValues v;
         v.set(u"texto"_s, label)
-            .set(u"href"_s, slug.isEmpty() ? u"/?mt_push=0"_s
-                                           : u"/?categoria=%1&mt_push=0"_s.arg(slug))
+            .set(u"href"_s, slug.isEmpty() ? u"/?mt_push=0"_s : u"/?categoria=%1&mt_push=0"_s.arg(slug))
             .set(u"activo"_s, slug == categoria ? u"chip-activo"_s : QString());
         chips += fragment(u"chip.html"_s, v);
     };
@@ -461,8 +447,7 @@ HttpReply SitePages::inicio(const RequestInfo &request, const Visitor &visitor) 
     content.pageId = u"inicio"_s;
     content.data = {{u"turnos"_s, QString::number(count)}};
     content.bodyTemplate = u"inicio.html"_s;
-    content.values.set(u"saludo"_s, visitor.session ? u"Hola, %1"_s.arg(visitor.session->nombre)
-                                                 : u"Hola"_s)
+    content.values.set(u"saludo"_s, visitor.session ? u"Hola, %1"_s.arg(visitor.session->nombre) : u"Hola"_s)
         .set(u"sesion"_s, visitor.session ? u"1"_s : u"0"_s)
         .set(u"busqueda"_s, busqueda)
         .setHtml(u"chips"_s, chips)
@@ -493,8 +478,7 @@ HttpReply SitePages::turnos(const RequestInfo &request, const Visitor &visitor) 
     content.data = {{u"turnos"_s, reported}};
     content.bodyTemplate = u"turnos.html"_s;
     content.values.set(u"resumen"_s, turnosText(list.size()))
-        .setHtml(u"lista"_s, list.isEmpty() ? fragment(u"sin_turnos.html"_s, {})
-                                            : bookingList(list, false));
+        .setHtml(u"lista"_s, list.isEmpty() ? fragment(u"sin_turnos.html"_s, {}) : bookingList(list, false));
     return page(content);
 }
 
@@ -527,13 +511,11 @@ HttpReply SitePages::perfil(const Visitor &visitor) const
     QString avatarHtml;
     if (!s.avatarId.isEmpty()) {
         avatarHtml = u"<img class=\"avatar avatar-foto\" src=\"/perfil/avatar/%1.png\" "
-                     "alt=\"Foto de perfil\" width=\"72\" height=\"72\">"_s.arg(
-                         htmlEscaped(s.avatarId));
+                     "alt=\"Foto de perfil\" width=\"72\" height=\"72\">"_s.arg(htmlEscaped(s.avatarId));
     } else {
         const QString color = htmlEscaped(colorFor(s.nombre));
         avatarHtml = u"<span class=\"avatar mtAvatarInicial\" data-color=\"%1\" "
-                     "style=\"--avatar: %1\">%2</span>"_s.arg(color,
-                                                              htmlEscaped(initialOf(s.nombre)));
+                     "style=\"--avatar: %1\">%2</span>"_s.arg(color, htmlEscaped(initialOf(s.nombre)));
     }
 
     TemplateValues encurso;
@@ -548,21 +530,19 @@ HttpReply SitePages::perfil(const Visitor &visitor) const
     PageContent content;
     content.documentTitle = u"Mi perfil"_s;
     content.pageId = u"perfil"_s;
-    content.data = {{u"session"_s, u"1"_s},
-                 {u"turnos"_s, QString::number(s.turnos.size())},
-                 {u"telefono"_s, s.telefono}};
+    content.data = {
+        {u"session"_s, u"1"_s}, {u"turnos"_s, QString::number(s.turnos.size())}, {u"telefono"_s, s.telefono}};
     content.bodyTemplate = u"perfil.html"_s;
     content.values.set(u"nombre"_s, s.nombre)
         .set(u"telefono"_s, s.telefono)
         .setHtml(u"avatar"_s, avatarHtml)
         .set(u"cantidad"_s, int(s.turnos.size()))
-        .setHtml(u"encurso"_s, s.turnos.isEmpty() ? fragment(u"sin_turnos.html"_s, {})
-                                                  : fragment(u"turno.html"_s, encurso));
+        .setHtml(u"encurso"_s,
+                 s.turnos.isEmpty() ? fragment(u"sin_turnos.html"_s, {}) : fragment(u"turno.html"_s, encurso));
     return page(content);
 }
 
-HttpReply SitePages::perfilInvitado(const QString &error, const FormFields &typed,
-                                    Status status) const
+HttpReply SitePages::perfilInvitado(const QString &error, const FormFields &typed, Status status) const
 {
     PageContent content;
     content.documentTitle = u"Accede a tu cuenta"_s;
@@ -570,9 +550,9 @@ HttpReply SitePages::perfilInvitado(const QString &error, const FormFields &type
     content.data = {{u"session"_s, u"0"_s}, {u"turnos"_s, u"0"_s}};
     content.bodyTemplate = u"perfil_invitado.html"_s;
     content.values
-        .setHtml(u"error"_s, error.isEmpty() ? QString()
-                                             : u"<p class=\"aviso aviso-error\" role=\"alert\">"_s
-                                                   + htmlEscaped(error) + u"</p>"_s)
+        .setHtml(u"error"_s, error.isEmpty()
+                                 ? QString()
+                                 : u"<p class=\"aviso aviso-error\" role=\"alert\">"_s + htmlEscaped(error) + u"</p>"_s)
         .set(u"telefono"_s, typed.value(u"telefono"))
         .set(u"nombre"_s, typed.value(u"nombre"));
     return page(content, status);
@@ -583,12 +563,11 @@ HttpReply SitePages::login(const RequestInfo &request, const Visitor &visitor)
     const std::optional<QString> phone = normalizedPhone(request.form.value(u"telefono"));
     const QString name = request.form.value(u"nombre").simplified();
     if (!phone) {
-        return perfilInvitado(u"Escribe un número de teléfono válido (de 6 a 15 cifras)."_s,
-                              request.form, Status::UnprocessableEntity);
+        return perfilInvitado(u"Escribe un número de teléfono válido (de 6 a 15 cifras)."_s, request.form,
+                              Status::UnprocessableEntity);
     }
     if (name.isEmpty() || name.size() > 40) {
-        return perfilInvitado(u"Escribe tu nombre (hasta 40 letras)."_s, request.form,
-                              Status::UnprocessableEntity);
+        return perfilInvitado(u"Escribe tu nombre (hasta 40 letras)."_s, request.form, Status::UnprocessableEntity);
     }
 
     // A sign-in always starts a new session id, even over an existing one.
@@ -627,8 +606,7 @@ HttpReply SitePages::perfilTurnos(const Visitor &visitor) const
     content.data = {{u"turnos"_s, QString::number(list.size())}};
     content.bodyTemplate = visitor.session ? u"perfil_turnos.html"_s : u"requiere_sesion.html"_s;
     content.values.set(u"resumen"_s, turnosText(list.size()))
-        .setHtml(u"lista"_s, list.isEmpty() ? fragment(u"sin_turnos.html"_s, {})
-                                            : bookingList(list, true));
+        .setHtml(u"lista"_s, list.isEmpty() ? fragment(u"sin_turnos.html"_s, {}) : bookingList(list, true));
     return page(content);
 }
 
@@ -651,8 +629,7 @@ HttpReply SitePages::avatar(const QString &fileName) const
     const QString avatarId = fileName.chopped(4);
     if (!m_sessions.isAvatarInUse(avatarId))
         return notFound();
-    const std::optional<QByteArray> png =
-        m_assets.read(u"static/img/avatar-%1.png"_s.arg(avatarVariant(avatarId)));
+    const std::optional<QByteArray> png = m_assets.read(u"static/img/avatar-%1.png"_s.arg(avatarVariant(avatarId)));
     if (!png)
         return notFound();
     HttpReply reply = HttpReply::binary("image/png", *png);
@@ -702,9 +679,7 @@ QString SitePages::boardServices(const Business &business) const
     QString html;
     for (const ServiceOffer &s : business.servicios) {
         TemplateValues v;
-        v.set(u"nombre"_s, s.nombre)
-            .set(u"minutos"_s, s.minutos)
-            .set(u"precio"_s, priceText(s.precioEuros));
+        v.set(u"nombre"_s, s.nombre).set(u"minutos"_s, s.minutos).set(u"precio"_s, priceText(s.precioEuros));
         html += fragment(u"servicio_tablero.html"_s, v);
     }
     return html;
@@ -714,8 +689,7 @@ HttpReply SitePages::tableroTurno(const RequestInfo &request) const
 {
     const int id = request.queryValue(u"id"_s).toInt();
     const auto &agenda = agendaHoy();
-    const auto it = std::find_if(agenda.cbegin(), agenda.cend(),
-                                 [id](const AgendaEntry &e) { return e.id == id; });
+    const auto it = std::find_if(agenda.cbegin(), agenda.cend(), [id](const AgendaEntry &e) { return e.id == id; });
     if (it == agenda.cend())
         return notFound();
 
@@ -841,9 +815,7 @@ HttpReply SitePages::resenas(const Business &business) const
     QString lista;
     for (const Review &r : reviews) {
         TemplateValues v;
-        v.set(u"autor"_s, r.autor)
-            .set(u"estrellas"_s, QString(r.estrellas, QChar(0x2605)))
-            .set(u"texto"_s, r.texto);
+        v.set(u"autor"_s, r.autor).set(u"estrellas"_s, QString(r.estrellas, QChar(0x2605))).set(u"texto"_s, r.texto);
         lista += fragment(u"resena.html"_s, v);
     }
     PageContent content;
@@ -858,8 +830,8 @@ HttpReply SitePages::resenas(const Business &business) const
     return page(content);
 }
 
-HttpReply SitePages::reservarForm(const Business &business, const Visitor &visitor,
-                                  int servicio, const QString &error, Status status) const
+HttpReply SitePages::reservarForm(const Business &business, const Visitor &visitor, int servicio, const QString &error,
+                                  Status status) const
 {
     PageContent content;
     content.documentTitle = u"Reservar · "_s + business.nombre;
@@ -890,29 +862,27 @@ HttpReply SitePages::reservarForm(const Business &business, const Visitor &visit
     content.bodyTemplate = u"reservar.html"_s;
     content.values.set(u"slug"_s, business.slug)
         .set(u"nombre"_s, business.nombre)
-        .setHtml(u"error"_s, error.isEmpty() ? QString()
-                                             : u"<p class=\"aviso aviso-error\" role=\"alert\">"_s
-                                                   + htmlEscaped(error) + u"</p>"_s)
+        .setHtml(u"error"_s, error.isEmpty()
+                                 ? QString()
+                                 : u"<p class=\"aviso aviso-error\" role=\"alert\">"_s + htmlEscaped(error) + u"</p>"_s)
         .setHtml(u"servicios"_s, servicios)
         .setHtml(u"horas"_s, horas);
     return page(content, status);
 }
 
-HttpReply SitePages::reservar(const RequestInfo &request, const Business &business,
-                              const Visitor &visitor)
+HttpReply SitePages::reservar(const RequestInfo &request, const Business &business, const Visitor &visitor)
 {
     if (!visitor.session)
         return HttpReply::seeOther("/perfil/");
     bool ok = false;
     const int servicio = request.form.value(u"servicio").toInt(&ok);
     const QString hora = request.form.value(u"hora");
-    if (!ok || servicio < 0 || servicio >= business.servicios.size()
-        || !timeSlots.contains(hora)) {
+    if (!ok || servicio < 0 || servicio >= business.servicios.size() || !timeSlots.contains(hora)) {
         return reservarForm(business, visitor, servicio, u"Elige un servicio y una hora."_s,
                             Status::UnprocessableEntity);
     }
-    m_sessions.addBooking(visitor.sessionId, {business.slug, business.nombre,
-                                              business.servicios.at(servicio).nombre, hora});
+    m_sessions.addBooking(visitor.sessionId,
+                          {business.slug, business.nombre, business.servicios.at(servicio).nombre, hora});
     // mt_push=0: the confirmation replaces the form inside the same pushed page.
     return HttpReply::seeOther(u"/negocio/%1/reservado?mt_push=0"_s.arg(business.slug).toUtf8());
 }
@@ -928,7 +898,7 @@ HttpReply SitePages::reservado(const Business &business, const Visitor &visitor)
     content.values.set(u"slug"_s, business.slug)
         .set(u"negocio"_s, business.nombre)
         .set(u"resumen"_s, turnosText(list.size()))
-        .setHtml(u"turno"_s, list.isEmpty() ? fragment(u"sin_turnos.html"_s, {})
-                                            : bookingList({list.constLast()}, false));
+        .setHtml(u"turno"_s,
+                 list.isEmpty() ? fragment(u"sin_turnos.html"_s, {}) : bookingList({list.constLast()}, false));
     return page(content);
 }

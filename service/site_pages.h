@@ -41,8 +41,7 @@ private:
     HttpReply ayuda() const;
 
     HttpReply perfil(const Visitor &visitor) const;
-    HttpReply perfilInvitado(const QString &error, const FormFields &typed,
-                             HttpReply::Status status) const;
+    HttpReply perfilInvitado(const QString &error, const FormFields &typed, HttpReply::Status status) const;
     HttpReply login(const RequestInfo &request, const Visitor &visitor);
     HttpReply logout(const Visitor &visitor);
     HttpReply perfilTurnos(const Visitor &visitor) const;
@@ -58,10 +57,9 @@ private:
     HttpReply equipo(const Business &business) const;
     HttpReply miembro(const Business &business, const TeamMember &member) const;
     HttpReply resenas(const Business &business) const;
-    HttpReply reservarForm(const Business &business, const Visitor &visitor, int servicio,
-                           const QString &error, HttpReply::Status status) const;
-    HttpReply reservar(const RequestInfo &request, const Business &business,
-                       const Visitor &visitor);
+    HttpReply reservarForm(const Business &business, const Visitor &visitor, int servicio, const QString &error,
+                           HttpReply::Status status) const;
+    HttpReply reservar(const RequestInfo &request, const Business &business, const Visitor &visitor);
     HttpReply reservado(const Business &business, const Visitor &visitor) const;
 
     HttpReply page(const PageContent &content, HttpReply::Status status = HttpReply::Status::Ok) const;

@@ -6,12 +6,23 @@ QString htmlEscaped(QStringView text)
     out.reserve(text.size() + text.size() / 8);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1StringView("&amp;"); break;
-        case u'<': out += QLatin1StringView("&lt;"); break;
-        case u'>': out += QLatin1StringView("&gt;"); break;
-        case u'"': out += QLatin1StringView("&quot;"); break;
-        case u'\'': out += QLatin1StringView("&#39;"); break;
-        default: out += c;
+        case u'&':
+            out += QLatin1StringView("&amp;");
+            break;
+        case u'<':
+            out += QLatin1StringView("&lt;");
+            break;
+        case u'>':
+            out += QLatin1StringView("&gt;");
+            break;
+        case u'"':
+            out += QLatin1StringView("&quot;");
+            break;
+        case u'\'':
+            out += QLatin1StringView("&#39;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;

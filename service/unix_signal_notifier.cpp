@@ -1,7 +1,7 @@
 #include "unix_signal_notifier.h"
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,8 +29,7 @@ bool installHandler(int signalNumber)
 
 } // namespace
 
-UnixSignalNotifier::UnixSignalNotifier(QObject *parent)
-    : QObject(parent)
+UnixSignalNotifier::UnixSignalNotifier(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return;

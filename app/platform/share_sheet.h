@@ -23,8 +23,7 @@ public:
     virtual ~ShareSheet() = default;
 
     virtual void shareUri(const QUrl &uri, const QRectF &sharePositionOrigin, Done done) = 0;
-    virtual void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin,
-                            Done done) = 0;
+    virtual void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin, Done done) = 0;
 
     // The app window's size in device-independent pixels; empty when there
     // is no window yet.

@@ -73,8 +73,7 @@ public:
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;
     // code: 102 frame load interrupted, -999 cancelled, else the engine's code.
-    virtual void resourceError(int code, const QString &description, bool isMainFrame,
-                               const QUrl &failingUrl) = 0;
+    virtual void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) = 0;
     // A message posted on one of the page's channels by a document of the
     // service's origin (others never get here).
     virtual void channelMessage(const QString &channel, const QString &message) = 0;

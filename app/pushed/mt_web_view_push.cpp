@@ -33,7 +33,8 @@ QString lifecycleName(Qt::ApplicationState state)
 
 } // namespace
 
-MtWebViewPush::MtWebViewPush(QObject *parent) : PushedPage(PageKind::Push, &mtLog, parent) {}
+MtWebViewPush::MtWebViewPush(QObject *parent) : PushedPage(PageKind::Push, &mtLog, parent)
+{}
 
 MtWebViewPush::~MtWebViewPush()
 {
@@ -50,8 +51,8 @@ MtWebViewPush::~MtWebViewPush()
 void MtWebViewPush::created()
 {
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        m_lifecycle = connect(app, &QGuiApplication::applicationStateChanged, this,
-                              &MtWebViewPush::onApplicationStateChanged);
+        m_lifecycle =
+            connect(app, &QGuiApplication::applicationStateChanged, this, &MtWebViewPush::onApplicationStateChanged);
     mtLog(u"Push init: "_s + address());
 }
 

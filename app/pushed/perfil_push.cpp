@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-PerfilPush::PerfilPush(QObject *parent) : PushedPage(PageKind::PerfilPush, &perfil::mtLog, parent) {}
+PerfilPush::PerfilPush(QObject *parent) : PushedPage(PageKind::PerfilPush, &perfil::mtLog, parent)
+{}
 
 QByteArray PerfilPush::firstLoadAcceptLanguage() const
 {

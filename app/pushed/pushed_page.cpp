@@ -1,9 +1,9 @@
 #include "pushed_page.h"
 
 #include "platform/page_navigator.h"
-#include "shell/system_page_services.h"
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
+#include "shell/system_page_services.h"
 #include "web/js_dialog_answer.h"
 #include "web/sharing.h"
 
@@ -22,8 +22,7 @@ constexpr std::chrono::milliseconds kFirstLoadDelay{500};
 
 PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_kind(kind), m_log(log), m_titleGate([log](const QString &line) { log(line); })
-{
-}
+{}
 
 PushedPage::~PushedPage()
 {

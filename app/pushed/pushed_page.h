@@ -2,10 +2,10 @@
 
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
-#include "shell/route_observer.h"
 #include "pushed/title_gate.h"
 #include "pushed/top_bar_estado.h"
 #include "shell/app_navigator.h"
+#include "shell/route_observer.h"
 #include "web/page_contract.h"
 #include "web/view_handle.h"
 #include "web/web_view_adapter.h"
@@ -57,8 +57,7 @@ public:
 
     // Creation: takes the inputs and schedules the first load 500 ms later.
     // Runs once.
-    void start(const QUrl &url, AppNavigator::PushCallbacks callbacks, WebViewCommands *view,
-               PageServices services);
+    void start(const QUrl &url, AppNavigator::PushCallbacks callbacks, WebViewCommands *view, PageServices services);
 
     // Issues the first load, once.
     void mtStartLoad();
@@ -100,8 +99,7 @@ public:
     // WebViewEvents
     void pageStarted(const QUrl &url) override;
     void pageFinished(const QUrl &url) override;
-    void resourceError(int code, const QString &description, bool isMainFrame,
-                       const QUrl &failingUrl) override;
+    void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) override;
     void channelMessage(const QString &channel, const QString &message) override;
     void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) override;

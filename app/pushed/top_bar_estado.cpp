@@ -24,15 +24,16 @@ void readStep(const ViewHandle &view, const QPointer<QObject> &context, const QS
 {
     if (!view || !context)
         return;
-    view->runScript(script, [context, done = std::move(done), next = std::move(next)](const ScriptResult &result) mutable {
-        if (!context)
-            return;
-        if (!result.ok) {
-            done(std::nullopt);
-            return;
-        }
-        next(markupText(result), std::move(done));
-    });
+    view->runScript(script,
+                    [context, done = std::move(done), next = std::move(next)](const ScriptResult &result) mutable {
+                        if (!context)
+                            return;
+                        if (!result.ok) {
+                            done(std::nullopt);
+                            return;
+                        }
+                        next(markupText(result), std::move(done));
+                    });
 }
 
 } // namespace
@@ -62,23 +63,25 @@ std::optional<QString> estadoTextFrom(const QString &innerText)
 void usuarioTopBarEstado(ViewHandle view, QObject *context, Done done)
 {
     const QPointer<QObject> guard(context);
-    readStep(view, guard, scripts::estadoPresenceRead(), std::move(done), [view, guard](const QString &presence, Done done) {
-        if (!presenceTrue(presence)) {
-            done(std::nullopt);
-            return;
-        }
-        readStep(view, guard, scripts::estadoTextRead(), std::move(done), [view, guard](const QString &innerText, Done done) {
-            const std::optional<QString> text = estadoTextFrom(innerText);
-            if (!text) {
-                done(std::nullopt);
-                return;
-            }
-            readStep(view, guard, scripts::estadoDotColorRead(), std::move(done),
-                     [text = *text](const QString &background, Done done) {
-                         done(EstadoRow{text, estadoColorsFor(background)});
-                     });
-        });
-    });
+    readStep(view, guard, scripts::estadoPresenceRead(), std::move(done),
+             [view, guard](const QString &presence, Done done) {
+                 if (!presenceTrue(presence)) {
+                     done(std::nullopt);
+                     return;
+                 }
+                 readStep(view, guard, scripts::estadoTextRead(), std::move(done),
+                          [view, guard](const QString &innerText, Done done) {
+                              const std::optional<QString> text = estadoTextFrom(innerText);
+                              if (!text) {
+                                  done(std::nullopt);
+                                  return;
+                              }
+                              readStep(view, guard, scripts::estadoDotColorRead(), std::move(done),
+                                       [text = *text](const QString &background, Done done) {
+                                           done(EstadoRow{text, estadoColorsFor(background)});
+                                       });
+                          });
+             });
 }
 
 } // namespace ordalis

@@ -40,7 +40,6 @@ std::optional<QString> estadoTextFrom(const QString &innerText);
 // element "mtEstadoWrap") with three scripts in turn and yields the row, or
 // none when the element is absent, its text is empty or a read fails.
 // Nothing is yielded once context is gone.
-void usuarioTopBarEstado(ViewHandle view, QObject *context,
-                         std::function<void(std::optional<EstadoRow>)> done);
+void usuarioTopBarEstado(ViewHandle view, QObject *context, std::function<void(std::optional<EstadoRow>)> done);
 
 } // namespace ordalis

@@ -66,8 +66,8 @@ QString sizeText(qint64 bytes)
 
 QUrl saveFolder()
 {
-    for (const auto location : {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation,
-                                QStandardPaths::HomeLocation}) {
+    for (const auto location :
+         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation}) {
         const QString folder = QStandardPaths::writableLocation(location);
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return QUrl::fromLocalFile(folder);
@@ -77,7 +77,8 @@ QUrl saveFolder()
 
 } // namespace
 
-AppShareSheet::AppShareSheet(QObject *parent) : QObject(parent), m_launcher(&systemUrlLauncher()) {}
+AppShareSheet::AppShareSheet(QObject *parent) : QObject(parent), m_launcher(&systemUrlLauncher())
+{}
 
 AppShareSheet &AppShareSheet::instance()
 {
@@ -243,9 +244,8 @@ void AppShareSheet::requestSaveCopy()
     close();
     const QUrl folder = saveFolder();
     const QString name = QFileInfo(m_fileToSave).fileName();
-    const QUrl suggestion = folder.isEmpty()
-                                ? QUrl::fromLocalFile(name)
-                                : QUrl::fromLocalFile(folder.toLocalFile() + u"/"_s + name);
+    const QUrl suggestion =
+        folder.isEmpty() ? QUrl::fromLocalFile(name) : QUrl::fromLocalFile(folder.toLocalFile() + u"/"_s + name);
     emit saveCopyRequested(suggestion, folder);
 }
 
@@ -255,10 +255,9 @@ bool AppShareSheet::saveCopyTo(const QUrl &target)
     if (source.isEmpty())
         return false;
     const QString targetPath = localPath(target);
-    const QString error = targetPath.isEmpty() ? u"not a local file: "_s + target.toString()
-                          : QFileInfo(targetPath) == QFileInfo(source)
-                              ? QString()
-                              : copyReplacing(source, targetPath);
+    const QString error = targetPath.isEmpty()                         ? u"not a local file: "_s + target.toString()
+                          : QFileInfo(targetPath) == QFileInfo(source) ? QString()
+                                                                       : copyReplacing(source, targetPath);
     if (!error.isEmpty()) {
         mtLog(u"SHARE: guardar copia ERROR: "_s + error);
         return false;

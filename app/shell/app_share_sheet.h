@@ -50,8 +50,7 @@ public:
     static AppShareSheet *create(QQmlEngine *, QJSEngine *);
 
     void shareUri(const QUrl &uri, const QRectF &sharePositionOrigin, Done done) override;
-    void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin,
-                    Done done) override;
+    void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin, Done done) override;
     // The first window of the app.
     QSizeF windowLogicalSize() const override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared_signals.h"
 #include "mt_signal.h"
+#include "shared_signals.h"
 
 #include <QRgb>
 #include <QString>

@@ -28,7 +28,11 @@ class JsDialogs : public QObject, public JsDialogPresenter
     Q_PROPERTY(bool enterAccepts READ enterAccepts NOTIFY currentChanged)
 
 public:
-    enum Kind { Alert = int(JsDialogKind::Alert), Confirm = int(JsDialogKind::Confirm), Prompt = int(JsDialogKind::Prompt) };
+    enum Kind {
+        Alert = int(JsDialogKind::Alert),
+        Confirm = int(JsDialogKind::Confirm),
+        Prompt = int(JsDialogKind::Prompt)
+    };
     Q_ENUM(Kind)
 
     static JsDialogs &instance();

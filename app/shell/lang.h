@@ -20,10 +20,7 @@ public:
     // the key itself when the key is unknown.
     static QString t(const QString &key, const QString &language);
 
-    Q_INVOKABLE QString text(const QString &key, const QString &language) const
-    {
-        return t(key, language);
-    }
+    Q_INVOKABLE QString text(const QString &key, const QString &language) const { return t(key, language); }
 };
 
 } // namespace ordalis

@@ -71,11 +71,7 @@ public:
     }
 
     // Int signals used as pure event counters.
-    void bump()
-        requires std::is_integral_v<T>
-    {
-        set(m_value + 1);
-    }
+    void bump() requires std::is_integral_v<T> { set(m_value + 1); }
 
     ListenerId addListener(std::function<void()> listener) { return m_listeners->add(std::move(listener)); }
     void removeListener(ListenerId id) { m_listeners->remove(id); }
@@ -112,8 +108,7 @@ public:
     ScopedListener() = default;
     ScopedListener(MtSignal<T> &signal, std::function<void()> listener)
         : m_list(signal.listenerList()), m_id(signal.addListener(std::move(listener)))
-    {
-    }
+    {}
     ~ScopedListener() { reset(); }
 
     ScopedListener(ScopedListener &&other) noexcept : m_list(std::move(other.m_list)), m_id(other.m_id)

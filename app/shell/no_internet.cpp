@@ -9,11 +9,11 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-NoInternet::NoInternet(QObject *parent) : NoInternet(AppLocale::appLanguage(), parent) {}
+NoInternet::NoInternet(QObject *parent) : NoInternet(AppLocale::appLanguage(), parent)
+{}
 
 NoInternet::NoInternet(const QString &languageCode, QObject *parent)
-    : QObject(parent),
-      m_title(Lang::t(u"no_internet_title"_s, languageCode)),
+    : QObject(parent), m_title(Lang::t(u"no_internet_title"_s, languageCode)),
       m_subtitle(Lang::t(u"no_internet_subtitle"_s, languageCode)),
       m_retryLabel(Lang::t(u"no_internet_retry"_s, languageCode))
 {

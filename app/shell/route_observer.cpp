@@ -85,7 +85,8 @@ bool RouteObserver::isCovered(const QObject *routeOrInside) const
     if (!route)
         return false;
     // Routes destroyed without a pop report do not count as covering.
-    const auto top = std::find_if(m_stack.rbegin(), m_stack.rend(), [](const QPointer<QObject> &r) { return !r.isNull(); });
+    const auto top =
+        std::find_if(m_stack.rbegin(), m_stack.rend(), [](const QPointer<QObject> &r) { return !r.isNull(); });
     return *top != route;
 }
 
@@ -113,9 +114,8 @@ void RouteObserver::notify(const QObject *route, void (RouteAware::*event)())
 
 bool RouteObserver::isSubscribed(const RouteAware *listener, const QObject *anchor) const
 {
-    return std::any_of(m_subscriptions.begin(), m_subscriptions.end(), [&](const Subscription &s) {
-        return s.listener == listener && s.anchor == anchor;
-    });
+    return std::any_of(m_subscriptions.begin(), m_subscriptions.end(),
+                       [&](const Subscription &s) { return s.listener == listener && s.anchor == anchor; });
 }
 
 } // namespace ordalis

@@ -28,8 +28,7 @@ QString originOf(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return {};
-    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                        | QUrl::RemoveUserInfo)
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
         .toString(QUrl::FullyEncoded);
 }
 

@@ -29,8 +29,8 @@ Connectivity &loggedSystemConnectivity()
 
 PageServices systemPageServices()
 {
-    return {&loggedSystemConnectivity(), &systemHaptics(), &systemUrlLauncher(), &AppNavigator::instance(),
-            &JsDialogs::instance(), &systemShareSheet()};
+    return {&loggedSystemConnectivity(), &systemHaptics(),       &systemUrlLauncher(),
+            &AppNavigator::instance(),   &JsDialogs::instance(), &systemShareSheet()};
 }
 
 } // namespace ordalis

@@ -100,8 +100,8 @@ void Tabs::setWindow(QQuickWindow *window)
     disconnect(m_frameConnection);
     m_window = window;
     if (m_window && !m_firstFrameDrawn) {
-        m_frameConnection = connect(m_window, &QQuickWindow::frameSwapped, this,
-                                    &Tabs::firstFrameDrawn, Qt::QueuedConnection);
+        m_frameConnection =
+            connect(m_window, &QQuickWindow::frameSwapped, this, &Tabs::firstFrameDrawn, Qt::QueuedConnection);
     }
     emit windowChanged();
 }

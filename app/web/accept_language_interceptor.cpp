@@ -25,8 +25,7 @@ std::optional<QByteArray> AcceptLanguageInterceptor::take(const QUrl &url)
 {
     std::erase_if(m_pending, [](const Pending &p) { return p.expiry.hasExpired(); });
     const QUrl key = requestKey(url);
-    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                                 [&](const Pending &p) { return p.url == key; });
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(), [&](const Pending &p) { return p.url == key; });
     if (it == m_pending.end())
         return std::nullopt;
     QByteArray value = it->value;

@@ -74,8 +74,8 @@ std::optional<QJsonObject> jsonObject(const QString &message, QString &error)
 }
 
 // A value that must be a string when present; missing or null gives fallback.
-std::optional<QString> optionalString(const QJsonObject &object, const QString &key,
-                                      const QString &fallback, QString &error)
+std::optional<QString> optionalString(const QJsonObject &object, const QString &key, const QString &fallback,
+                                      QString &error)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())

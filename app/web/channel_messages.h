@@ -24,9 +24,9 @@ struct Parsed
 
 struct PushRequest
 {
-    QString telefono;             // "" when missing or null; numbers as their digits
-    QString tipo;                 // "cliente" when missing or null
-    QString accion;               // "solicitar" when missing or null
+    QString telefono; // "" when missing or null; numbers as their digits
+    QString tipo;     // "cliente" when missing or null
+    QString accion;   // "solicitar" when missing or null
 };
 Parsed<PushRequest> parsePushMessage(const QString &message);
 

@@ -20,8 +20,7 @@ bool ConnectivityGate::online(const QString &logPrefix) const
     return !kinds.contains(u"none"_s);
 }
 
-bool ConnectivityGate::admit(const QString &address, std::function<void()> blocked,
-                             std::function<void()> reissue)
+bool ConnectivityGate::admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue)
 {
     if (m_checkedAddress == address) {
         m_checkedAddress.reset();

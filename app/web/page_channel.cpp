@@ -6,8 +6,7 @@ namespace ordalis {
 
 PageChannel::PageChannel(const QString &name, WebViewAdapter *adapter)
     : QObject(adapter), m_name(name), m_adapter(adapter)
-{
-}
+{}
 
 void PageChannel::postMessage(const QString &text)
 {

@@ -30,9 +30,8 @@ constexpr auto kNoSelectAll =
 constexpr auto kSelectableInputs =
     u"input, textarea, [contenteditable=\"true\"] { -webkit-user-select: text !important;"
     u" user-select: text !important; }";
-constexpr auto kSelectableImages =
-    u"img, canvas, a img { -webkit-touch-callout: default !important;"
-    u" -webkit-user-select: auto !important; user-select: auto !important; }";
+constexpr auto kSelectableImages = u"img, canvas, a img { -webkit-touch-callout: default !important;"
+                                   u" -webkit-user-select: auto !important; user-select: auto !important; }";
 constexpr auto kSelectablePortada =
     u".est-portada-scroll, .est-portada-scroll * { -webkit-touch-callout: default !important;"
     u" -webkit-user-select: auto !important; user-select: auto !important; }";
@@ -87,8 +86,7 @@ QString styleSheet(StyleVariant variant)
     case StyleVariant::B:
         return topLevelStyleScript(noSelect + u' ' + QString::fromUtf16(kSelectableImages) + u' ' + inputs);
     case StyleVariant::C:
-        return deferredStyleScript(noSelect + u' ' + inputs + u' '
-                                   + QString::fromUtf16(kSelectablePortada));
+        return deferredStyleScript(noSelect + u' ' + inputs + u' ' + QString::fromUtf16(kSelectablePortada));
     }
     return {};
 }

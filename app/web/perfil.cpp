@@ -1,7 +1,7 @@
 #include "perfil.h"
 
-#include "external_links.h"
 #include "channel_messages.h"
+#include "external_links.h"
 #include "page_contract.h"
 #include "platform/haptics.h"
 #include "platform/page_navigator.h"
@@ -35,7 +35,8 @@ void call(const Callback &callback, Args &&...args)
 
 } // namespace
 
-Perfil::Perfil(QObject *parent) : TabPage(PageKind::Perfil, &perfil::mtLog, parent) {}
+Perfil::Perfil(QObject *parent) : TabPage(PageKind::Perfil, &perfil::mtLog, parent)
+{}
 
 void Perfil::startFromTabs(Tabs &tabs, WebViewAdapter *view)
 {
@@ -53,14 +54,12 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
 
     TabHostListeners &fromTabs = m_tabHostListeners;
     if (m_inputs.switchNegocioSignal)
-        fromTabs.switchNegocio = ScopedListener<int>(*m_inputs.switchNegocioSignal,
-                                                     [this] { mtOnSwitchNegocio(); });
+        fromTabs.switchNegocio = ScopedListener<int>(*m_inputs.switchNegocioSignal, [this] { mtOnSwitchNegocio(); });
     if (m_inputs.urlDestinoSignal)
-        fromTabs.urlDestino = ScopedListener<NullableString>(*m_inputs.urlDestinoSignal,
-                                                                [this] { mtOnUrlDestino(); });
+        fromTabs.urlDestino = ScopedListener<NullableString>(*m_inputs.urlDestinoSignal, [this] { mtOnUrlDestino(); });
     if (m_inputs.sessionRefreshSignal)
-        m_sessionRefreshListener = ScopedListener<int>(*m_inputs.sessionRefreshSignal,
-                                                       [this] { mtOnSessionRefresh(); });
+        m_sessionRefreshListener =
+            ScopedListener<int>(*m_inputs.sessionRefreshSignal, [this] { mtOnSessionRefresh(); });
 
     // The slot outlives the page; the action checks that the page is still there.
     perfilScrollSlot() = std::make_shared<PerfilScroll>(PerfilScroll{[page = QPointer<Perfil>(this)] {
@@ -134,9 +133,8 @@ bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
 void Perfil::finished(const QString &address)
 {
     call(m_inputs.onUrlChange, address);
-    runScriptChain(webView(),
-                   {scripts::isIosApp(), scripts::styleSheet(StyleVariant::B), scripts::avatarProbe()},
-                   this, {});
+    runScriptChain(webView(), {scripts::isIosApp(), scripts::styleSheet(StyleVariant::B), scripts::avatarProbe()}, this,
+                   {});
 }
 
 QString Perfil::webErrorLine(int code, const QString &description, bool isMainFrame) const

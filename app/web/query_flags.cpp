@@ -35,7 +35,7 @@ bool equalsAny(const QString &address, std::initializer_list<QStringView> paths)
     const QString origin = mtServiceOrigin();
     return std::any_of(paths.begin(), paths.end(), [&](QStringView path) {
         return address.size() == origin.size() + path.size() && address.startsWith(origin)
-            && QStringView(address).sliced(origin.size()) == path;
+               && QStringView(address).sliced(origin.size()) == path;
     });
 }
 
@@ -98,11 +98,10 @@ bool mtNoPush(const QString &address)
     if (flagEquals(address, u"mt_push"_s, u"0"))
         return true;
     // Whole-address equality: the same page with a query is pushed.
-    return equalsAny(address, {u"/perfil", u"/perfil/", u"/perfil/index.php", u"/perfil/#encurso",
-                               u"/tablero", u"/tablero/", u"/tablero/#encurso",
-                               u"/tablero/index.php#encurso", u"/tablero/cuenta_switch_a_cliente.php",
-                               u"/perfil/index_switch_a_user.php", u"/tablero/?logout=1",
-                               u"/tablero/index.php"});
+    return equalsAny(address,
+                     {u"/perfil", u"/perfil/", u"/perfil/index.php", u"/perfil/#encurso", u"/tablero", u"/tablero/",
+                      u"/tablero/#encurso", u"/tablero/index.php#encurso", u"/tablero/cuenta_switch_a_cliente.php",
+                      u"/perfil/index_switch_a_user.php", u"/tablero/?logout=1", u"/tablero/index.php"});
 }
 
 bool mtNoBlur(const QString &address)
@@ -112,8 +111,7 @@ bool mtNoBlur(const QString &address)
 
 bool mtVibracionLarga(const QString &address)
 {
-    return startsWithAny(address,
-                         {u"/perfil/index_switch_a_user.php", u"/tablero/cuenta_switch_a_cliente.php"});
+    return startsWithAny(address, {u"/perfil/index_switch_a_user.php", u"/tablero/cuenta_switch_a_cliente.php"});
 }
 
 QRgb mtTopColor(const QString &address, const QString &tabInterno)
@@ -125,8 +123,7 @@ QRgb mtTopColor(const QString &address, const QString &tabInterno)
         return white;
     if (!startsWithAny(address, {u"/tablero"}))
         return 0xFFF3F3F3;
-    if (tabInterno == "tab_cuenta"_L1 || tabInterno == "tab_calendario"_L1
-        || tabInterno == "tab_servicios"_L1)
+    if (tabInterno == "tab_cuenta"_L1 || tabInterno == "tab_calendario"_L1 || tabInterno == "tab_servicios"_L1)
         return 0xFFFCFCFC;
     return white;
 }

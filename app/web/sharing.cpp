@@ -117,8 +117,8 @@ void mtShareQuiet(const QString &message, ShareSheet &sheet, QObject *context)
     });
 }
 
-void mtShareLogged(const QString &message, const std::function<void(const QString &)> &log,
-                   ShareSheet &sheet, QObject *context)
+void mtShareLogged(const QString &message, const std::function<void(const QString &)> &log, ShareSheet &sheet,
+                   QObject *context)
 {
     log(u"MTSHARE recibido: "_s + message);
     const Parsed<ShareRequest> parsed = parseShareMessage(message);
@@ -141,15 +141,14 @@ void mtShareLogged(const QString &message, const std::function<void(const QStrin
         // may refer to it.
         const QPointer<QObject> page(context);
         const bool pageBound = context != nullptr;
-        sheet.shareUri(url, mtShareAnchor(sheet.windowLogicalSize()),
-                       [log, page, pageBound](const QString &error) {
-                           if (pageBound && !page)
-                               return;
-                           if (error.isEmpty())
-                               log(u"MTSHARE: shareUri completado OK"_s);
-                           else
-                               log(u"MTSHARE: shareUri ERROR: "_s + error);
-                       });
+        sheet.shareUri(url, mtShareAnchor(sheet.windowLogicalSize()), [log, page, pageBound](const QString &error) {
+            if (pageBound && !page)
+                return;
+            if (error.isEmpty())
+                log(u"MTSHARE: shareUri completado OK"_s);
+            else
+                log(u"MTSHARE: shareUri ERROR: "_s + error);
+        });
     });
 }
 
@@ -175,8 +174,7 @@ void mtCompartirArchivoTexto(const QString &fileName, const QString &content, Sh
             done();
     };
 
-    perfil::mtLog(u"CSV start: filename="_s + fileName + u" length="_s
-                  + QString::number(content.size()));
+    perfil::mtLog(u"CSV start: filename="_s + fileName + u" length="_s + QString::number(content.size()));
 
     const QString tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (tempDir.isEmpty())

@@ -21,8 +21,8 @@ class ShareSheet;
 void mtShareQuiet(const QString &message, ShareSheet &sheet, QObject *context);
 
 // Pushed pages' MTSHARE: every step is logged through `log`.
-void mtShareLogged(const QString &message, const std::function<void(const QString &)> &log,
-                   ShareSheet &sheet, QObject *context);
+void mtShareLogged(const QString &message, const std::function<void(const QString &)> &log, ShareSheet &sheet,
+                   QObject *context);
 
 // Profile tab page's MTCSV: parses the message and starts
 // mtCompartirArchivoTexto without waiting for it.

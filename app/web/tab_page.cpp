@@ -18,8 +18,7 @@ namespace ordalis {
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_kind(kind), m_log(log), m_connectivity(this, log)
-{
-}
+{}
 
 TabPage::~TabPage()
 {

@@ -76,8 +76,7 @@ public:
     // WebViewEvents (the navigation decision is each page's own)
     void pageStarted(const QUrl &url) final;
     void pageFinished(const QUrl &url) final;
-    void resourceError(int code, const QString &description, bool isMainFrame,
-                       const QUrl &failingUrl) final;
+    void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) final;
     void channelMessage(const QString &channel, const QString &message) final;
     void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) final;

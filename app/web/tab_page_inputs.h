@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/shared_signals.h"
 #include "shell/mt_signal.h"
+#include "shell/shared_signals.h"
 
 #include <QString>
 

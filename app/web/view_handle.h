@@ -16,8 +16,7 @@ public:
     ViewHandle() = default;
     explicit ViewHandle(WebViewCommands *view)
         : m_view(view), m_object(dynamic_cast<QObject *>(view)), m_tracked(!m_object.isNull())
-    {
-    }
+    {}
 
     WebViewCommands *get() const { return m_tracked && m_object.isNull() ? nullptr : m_view; }
     WebViewCommands *operator->() const { return get(); }

@@ -1,10 +1,10 @@
 #include "web_view_adapter.h"
 
+#include "accept_language_interceptor.h"
 #include "page_channel.h"
 #include "shell/app_log.h"
 #include "shell/service_config.h"
 #include "web_profile.h"
-#include "accept_language_interceptor.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -38,7 +38,8 @@ QString webChannelLibrary()
 // channel is connected are queued and sent in order once it is.
 QString channelShim(const QStringList &names)
 {
-    const QString list = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
+    const QString list =
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
     return uR"JS((function () {
   if (window.__mtChannels || typeof qt === 'undefined' || !qt.webChannelTransport) return;
   var names = %1;
@@ -83,8 +84,7 @@ QString guarded(const QString &source)
 } // namespace
 
 WebViewAdapter::WebViewAdapter(QObject *parent) : QObject(parent), m_webChannel(new QQmlWebChannel(this))
-{
-}
+{}
 
 WebViewAdapter::~WebViewAdapter() = default;
 
@@ -110,8 +110,7 @@ QVariantList WebViewAdapter::userScripts() const
 {
     if (m_channels.isEmpty())
         return {};
-    return {scriptEntry(u"qwebchannel"_s, webChannelLibrary()),
-            scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
+    return {scriptEntry(u"qwebchannel"_s, webChannelLibrary()), scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
 }
 
 void WebViewAdapter::load(const QUrl &url, const QByteArray &acceptLanguage)
@@ -218,10 +217,9 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus: {
         const bool aborted = info.errorDomain() == QWebEngineLoadingInfo::InternalErrorDomain
-            || (info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain
-                && info.errorCode() == kChromiumAborted);
-        m_events->resourceError(aborted ? kLoadCancelled : info.errorCode(), info.errorString(), true,
-                                info.url());
+                             || (info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain
+                                 && info.errorCode() == kChromiumAborted);
+        m_events->resourceError(aborted ? kLoadCancelled : info.errorCode(), info.errorString(), true, info.url());
         break;
     }
     }
@@ -235,29 +233,30 @@ void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, c
         return;
     }
     QPointer<WebViewAdapter> self(this);
-    m_events->javaScriptDialog({dialogKind, message, defaultText}, [self, id, dialogKind](const JsDialogAnswer &answer) {
-        if (!self)
-            return;
-        switch (dialogKind) {
-        case JsDialogKind::Alert:
-            emit self->dialogAnswered(id, true, QString());
-            break;
-        case JsDialogKind::Confirm:
-            emit self->dialogAnswered(id, answer.accepted, QString());
-            break;
-        case JsDialogKind::Prompt:
-            // A cancelled prompt answers empty text, never null.
-            emit self->dialogAnswered(id, true, answer.accepted ? answer.text : QString());
-            break;
-        }
-    });
+    m_events->javaScriptDialog({dialogKind, message, defaultText},
+                               [self, id, dialogKind](const JsDialogAnswer &answer) {
+                                   if (!self)
+                                       return;
+                                   switch (dialogKind) {
+                                   case JsDialogKind::Alert:
+                                       emit self->dialogAnswered(id, true, QString());
+                                       break;
+                                   case JsDialogKind::Confirm:
+                                       emit self->dialogAnswered(id, answer.accepted, QString());
+                                       break;
+                                   case JsDialogKind::Prompt:
+                                       // A cancelled prompt answers empty text, never null.
+                                       emit self->dialogAnswered(id, true, answer.accepted ? answer.text : QString());
+                                       break;
+                                   }
+                               });
 }
 
 void WebViewAdapter::renderProcessTerminated(int status, int exitCode)
 {
     static const char *const names[] = {"normal", "abnormal", "crashed", "killed"};
     const QString reason = (status >= 0 && status < 4 ? QString::fromLatin1(names[status]) : u"unknown"_s)
-        + u" (exit "_s + QString::number(exitCode) + u')';
+                           + u" (exit "_s + QString::number(exitCode) + u')';
     if (m_events)
         m_events->renderProcessGone(reason);
 }

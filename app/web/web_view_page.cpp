@@ -46,7 +46,8 @@ void call(const Callback &callback, Args &&...args)
 
 } // namespace
 
-WebViewPage::WebViewPage(QObject *parent) : TabPage(PageKind::Explore, &mtLog, parent) {}
+WebViewPage::WebViewPage(QObject *parent) : TabPage(PageKind::Explore, &mtLog, parent)
+{}
 
 WebViewPage::~WebViewPage()
 {
@@ -68,8 +69,7 @@ void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageSer
     m_inputs = std::move(inputs);
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(app, &QGuiApplication::applicationStateChanged, this,
-                &WebViewPage::onApplicationStateChanged);
+        connect(app, &QGuiApplication::applicationStateChanged, this, &WebViewPage::onApplicationStateChanged);
     mtLog(u"WebViewPage start"_s);
     // The route is the tab host holding this page; it may be reported to
     // the observer only after this.
@@ -77,8 +77,8 @@ void WebViewPage::start(WebViewPageInputs inputs, WebViewCommands *view, PageSer
 
     if (m_inputs.scrollTopSignal)
         m_scrollTopListener = ScopedListener<int>(*m_inputs.scrollTopSignal, [this] { mtScrollToTop(); });
-    m_turnosListener = ScopedListener<int>(avatarState().mtTurnosCantidadSignal,
-                                           [this] { mtActualizarBurbujaTurnos(); });
+    m_turnosListener =
+        ScopedListener<int>(avatarState().mtTurnosCantidadSignal, [this] { mtActualizarBurbujaTurnos(); });
 
     issueLoad(QUrl(mtServiceOrigin()));
 }
@@ -125,9 +125,8 @@ void WebViewPage::finished(const QString &address)
 {
     const int generation = ++m_finishGeneration;
     mtLog(u"PAGE FINISH: "_s + address);
-    runScriptChain(webView(),
-                   {scripts::isIosApp(), scripts::styleSheet(StyleVariant::A), scripts::consoleHook()},
-                   this, [this, address, generation] { finishAfterScripts(address, generation); });
+    runScriptChain(webView(), {scripts::isIosApp(), scripts::styleSheet(StyleVariant::A), scripts::consoleHook()}, this,
+                   [this, address, generation] { finishAfterScripts(address, generation); });
 }
 
 void WebViewPage::finishAfterScripts(const QString &address, int generation)
@@ -143,12 +142,11 @@ void WebViewPage::finishAfterScripts(const QString &address, int generation)
     }
     if (!webView())
         return;
-    webView()->runScript(scripts::ultimoModoRead(),
-                         [page = QPointer<WebViewPage>(this), address, generation](const ScriptResult &result) {
-                             if (page)
-                                 page->resolveInitialMode(address, generation,
-                                                          result.ok ? markupText(result) : QString());
-                         });
+    webView()->runScript(scripts::ultimoModoRead(), [page = QPointer<WebViewPage>(this), address,
+                                                     generation](const ScriptResult &result) {
+        if (page)
+            page->resolveInitialMode(address, generation, result.ok ? markupText(result) : QString());
+    });
 }
 
 void WebViewPage::resolveInitialMode(const QString &address, int generation, const QString &mode)
@@ -171,8 +169,7 @@ void WebViewPage::resolveInitialMode(const QString &address, int generation, con
 
 QString WebViewPage::webErrorLine(int code, const QString &description, bool isMainFrame) const
 {
-    return u"WEB ERROR: %1 %2 isForMainFrame=%3"_s.arg(code).arg(description,
-                                                              isMainFrame ? u"true"_s : u"false"_s);
+    return u"WEB ERROR: %1 %2 isForMainFrame=%3"_s.arg(code).arg(description, isMainFrame ? u"true"_s : u"false"_s);
 }
 
 void WebViewPage::mtScrollToTop()

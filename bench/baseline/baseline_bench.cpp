@@ -22,15 +22,10 @@ constexpr int kBurstTimeoutMs = 120000;
 constexpr int kBurstGraceMs = 2000;
 } // namespace
 
-BaselineBench::BaselineBench(QQmlEngine &engine, QQuickWindow *window, QQuickWebEngineProfile *profile,
-                             QUrl origin)
-    : m_engine(engine),
-      m_window(window),
-      m_profile(profile),
-      m_origin(std::move(origin)),
+BaselineBench::BaselineBench(QQmlEngine &engine, QQuickWindow *window, QQuickWebEngineProfile *profile, QUrl origin)
+    : m_engine(engine), m_window(window), m_profile(profile), m_origin(std::move(origin)),
       m_viewComponent(&engine, QUrl(u"qrc:/Ordalis/Bench/Baseline/qml/BaselineView.qml"_s))
-{
-}
+{}
 
 QUrl BaselineBench::address(const QString &path) const
 {
@@ -39,10 +34,10 @@ QUrl BaselineBench::address(const QString &path) const
 
 QQuickItem *BaselineBench::createView(bool visible)
 {
-    QObject *object = m_viewComponent.createWithInitialProperties(
-        {{u"profile"_s, QVariant::fromValue(m_profile)},
-         {u"parent"_s, QVariant::fromValue(m_window->contentItem())},
-         {u"visible"_s, visible}});
+    QObject *object =
+        m_viewComponent.createWithInitialProperties({{u"profile"_s, QVariant::fromValue(m_profile)},
+                                                     {u"parent"_s, QVariant::fromValue(m_window->contentItem())},
+                                                     {u"visible"_s, visible}});
     auto *view = qobject_cast<QQuickItem *>(object);
     if (!view) {
         delete object;
@@ -81,8 +76,8 @@ std::optional<BaselineBench::Opened> BaselineBench::openView(const QUrl &url, QS
     view->setZ(m_opened.size() + 1);
     LoadWatch watch(view);
     view->setProperty("url", url);
-    const bool done = waitUntil(
-        [&] { return watch.failedAt() || (watch.succeededAt() && watch.titledAt()); }, kLoadTimeoutMs);
+    const bool done =
+        waitUntil([&] { return watch.failedAt() || (watch.succeededAt() && watch.titledAt()); }, kLoadTimeoutMs);
     // As a navigator does: the page below stops being drawn once covered.
     QQuickItem *below = m_opened.isEmpty() ? m_tabViews.value(0).data() : m_opened.constLast().data();
     if (below)
@@ -223,10 +218,7 @@ void BaselineBench::soak(int cycles, const QString &path)
         if (!closeTopView())
             ++failures;
     }
-    reply.add(u"cycles"_s, cycles)
-        .add(u"failures"_s, failures)
-        .add(u"ms"_s, BenchClock::elapsedMs() - begin)
-        .ok();
+    reply.add(u"cycles"_s, cycles).add(u"failures"_s, failures).add(u"ms"_s, BenchClock::elapsedMs() - begin).ok();
 }
 
 void BaselineBench::counts()

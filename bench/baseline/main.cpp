@@ -33,7 +33,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(u"ordalis-bench-baseline"_s);
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
 
-    const std::optional<QUrl> originArgument = originFromCommandLine(app, u"The bare engine the Ordalis benchmarks compare against."_s);
+    const std::optional<QUrl> originArgument =
+        originFromCommandLine(app, u"The bare engine the Ordalis benchmarks compare against."_s);
     if (!originArgument) {
         Reply::line(u"BASELINE FAILED --origin needs a URL such as http://127.0.0.1:8080"_s);
         return 2;
@@ -48,9 +49,8 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.load(QUrl(u"qrc:/Ordalis/Bench/Baseline/qml/BaselineWindow.qml"_s));
-    auto *window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    auto *window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window) {
         Reply::line(u"BASELINE FAILED the window did not load"_s);
         return 1;

@@ -4,7 +4,8 @@
 
 namespace ordalis::bench {
 
-BurstTally::BurstTally(int expected) : m_expected(qMax(0, expected)), m_seen(m_expected, false) {}
+BurstTally::BurstTally(int expected) : m_expected(qMax(0, expected)), m_seen(m_expected, false)
+{}
 
 int BurstTally::indexOf(QStringView message)
 {

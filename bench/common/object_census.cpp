@@ -9,8 +9,7 @@ namespace ordalis::bench {
 
 ObjectCensus::ObjectCensus(QString namespacePrefix, QSet<QString> qmlTypes)
     : m_prefix(std::move(namespacePrefix)), m_qmlTypes(std::move(qmlTypes))
-{
-}
+{}
 
 QSet<QString> ObjectCensus::qmlTypesFromQmldir(const QString &qmldirText)
 {

@@ -12,8 +12,7 @@ std::optional<QUrl> originFromCommandLine(const QCoreApplication &app, const QSt
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    const QCommandLineOption originOption(u"origin"_s, u"Service origin, e.g. http://127.0.0.1:8080."_s,
-                                          u"URL"_s);
+    const QCommandLineOption originOption(u"origin"_s, u"Service origin, e.g. http://127.0.0.1:8080."_s, u"URL"_s);
     parser.addOption(originOption);
     parser.process(app);
     const QUrl origin(parser.value(originOption));

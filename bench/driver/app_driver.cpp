@@ -35,8 +35,7 @@ QString readResource(const QString &path)
 
 AppDriver::AppDriver(testing::AppHarness &app, QUrl origin)
     : m_app(app), m_origin(std::move(origin)), m_lines(app.console().lines()), m_pages(app, m_lines)
-{
-}
+{}
 
 QUrl AppDriver::address(const QString &path) const
 {
@@ -162,8 +161,8 @@ void AppDriver::burst(int count)
     }
     // The channel objects reach the page shortly after its load.
     const QString readyProbe = u"typeof window.benchBurst === 'function' && !!(window.MTLOG && MTLOG.postMessage)"_s;
-    const bool channelReady = waitUntil(
-        [&] { return m_app.runScript(u"exploreWebView"_s, readyProbe).value.toBool(); }, kLoadTimeoutMs, 50);
+    const bool channelReady =
+        waitUntil([&] { return m_app.runScript(u"exploreWebView"_s, readyProbe).value.toBool(); }, kLoadTimeoutMs, 50);
     if (!channelReady) {
         reply.fail(u"MTLOG never reached the bench page"_s);
         return;
@@ -227,9 +226,7 @@ void AppDriver::soak(int cycles, const QString &path)
         while (m_pages.depth() > 1 && m_pages.popTop(popError)) {
         }
     }
-    reply.add(u"cycles"_s, cycles)
-        .add(u"failures"_s, failures)
-        .add(u"ms"_s, BenchClock::elapsedMs() - begin);
+    reply.add(u"cycles"_s, cycles).add(u"failures"_s, failures).add(u"ms"_s, BenchClock::elapsedMs() - begin);
     if (!firstError.isEmpty())
         reply.add(u"first_error"_s, firstError);
     reply.ok();

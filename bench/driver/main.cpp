@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     ordalis::testing::prepareApplication();
 
-    const std::optional<QUrl> originArgument = originFromCommandLine(app, u"Drives the Ordalis app for the benchmarks."_s);
+    const std::optional<QUrl> originArgument =
+        originFromCommandLine(app, u"Drives the Ordalis app for the benchmarks."_s);
     if (!originArgument) {
         Reply::line(u"DRIVER FAILED --origin needs a URL such as http://127.0.0.1:8080"_s);
         return 2;

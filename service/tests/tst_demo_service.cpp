@@ -97,8 +97,7 @@ private slots:
 private:
     QUrl url(const QString &pathAndQuery) const;
     Answer get(const QString &path, bool followRedirects = true);
-    Answer post(const QString &path, const QList<std::pair<QString, QString>> &fields,
-                bool followRedirects = true);
+    Answer post(const QString &path, const QList<std::pair<QString, QString>> &fields, bool followRedirects = true);
     Answer finish(QNetworkReply *reply);
     QByteArray raw(const QList<QByteArray> &requests);
     Answer signIn(const QString &telefono, const QString &nombre);
@@ -152,21 +151,20 @@ Answer TestDemoService::finish(QNetworkReply *reply)
 Answer TestDemoService::get(const QString &path, bool followRedirects)
 {
     QNetworkRequest request(url(path));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                         : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, followRedirects
+                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                       : QNetworkRequest::ManualRedirectPolicy);
     return finish(m_network->get(request));
 }
 
-Answer TestDemoService::post(const QString &path,
-                             const QList<std::pair<QString, QString>> &fields,
+Answer TestDemoService::post(const QString &path, const QList<std::pair<QString, QString>> &fields,
                              bool followRedirects)
 {
     QNetworkRequest request(url(path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                         : QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, followRedirects
+                                                                       ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                                       : QNetworkRequest::ManualRedirectPolicy);
     return finish(m_network->post(request, formBody(fields)));
 }
 
@@ -196,15 +194,13 @@ Answer TestDemoService::signIn(const QString &telefono, const QString &nombre)
 
 void TestDemoService::loginSetsSessionCookie()
 {
-    const Answer login = post(u"/perfil/login?mt_push=0"_s,
-                              {{u"telefono"_s, u"+34 600 000 001"_s}, {u"nombre"_s, u"Ana"_s}},
-                              false);
+    const Answer login =
+        post(u"/perfil/login?mt_push=0"_s, {{u"telefono"_s, u"+34 600 000 001"_s}, {u"nombre"_s, u"Ana"_s}}, false);
     QCOMPARE(login.status, 303);
 
     const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(login.setCookies.join('\n'));
-    const auto session = std::find_if(cookies.cbegin(), cookies.cend(), [](const QNetworkCookie &c) {
-        return c.name() == "mt_sid";
-    });
+    const auto session =
+        std::find_if(cookies.cbegin(), cookies.cend(), [](const QNetworkCookie &c) { return c.name() == "mt_sid"; });
     QVERIFY(session != cookies.cend());
     QVERIFY(session->isHttpOnly());
     QCOMPARE(session->sameSitePolicy(), QNetworkCookie::SameSite::Lax);
@@ -213,8 +209,8 @@ void TestDemoService::loginSetsSessionCookie()
 
     // A second sign-in never reuses the id.
     m_network->cookieJar()->setCookiesFromUrl({*session}, url(u"/"_s));
-    const Answer again = post(u"/perfil/login?mt_push=0"_s,
-                              {{u"telefono"_s, u"600000003"_s}, {u"nombre"_s, u"Ana"_s}}, false);
+    const Answer again =
+        post(u"/perfil/login?mt_push=0"_s, {{u"telefono"_s, u"600000003"_s}, {u"nombre"_s, u"Ana"_s}}, false);
     QVERIFY(!again.setCookies.isEmpty());
     QVERIFY(!again.setCookies.join().contains(session->value()));
 }
@@ -248,7 +244,8 @@ void TestDemoService::profileShowsAvatarOrInitial()
     const QRegularExpressionMatch picture =
         QRegularExpression(u"<img[^>]*src=\"(/perfil/avatar/[0-9a-f]+\\.png)\""_s).match(html);
     const QRegularExpressionMatch letter =
-        QRegularExpression(u"<span class=\"[^\"]*mtAvatarInicial[^\"]*\" data-color=\"(#[0-9A-F]{6})\"[^>]*>([^<]*)</span>"_s)
+        QRegularExpression(
+            u"<span class=\"[^\"]*mtAvatarInicial[^\"]*\" data-color=\"(#[0-9A-F]{6})\"[^>]*>([^<]*)</span>"_s)
             .match(html);
     QVERIFY(!html.contains(u"/perfil/avatar.jpg"_s));
 
@@ -330,12 +327,10 @@ void TestDemoService::lastModeFollowsBoardVisits_data()
     QTest::newRow("new user") << QStringList() << u"cliente"_s;
     QTest::newRow("board opened") << QStringList{u"/tablero/"_s} << u"negocio"_s;
     QTest::newRow("board by index.php") << QStringList{u"/tablero/index.php"_s} << u"negocio"_s;
-    QTest::newRow("switch to business") << QStringList{u"/perfil/index_switch_a_user.php"_s}
-                                        << u"negocio"_s;
-    QTest::newRow("back to customer")
-        << QStringList{u"/tablero/"_s, u"/tablero/cuenta_switch_a_cliente.php"_s} << u"cliente"_s;
-    QTest::newRow("logout resets") << QStringList{u"/tablero/"_s, u"/tablero/?logout=1"_s}
-                                   << u"cliente"_s;
+    QTest::newRow("switch to business") << QStringList{u"/perfil/index_switch_a_user.php"_s} << u"negocio"_s;
+    QTest::newRow("back to customer") << QStringList{u"/tablero/"_s, u"/tablero/cuenta_switch_a_cliente.php"_s}
+                                      << u"cliente"_s;
+    QTest::newRow("logout resets") << QStringList{u"/tablero/"_s, u"/tablero/?logout=1"_s} << u"cliente"_s;
     QTest::newRow("profile alone keeps customer") << QStringList{u"/perfil/"_s} << u"cliente"_s;
 }
 
@@ -347,8 +342,7 @@ void TestDemoService::lastModeFollowsBoardVisits()
     for (const QString &visit : visits)
         QCOMPARE(get(visit).status, 200);
     const QString html = QString::fromUtf8(get(u"/"_s).body);
-    QVERIFY2(html.contains(u"<meta name=\"app-ultimo-modo\" content=\"%1\">"_s.arg(mode)),
-             qPrintable(html.left(600)));
+    QVERIFY2(html.contains(u"<meta name=\"app-ultimo-modo\" content=\"%1\">"_s.arg(mode)), qPrintable(html.left(600)));
 }
 
 void TestDemoService::pushEndpointsRecordFieldsInOrder_data()
@@ -360,18 +354,17 @@ void TestDemoService::pushEndpointsRecordFieldsInOrder_data()
     QTest::newRow("customer token")
         << u"/sesion-turnos.php"_s
         << QByteArray("mt2_action=guardar_push_token&token=ab%2Bcd&telefono=%2B34+600+000+001&plataforma=macos")
-        << QStringList{u"mt2_action"_s, u"guardar_push_token"_s, u"token"_s, u"ab+cd"_s,
-                       u"telefono"_s, u"+34 600 000 001"_s, u"plataforma"_s, u"macos"_s};
+        << QStringList{u"mt2_action"_s, u"guardar_push_token"_s, u"token"_s,      u"ab+cd"_s,
+                       u"telefono"_s,   u"+34 600 000 001"_s,    u"plataforma"_s, u"macos"_s};
     QTest::newRow("business token, not alphabetical")
-        << u"/usuario.php"_s
-        << QByteArray("mt_action=guardar_push_token_negocio&token=&telefono=600&plataforma=macos")
-        << QStringList{u"mt_action"_s, u"guardar_push_token_negocio"_s, u"token"_s, QString(),
-                       u"telefono"_s, u"600"_s, u"plataforma"_s, u"macos"_s};
+        << u"/usuario.php"_s << QByteArray("mt_action=guardar_push_token_negocio&token=&telefono=600&plataforma=macos")
+        << QStringList{u"mt_action"_s,  u"guardar_push_token_negocio"_s,
+                       u"token"_s,      QString(),
+                       u"telefono"_s,   u"600"_s,
+                       u"plataforma"_s, u"macos"_s};
     QTest::newRow("mark invalid, accents")
-        << u"/apple_push.php"_s
-        << QByteArray("mt_action=marcar_push_invalido&telefono=600&tipo=Peluquer%C3%ADa")
-        << QStringList{u"mt_action"_s, u"marcar_push_invalido"_s, u"telefono"_s, u"600"_s,
-                       u"tipo"_s, u"Peluquería"_s};
+        << u"/apple_push.php"_s << QByteArray("mt_action=marcar_push_invalido&telefono=600&tipo=Peluquer%C3%ADa")
+        << QStringList{u"mt_action"_s, u"marcar_push_invalido"_s, u"telefono"_s, u"600"_s, u"tipo"_s, u"Peluquería"_s};
 }
 
 void TestDemoService::pushEndpointsRecordFieldsInOrder()
@@ -420,13 +413,13 @@ void TestDemoService::pushEndpointsRefuseGet()
 void TestDemoService::bookingChangesTheAppointmentsCount()
 {
     // Signed out, a booking goes to the sign-in page and books nothing.
-    const Answer anonymous = post(u"/negocio/barberia-sur/reservar?mt_push=0"_s,
-                                  {{u"servicio"_s, u"0"_s}, {u"hora"_s, u"Hoy 17:30"_s}});
+    const Answer anonymous =
+        post(u"/negocio/barberia-sur/reservar?mt_push=0"_s, {{u"servicio"_s, u"0"_s}, {u"hora"_s, u"Hoy 17:30"_s}});
     QCOMPARE(anonymous.finalUrl.path(), u"/perfil/"_s);
 
     QCOMPARE(signIn(u"600000002"_s, u"Ana"_s).status, 200);
-    const Answer booked = post(u"/negocio/barberia-sur/reservar?mt_push=0"_s,
-                               {{u"servicio"_s, u"1"_s}, {u"hora"_s, u"Mañana 09:30"_s}});
+    const Answer booked =
+        post(u"/negocio/barberia-sur/reservar?mt_push=0"_s, {{u"servicio"_s, u"1"_s}, {u"hora"_s, u"Mañana 09:30"_s}});
     QCOMPARE(booked.status, 200);
     QCOMPARE(booked.finalUrl.path(), u"/negocio/barberia-sur/reservado"_s);
     // The confirmation stays inside the pushed page that showed the form.
@@ -434,11 +427,11 @@ void TestDemoService::bookingChangesTheAppointmentsCount()
     QVERIFY(booked.body.contains("data-turnos=\"3\""));
     QVERIFY(booked.body.contains("Corte y barba"));
 
-    const Answer badSlot = post(u"/negocio/barberia-sur/reservar?mt_push=0"_s,
-                                {{u"servicio"_s, u"1"_s}, {u"hora"_s, u"Hoy 03:00"_s}});
+    const Answer badSlot =
+        post(u"/negocio/barberia-sur/reservar?mt_push=0"_s, {{u"servicio"_s, u"1"_s}, {u"hora"_s, u"Hoy 03:00"_s}});
     QCOMPARE(badSlot.status, 422);
-    const Answer badService = post(u"/negocio/barberia-sur/reservar?mt_push=0"_s,
-                                   {{u"servicio"_s, u"9"_s}, {u"hora"_s, u"Hoy 17:30"_s}});
+    const Answer badService =
+        post(u"/negocio/barberia-sur/reservar?mt_push=0"_s, {{u"servicio"_s, u"9"_s}, {u"hora"_s, u"Hoy 17:30"_s}});
     QCOMPARE(badService.status, 422);
     QVERIFY(get(u"/"_s).body.contains("data-turnos=\"3\""));
 
@@ -489,20 +482,16 @@ void TestDemoService::pushedPagesCarryTheirTopBarMarkup_data()
         << false;
     QTest::newRow("closing soon, quoted document title")
         << u"/negocio/la-esquina"_s << QString() << u"Peluquería &quot;La Esquina&quot;"_s
-        << u"<span class=\"ig-dot\" style=\"background: #b45309\"></span> Cierra pronto</div>"_s
-        << false;
-    QTest::newRow("closed")
-        << u"/negocio/clinica-norte"_s << u"Clínica Dental Norte"_s
-        << u"Clínica Dental Norte · Ordalis"_s
-        << u"<span class=\"ig-dot\" style=\"background: rgb(229, 57, 53)\"></span> Cerrado</div>"_s
-        << false;
-    QTest::newRow("no status") << u"/negocio/estetica-mar"_s << QString() << u"Estética Mar"_s
-                               << QString() << false;
-    QTest::newRow("cover without bar") << u"/negocio/barberia-sur/portada"_s << QString()
-                                       << u"Barbería Sur"_s << QString() << true;
-    QTest::newRow("board appointment")
-        << u"/tablero/turno.php?id=2"_s << u"Turno de Javier Núñez"_s << u"Turno · Javier Núñez"_s
-        << u"#b45309\"></span> Pendiente</div>"_s << false;
+        << u"<span class=\"ig-dot\" style=\"background: #b45309\"></span> Cierra pronto</div>"_s << false;
+    QTest::newRow("closed") << u"/negocio/clinica-norte"_s << u"Clínica Dental Norte"_s
+                            << u"Clínica Dental Norte · Ordalis"_s
+                            << u"<span class=\"ig-dot\" style=\"background: rgb(229, 57, 53)\"></span> Cerrado</div>"_s
+                            << false;
+    QTest::newRow("no status") << u"/negocio/estetica-mar"_s << QString() << u"Estética Mar"_s << QString() << false;
+    QTest::newRow("cover without bar") << u"/negocio/barberia-sur/portada"_s << QString() << u"Barbería Sur"_s
+                                       << QString() << true;
+    QTest::newRow("board appointment") << u"/tablero/turno.php?id=2"_s << u"Turno de Javier Núñez"_s
+                                       << u"Turno · Javier Núñez"_s << u"#b45309\"></span> Pendiente</div>"_s << false;
 }
 
 void TestDemoService::pushedPagesCarryTheirTopBarMarkup()
@@ -624,15 +613,14 @@ void TestDemoService::headAnswersWithoutBody()
     const QByteArray page = get(u"/static/app.css"_s).body;
     // Two requests on one connection: a body after the HEAD answer would show
     // up where the second status line must be.
-    const QByteArray response = raw({"HEAD /static/app.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
-                                     "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"});
+    const QByteArray response = raw(
+        {"HEAD /static/app.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"});
     const qsizetype headerEnd = response.indexOf("\r\n\r\n");
     QVERIFY(headerEnd > 0);
     const QByteArray head = response.left(headerEnd);
     QVERIFY(head.startsWith("HTTP/1.1 200 "));
     QVERIFY(head.contains("Content-Length: " + QByteArray::number(page.size())));
-    QVERIFY2(response.mid(headerEnd + 4).startsWith("HTTP/1.1 404 "),
-             response.mid(headerEnd + 4, 40).constData());
+    QVERIFY2(response.mid(headerEnd + 4).startsWith("HTTP/1.1 404 "), response.mid(headerEnd + 4, 40).constData());
 }
 
 void TestDemoService::slowAnswersLateWithoutBlockingOthers()
@@ -739,8 +727,7 @@ void TestDemoService::executablePrintsPortAndStopsOnSigterm()
     QTRY_VERIFY_WITH_TIMEOUT(service.canReadLine(), 5000);
     const QString line = QString::fromUtf8(service.readLine());
     const QRegularExpressionMatch match =
-        QRegularExpression(u"^ordalis-demo-service listening on http://127\\.0\\.0\\.1:(\\d+)\\n$"_s)
-            .match(line);
+        QRegularExpression(u"^ordalis-demo-service listening on http://127\\.0\\.0\\.1:(\\d+)\\n$"_s).match(line);
     QVERIFY2(match.hasMatch(), qPrintable(line));
     const int port = match.captured(1).toInt();
     QVERIFY(port > 0);
@@ -764,8 +751,7 @@ void TestDemoService::executablePrintsPortAndStopsOnSigterm()
 void TestDemoService::executableRefusesABusyPort()
 {
     QProcess service;
-    service.start(QStringLiteral(DEMO_SERVICE_EXECUTABLE),
-                  {u"--port"_s, QString::number(m_service->port())});
+    service.start(QStringLiteral(DEMO_SERVICE_EXECUTABLE), {u"--port"_s, QString::number(m_service->port())});
     QVERIFY(service.waitForFinished(5000));
     QCOMPARE(service.exitCode(), 1);
     QVERIFY(service.readAllStandardOutput().isEmpty());

@@ -148,8 +148,8 @@ ScriptResult AppHarness::runScript(WebViewAdapter *adapter, const QString &scrip
     return **outcome;
 }
 
-QString AppHarness::waitForScriptText(const QString &webViewName, const QString &script,
-                                     const QString &expected, int timeoutMs) const
+QString AppHarness::waitForScriptText(const QString &webViewName, const QString &script, const QString &expected,
+                                      int timeoutMs) const
 {
     const QDeadlineTimer deadline(timeoutMs);
     QString seen;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/console.h"
 #include "platform/web_view_commands.h"
+#include "shell/console.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -18,7 +18,7 @@ class QQuickWindow;
 namespace ordalis {
 class MainWindow;
 class WebViewAdapter;
-}
+} // namespace ordalis
 
 namespace ordalis::testing {
 
@@ -37,7 +37,10 @@ public:
     // The first object with that objectName, or null.
     QObject *find(const QString &objectName) const;
     template <typename T>
-    T *find(const QString &objectName) const { return qobject_cast<T *>(find(objectName)); }
+    T *find(const QString &objectName) const
+    {
+        return qobject_cast<T *>(find(objectName));
+    }
     // The first object with objectName inside the object named scopeName:
     // both tab pages have an offline screen with the same names.
     QObject *findIn(const QString &scopeName, const QString &objectName) const;
@@ -89,14 +92,14 @@ private:
 
 // A main() for integration tests: the web engine must be set up before the
 // application object exists.
-#define ORDALIS_INTEGRATION_MAIN(TestObject)                                                      \
-    int main(int argc, char *argv[])                                                              \
-    {                                                                                             \
-        ordalis::testing::prepareProcess();                                                       \
-        QGuiApplication app(argc, argv);                                                          \
-        ordalis::testing::prepareApplication();                                                   \
-        TestObject test;                                                                          \
-        return QTest::qExec(&test, argc, argv);                                                   \
+#define ORDALIS_INTEGRATION_MAIN(TestObject)                                                                           \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        ordalis::testing::prepareProcess();                                                                            \
+        QGuiApplication app(argc, argv);                                                                               \
+        ordalis::testing::prepareApplication();                                                                        \
+        TestObject test;                                                                                               \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 namespace ordalis::testing {

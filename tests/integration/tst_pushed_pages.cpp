@@ -22,8 +22,8 @@ constexpr int kPageTimeoutMs = 20000;
 // Clicks the first element matching selector in the page, as a tap would.
 QString clickScript(const QString &selector)
 {
-    return u"(function(){var e=document.querySelector('%1');if(!e)return false;e.click();return true;})()"_s
-        .arg(selector);
+    return u"(function(){var e=document.querySelector('%1');if(!e)return false;e.click();return true;})()"_s.arg(
+        selector);
 }
 
 } // namespace
@@ -181,8 +181,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), m_service.origin() + u"/tablero/"_s,
                                   kPageTimeoutMs);
         // Reached through the switch to the business account.
-        QVERIFY(m_app.countLines(u"[MT PERFIL] PAGE START: "_s + m_service.origin()
-                                 + u"/perfil/index_switch_a_user.php"_s) >= 1);
+        QVERIFY(
+            m_app.countLines(u"[MT PERFIL] PAGE START: "_s + m_service.origin() + u"/perfil/index_switch_a_user.php"_s)
+            >= 1);
     }
 
     // The board's export is written byte for byte (UTF-8, CSV quoting, CRLF)
@@ -209,12 +210,21 @@ private slots:
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray expected =
-            "Hora,Cliente,Servicio,Estado,Negocio\r\n"
-            "09:30,Luc\xc3\xad" "a Romero,Corte y peinado,Confirmado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
-            "11:00,Javier N\xc3\xba\xc3\xb1" "ez,Color,Pendiente,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
-            "12:30,Mar\xc3\xad" "a Jos\xc3\xa9 Ib\xc3\xa1\xc3\xb1" "ez,Mechas,Cancelado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n"
-            "17:00,Sof\xc3\xad" "a Pe\xc3\xb1" "a,Corte y peinado,Confirmado,\"Peluquer\xc3\xad" "a \"\"La Esquina\"\"\"\r\n";
+        const QByteArray expected = "Hora,Cliente,Servicio,Estado,Negocio\r\n"
+                                    "09:30,Luc\xc3\xad"
+                                    "a Romero,Corte y peinado,Confirmado,\"Peluquer\xc3\xad"
+                                    "a \"\"La Esquina\"\"\"\r\n"
+                                    "11:00,Javier N\xc3\xba\xc3\xb1"
+                                    "ez,Color,Pendiente,\"Peluquer\xc3\xad"
+                                    "a \"\"La Esquina\"\"\"\r\n"
+                                    "12:30,Mar\xc3\xad"
+                                    "a Jos\xc3\xa9 Ib\xc3\xa1\xc3\xb1"
+                                    "ez,Mechas,Cancelado,\"Peluquer\xc3\xad"
+                                    "a \"\"La Esquina\"\"\"\r\n"
+                                    "17:00,Sof\xc3\xad"
+                                    "a Pe\xc3\xb1"
+                                    "a,Corte y peinado,Confirmado,\"Peluquer\xc3\xad"
+                                    "a \"\"La Esquina\"\"\"\r\n";
         QCOMPARE(file.readAll(), expected);
 
         auto *cancel = m_app.find<QQuickItem>(u"shareCancel"_s);

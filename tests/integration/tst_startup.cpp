@@ -70,8 +70,7 @@ private slots:
         // the Explore page resolved the initial mode, so ask the page itself.
         QObject *perfil = m_app.find(u"perfilPageController"_s);
         QVERIFY(perfil);
-        QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(),
-                                  m_service.origin() + u"/perfil/"_s, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), m_service.origin() + u"/perfil/"_s, 20000);
         QVERIFY(m_app.waitForLine(u"[MT PERFIL] PAGE START: "_s + m_service.origin() + u"/perfil/"_s));
     }
 

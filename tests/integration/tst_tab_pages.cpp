@@ -80,12 +80,12 @@ private slots:
         QTest::addColumn<bool>("dotShown");
         QTest::addColumn<int>("count");
 
-        QTest::newRow("Explore page lists 3") << kExploreView << u"/turnos/?n=3&mt_push=0"_s << QString()
-                                              << u"turnos:3"_s << true << 3;
-        QTest::newRow("profile page posts 3") << kPerfilView << QString()
-                                              << u"MTLOG.postMessage('turnos:3')"_s << u"turnos:3"_s << true << 3;
-        QTest::newRow("negative count") << kExploreView << u"/turnos/?n=-3&mt_push=0"_s << QString()
-                                        << u"turnos:-3"_s << false << 0;
+        QTest::newRow("Explore page lists 3")
+            << kExploreView << u"/turnos/?n=3&mt_push=0"_s << QString() << u"turnos:3"_s << true << 3;
+        QTest::newRow("profile page posts 3")
+            << kPerfilView << QString() << u"MTLOG.postMessage('turnos:3')"_s << u"turnos:3"_s << true << 3;
+        QTest::newRow("negative count") << kExploreView << u"/turnos/?n=-3&mt_push=0"_s << QString() << u"turnos:-3"_s
+                                        << false << 0;
         QTest::newRow("not a number") << kPerfilView << QString() << u"MTLOG.postMessage('turnos:tres')"_s
                                       << u"turnos:tres"_s << false << 0;
     }
@@ -172,8 +172,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_app.linesSince(mark, refused).size() > before, kSlow);
 
         // Nothing reached the page's handlers: no log of the message, no dot.
-        QVERIFY2(m_app.linesSince(mark, payload).isEmpty(),
-                 qPrintable(m_app.linesSince(mark, payload).join(u'\n')));
+        QVERIFY2(m_app.linesSince(mark, payload).isEmpty(), qPrintable(m_app.linesSince(mark, payload).join(u'\n')));
         QVERIFY(!avatarState().mtHayTurnos);
         QCOMPARE(avatarState().mtTurnosCantidadSignal.value(), 0);
         QVERIFY(!dotShown());
@@ -203,14 +202,12 @@ private slots:
             << u"btnConfirm"_s << confirmText << true << u"outside"_s << u"confirm: false"_s;
         QTest::newRow("prompt OK keeps default")
             << u"btnPrompt"_s << promptText << true << u"ok"_s << u"prompt: \"Ana\""_s;
-        QTest::newRow("prompt Enter") << u"btnPrompt"_s << promptText << true << u"enter"_s
-                                      << u"prompt: \"Ana\""_s;
+        QTest::newRow("prompt Enter") << u"btnPrompt"_s << promptText << true << u"enter"_s << u"prompt: \"Ana\""_s;
         QTest::newRow("prompt Cancelar is empty, not null")
             << u"btnPrompt"_s << promptText << true << u"cancel"_s << u"prompt: \"\""_s;
         QTest::newRow("prompt outside click is empty")
             << u"btnPrompt"_s << promptText << true << u"outside"_s << u"prompt: \"\""_s;
-        QTest::newRow("alert") << u"btnAlert"_s << u"Tu turno quedó reservado"_s << false << u"ok"_s
-                               << u"alert: ok"_s;
+        QTest::newRow("alert") << u"btnAlert"_s << u"Tu turno quedó reservado"_s << false << u"ok"_s << u"alert: ok"_s;
     }
 
     void scriptDialogAnswersThroughNativeDialog()
@@ -299,10 +296,12 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1 /* Image.Ready */, kSlow);
             QCOMPARE(picture->property("source").toUrl(), bar()->avatarUrl());
         } else {
-            const QString letter = m_app.runScript(
-                kPerfilView, u"document.querySelector('.mtAvatarInicial').textContent.trim()"_s, kSlow).text();
-            const QString colour = m_app.runScript(
-                kPerfilView, u"document.querySelector('.mtAvatarInicial').dataset.color"_s, kSlow).text();
+            const QString letter =
+                m_app.runScript(kPerfilView, u"document.querySelector('.mtAvatarInicial').textContent.trim()"_s, kSlow)
+                    .text();
+            const QString colour =
+                m_app.runScript(kPerfilView, u"document.querySelector('.mtAvatarInicial').dataset.color"_s, kSlow)
+                    .text();
             QCOMPARE(letter, u"A"_s);
             QTRY_VERIFY_WITH_TIMEOUT(visibleItem(u"avatarInitialBox"_s), kSlow);
             QCOMPARE(bar()->avatarInicial(), letter);
@@ -311,8 +310,7 @@ private slots:
         }
 
         // The signed-in profile reports the session's own appointments.
-        const int turnos =
-            m_app.runScript(kPerfilView, u"Number(document.body.dataset.turnos)"_s, kSlow).value.toInt();
+        const int turnos = m_app.runScript(kPerfilView, u"Number(document.body.dataset.turnos)"_s, kSlow).value.toInt();
         QTRY_COMPARE_WITH_TIMEOUT(dotShown(), turnos > 0, kSlow);
 
         // Signing out gives the Explore tab back, "Acceder", the default
@@ -363,8 +361,7 @@ private slots:
         // A new renderer runs the page: its scripts answer again.
         const qint64 newPid = view->property("renderProcessPid").toLongLong();
         QVERIFY(newPid > 0 && newPid != pid);
-        QCOMPARE(m_app.runScript(kExploreView, u"!!document.getElementById('dlgResult')"_s, kSlow).text(),
-                 u"true"_s);
+        QCOMPARE(m_app.runScript(kExploreView, u"!!document.getElementById('dlgResult')"_s, kSlow).text(), u"true"_s);
         // Retry is shared: the profile page is back as well.
         QTRY_VERIFY_WITH_TIMEOUT(!perfil()->offline() && !perfil()->loading(), kSlow);
     }
@@ -421,8 +418,8 @@ private:
         };
         const QStringList tail = m_app.console().lines().mid(qMax<qsizetype>(0, m_app.lineMark() - 12));
         return u"explore: "_s + flags(explore()->currentUrl(), explore()->loading(), explore()->offline())
-            + u"\nperfil: "_s + flags(perfil()->currentUrl(), perfil()->loading(), perfil()->offline())
-            + u"\nlast lines:\n"_s + tail.join(u'\n');
+               + u"\nperfil: "_s + flags(perfil()->currentUrl(), perfil()->loading(), perfil()->offline())
+               + u"\nlast lines:\n"_s + tail.join(u'\n');
     }
 
     // Both tabs on their start pages, fully loaded and online.
@@ -440,7 +437,7 @@ private:
         return QTest::qWaitFor(
             [&] {
                 return explore()->currentUrl() == start && !explore()->loading() && !explore()->offline()
-                    && perfil()->currentUrl() == profile && !perfil()->loading() && !perfil()->offline();
+                       && perfil()->currentUrl() == profile && !perfil()->loading() && !perfil()->offline();
             },
             kSlow);
     }

@@ -208,8 +208,8 @@ private slots:
 
         const QString p = u"[2025-01-01T10:00:00.000] [MT] "_s;
         QTest::newRow("read after the slide-in")
-            << QStringList{p + u"TITLE meta=Barbería Sur"_s, p + u"TITLE gated lista=true valor=Barbería Sur"_s}
-            << 1 << u"Barbería Sur"_s;
+            << QStringList{p + u"TITLE meta=Barbería Sur"_s, p + u"TITLE gated lista=true valor=Barbería Sur"_s} << 1
+            << u"Barbería Sur"_s;
         QTest::newRow("read during the slide-in, shown when it completes")
             << QStringList{p + u"TITLE gated lista=false valor=La Esquina"_s,
                            p + u"TITLE transicion status=forward pendiente=La Esquina"_s,
@@ -228,8 +228,8 @@ private slots:
                            p + u"TITLE transicion status=completed pendiente="_s}
             << -1 << QString();
         QTest::newRow("the first title counts")
-            << QStringList{p + u"TITLE gated lista=true valor=A"_s, p + u"TITLE gated lista=true valor=B"_s}
-            << 0 << u"A"_s;
+            << QStringList{p + u"TITLE gated lista=true valor=A"_s, p + u"TITLE gated lista=true valor=B"_s} << 0
+            << u"A"_s;
     }
 
     void titleShows()
@@ -266,11 +266,10 @@ private slots:
         QTest::newRow("one twice") << 3 << QStringList{u"b0"_s, u"b1"_s, u"b1"_s, u"b2"_s} << 3 << 1 << 0 << true
                                    << true;
         QTest::newRow("out of order") << 3 << QStringList{u"b1"_s, u"b0"_s, u"b2"_s} << 3 << 0 << 0 << true << false;
-        QTest::newRow("not ours")
-            << 3
-            << QStringList{u"HOOK OK"_s, u"b"_s, u"b-1"_s, u"b+1"_s, u"b01"_s, u"bx"_s, u"b1 "_s, u"b3"_s,
-                           u"click: \"bench\""_s}
-            << 0 << 0 << 9 << false << true;
+        QTest::newRow("not ours") << 3 << QStringList{u"HOOK OK"_s, u"b"_s,   u"b-1"_s,
+                                                      u"b+1"_s,     u"b01"_s, u"bx"_s,
+                                                      u"b1 "_s,     u"b3"_s,  u"click: \"bench\""_s}
+                                  << 0 << 0 << 9 << false << true;
     }
 
     void burstTally()

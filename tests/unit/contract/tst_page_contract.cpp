@@ -1,7 +1,7 @@
-#include "web/page_contract.h"
 #include "shell/avatar_state.h"
 #include "shell/console.h"
 #include "shell/service_config.h"
+#include "web/page_contract.h"
 
 #include <QJSEngine>
 #include <QRegularExpression>
@@ -40,11 +40,10 @@ QList<QPair<QString, QStringList>> cssRules(const QString &script)
     return rules;
 }
 
-const QStringList noSelectDeclarations = {
-    u"-webkit-tap-highlight-color: transparent !important"_s, u"-webkit-touch-callout: none !important"_s,
-    u"-webkit-user-select: none !important"_s, u"user-select: none !important"_s};
-const QStringList inputDeclarations = {u"-webkit-user-select: text !important"_s,
-                                       u"user-select: text !important"_s};
+const QStringList noSelectDeclarations = {u"-webkit-tap-highlight-color: transparent !important"_s,
+                                          u"-webkit-touch-callout: none !important"_s,
+                                          u"-webkit-user-select: none !important"_s, u"user-select: none !important"_s};
+const QStringList inputDeclarations = {u"-webkit-user-select: text !important"_s, u"user-select: text !important"_s};
 const QStringList selectableDeclarations = {u"-webkit-touch-callout: default !important"_s,
                                             u"-webkit-user-select: auto !important"_s,
                                             u"user-select: auto !important"_s};
@@ -128,32 +127,29 @@ void TestPageContract::verbatimScripts_data()
 
     // The service's pages rely on these exact texts.
     QTest::newRow("IS_IOS_APP") << scripts::isIosApp() << u"window.IS_IOS_APP = true;"_s;
-    QTest::newRow("app-ultimo-modo")
-        << scripts::ultimoModoRead()
-        << u"document.querySelector('meta[name=\"app-ultimo-modo\"]')?.content ?? ''"_s;
+    QTest::newRow("app-ultimo-modo") << scripts::ultimoModoRead()
+                                     << u"document.querySelector('meta[name=\"app-ultimo-modo\"]')?.content ?? ''"_s;
     QTest::newRow("app-title")
         << scripts::appTitleRead()
         << u"(function(){var el=document.querySelector('meta[name=\"app-title\"]');return el?el.content:'__MT_NO_TAG__';})()"_s;
     QTest::newRow("no-title marker") << QString::fromUtf16(scripts::kNoTitleTag) << u"__MT_NO_TAG__"_s;
     QTest::newRow("document title") << scripts::documentTitleRead() << u"document.title ?? ''"_s;
-    QTest::newRow("app-hide-topbar")
-        << scripts::hideTopBarRead()
-        << u"document.querySelector('meta[name=\"app-hide-topbar\"]') ? '1' : '0'"_s;
+    QTest::newRow("app-hide-topbar") << scripts::hideTopBarRead()
+                                     << u"document.querySelector('meta[name=\"app-hide-topbar\"]') ? '1' : '0'"_s;
     QTest::newRow("mtEstadoWrap presence")
         << scripts::estadoPresenceRead() << u"document.getElementById('mtEstadoWrap') ? '1' : '0'"_s;
-    QTest::newRow("mtEstadoWrap text")
-        << scripts::estadoTextRead() << u"(document.getElementById('mtEstadoWrap')?.innerText || '').trim()"_s;
-    QTest::newRow("mtEstadoWrap dot")
-        << scripts::estadoDotColorRead()
-        << u"document.querySelector('#mtEstadoWrap .ig-dot')?.style.background || ''"_s;
+    QTest::newRow("mtEstadoWrap text") << scripts::estadoTextRead()
+                                       << u"(document.getElementById('mtEstadoWrap')?.innerText || '').trim()"_s;
+    QTest::newRow("mtEstadoWrap dot") << scripts::estadoDotColorRead()
+                                      << u"document.querySelector('#mtEstadoWrap .ig-dot')?.style.background || ''"_s;
     QTest::newRow("explore scroll")
         << scripts::exploreScrollTop()
         << u"if(window.mtScrollArriba){mtScrollArriba();}else{window.scrollTo({top:0,behavior:'smooth'});}"_s;
     QTest::newRow("perfil scroll") << scripts::perfilScrollTop() << u"window.scrollTo({top:0,behavior:'smooth'});"_s;
     QTest::newRow("badge 7") << scripts::burbujaTurnos(7) << u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(7);}"_s;
     QTest::newRow("badge 0") << scripts::burbujaTurnos(0) << u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(0);}"_s;
-    QTest::newRow("badge 1234")
-        << scripts::burbujaTurnos(1234) << u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(1234);}"_s;
+    QTest::newRow("badge 1234") << scripts::burbujaTurnos(1234)
+                                << u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(1234);}"_s;
     QTest::newRow("page stop") << scripts::pageStop() << u"window.stop && window.stop()"_s;
 }
 
@@ -309,8 +305,8 @@ void TestPageContract::pushMessage_data()
     QTest::addColumn<QString>("accion");
 
     QTest::newRow("empty object") << u"{}"_s << true << QString() << u"cliente"_s << u"solicitar"_s;
-    QTest::newRow("nulls are defaults") << u"{\"telefono\":null,\"tipo\":null,\"accion\":null}"_s << true
-                                        << QString() << u"cliente"_s << u"solicitar"_s;
+    QTest::newRow("nulls are defaults") << u"{\"telefono\":null,\"tipo\":null,\"accion\":null}"_s << true << QString()
+                                        << u"cliente"_s << u"solicitar"_s;
     QTest::newRow("all strings") << u"{\"telefono\":\"+34 600\",\"tipo\":\"negocio\",\"accion\":\"verificar\"}"_s
                                  << true << u"+34 600"_s << u"negocio"_s << u"verificar"_s;
     QTest::newRow("number phone") << u"{\"telefono\":600123456}"_s << true << u"600123456"_s << u"cliente"_s
@@ -319,18 +315,16 @@ void TestPageContract::pushMessage_data()
         << u"{\"telefono\":34600000000}"_s << true << u"34600000000"_s << u"cliente"_s << u"solicitar"_s;
     QTest::newRow("number phone in exponent form")
         << u"{\"telefono\":3.46e10}"_s << true << u"34600000000"_s << u"cliente"_s << u"solicitar"_s;
-    QTest::newRow("fractional number") << u"{\"telefono\":6.5}"_s << true << u"6.5"_s << u"cliente"_s
-                                       << u"solicitar"_s;
-    QTest::newRow("boolean phone") << u"{\"telefono\":true}"_s << true << u"true"_s << u"cliente"_s
-                                   << u"solicitar"_s;
+    QTest::newRow("fractional number") << u"{\"telefono\":6.5}"_s << true << u"6.5"_s << u"cliente"_s << u"solicitar"_s;
+    QTest::newRow("boolean phone") << u"{\"telefono\":true}"_s << true << u"true"_s << u"cliente"_s << u"solicitar"_s;
     QTest::newRow("array") << u"[]"_s << false << QString() << QString() << QString();
     QTest::newRow("string document") << u"\"600\""_s << false << QString() << QString() << QString();
     QTest::newRow("not JSON") << u"telefono=600"_s << false << QString() << QString() << QString();
     QTest::newRow("empty text") << QString() << false << QString() << QString() << QString();
     QTest::newRow("number kind") << u"{\"telefono\":\"600\",\"tipo\":5}"_s << false << QString() << QString()
                                  << QString();
-    QTest::newRow("array action") << u"{\"telefono\":\"600\",\"accion\":[]}"_s << false << QString()
-                                  << QString() << QString();
+    QTest::newRow("array action") << u"{\"telefono\":\"600\",\"accion\":[]}"_s << false << QString() << QString()
+                                  << QString();
 }
 
 void TestPageContract::pushMessage()
@@ -386,13 +380,12 @@ void TestPageContract::csvMessage_data()
     QTest::addColumn<QString>("content");
 
     QTest::newRow("empty object") << u"{}"_s << true << u"archivo.csv"_s << QString();
-    QTest::newRow("nulls are defaults") << u"{\"filename\":null,\"content\":null}"_s << true
-                                        << u"archivo.csv"_s << QString();
+    QTest::newRow("nulls are defaults") << u"{\"filename\":null,\"content\":null}"_s << true << u"archivo.csv"_s
+                                        << QString();
     QTest::newRow("both") << u"{\"filename\":\"informes/citas.csv\",\"content\":\"a;b\\nñ;é\"}"_s << true
                           << u"informes/citas.csv"_s << u"a;b\nñ;é"_s;
     QTest::newRow("empty filename kept") << u"{\"filename\":\"\"}"_s << true << QString() << QString();
-    QTest::newRow("number filename") << u"{\"filename\":5,\"content\":\"x\"}"_s << false << QString()
-                                     << QString();
+    QTest::newRow("number filename") << u"{\"filename\":5,\"content\":\"x\"}"_s << false << QString() << QString();
     QTest::newRow("boolean content") << u"{\"content\":false}"_s << false << QString() << QString();
     QTest::newRow("array") << u"[]"_s << false << QString() << QString();
 }
@@ -430,44 +423,43 @@ void TestPageContract::avatarMessages_data()
     QTest::newRow("avatar path gets the origin")
         << QStringList{} << QStringList{u"avatar: /perfil/avatar/12.jpg "_s} << avatar << false << QString()
         << QString() << 1 << QStringList{u"Avatar guardado: "_s + avatar};
-    QTest::newRow("avatar http kept")
-        << QStringList{} << QStringList{u"avatar:https://cdn.test/a.png"_s} << u"https://cdn.test/a.png"_s << false
-        << QString() << QString() << 1 << QStringList{u"Avatar guardado: https://cdn.test/a.png"_s};
+    QTest::newRow("avatar http kept") << QStringList{} << QStringList{u"avatar:https://cdn.test/a.png"_s}
+                                      << u"https://cdn.test/a.png"_s << false << QString() << QString() << 1
+                                      << QStringList{u"Avatar guardado: https://cdn.test/a.png"_s};
     QTest::newRow("avatar clears the initial")
         << QStringList{u"inicial:A|#1E88E5"_s} << QStringList{u"avatar:/perfil/avatar/12.jpg"_s} << avatar << false
         << QString() << QString() << 1 << QStringList{u"Avatar guardado: "_s + avatar};
     QTest::newRow("two identical avatars both bump")
-        << QStringList{} << QStringList{u"avatar:/perfil/avatar/12.jpg"_s, u"avatar:/perfil/avatar/12.jpg"_s}
-        << avatar << false << QString() << QString() << 2
+        << QStringList{} << QStringList{u"avatar:/perfil/avatar/12.jpg"_s, u"avatar:/perfil/avatar/12.jpg"_s} << avatar
+        << false << QString() << QString() << 2
         << QStringList{u"Avatar guardado: "_s + avatar, u"Avatar guardado: "_s + avatar};
-    QTest::newRow("none when set")
-        << QStringList{u"avatar:/perfil/avatar/12.jpg"_s} << QStringList{u"avatar: __none__"_s} << QString()
-        << false << QString() << QString() << 1 << QStringList{u"Avatar reset (sin sesion)"_s};
+    QTest::newRow("none when set") << QStringList{u"avatar:/perfil/avatar/12.jpg"_s}
+                                   << QStringList{u"avatar: __none__"_s} << QString() << false << QString() << QString()
+                                   << 1 << QStringList{u"Avatar reset (sin sesion)"_s};
     QTest::newRow("none when unset") << QStringList{} << QStringList{u"avatar:__none__"_s} << QString() << false
                                      << QString() << QString() << 0 << QStringList{};
     QTest::newRow("none keeps the initial")
-        << QStringList{u"avatar:/perfil/avatar/12.jpg"_s, u"inicial:B|#000000"_s}
-        << QStringList{u"avatar:__none__"_s} << QString() << false << u"B"_s << u"#000000"_s << 1
-        << QStringList{u"Avatar reset (sin sesion)"_s};
-    QTest::newRow("inicial without bar") << QStringList{} << QStringList{u"inicial:A"_s} << QString() << false
-                                         << u"A"_s << QString() << 1 << QStringList{u"Inicial guardada: A "_s};
+        << QStringList{u"avatar:/perfil/avatar/12.jpg"_s, u"inicial:B|#000000"_s} << QStringList{u"avatar:__none__"_s}
+        << QString() << false << u"B"_s << u"#000000"_s << 1 << QStringList{u"Avatar reset (sin sesion)"_s};
+    QTest::newRow("inicial without bar") << QStringList{} << QStringList{u"inicial:A"_s} << QString() << false << u"A"_s
+                                         << QString() << 1 << QStringList{u"Inicial guardada: A "_s};
     QTest::newRow("inicial third piece ignored")
         << QStringList{} << QStringList{u"inicial: A | #1E88E5 | extra"_s} << QString() << false << u"A"_s
         << u"#1E88E5"_s << 1 << QStringList{u"Inicial guardada: A #1E88E5"_s};
     QTest::newRow("inicial repeated changes nothing")
-        << QStringList{u"inicial:A|#111111"_s} << QStringList{u"inicial:A|#111111"_s} << QString() << false
-        << u"A"_s << u"#111111"_s << 0 << QStringList{};
+        << QStringList{u"inicial:A|#111111"_s} << QStringList{u"inicial:A|#111111"_s} << QString() << false << u"A"_s
+        << u"#111111"_s << 0 << QStringList{};
     QTest::newRow("inicial colour only changes")
-        << QStringList{u"inicial:A|#111111"_s} << QStringList{u"inicial:A|#222222"_s} << QString() << false
-        << u"A"_s << u"#222222"_s << 1 << QStringList{u"Inicial guardada: A #222222"_s};
+        << QStringList{u"inicial:A|#111111"_s} << QStringList{u"inicial:A|#222222"_s} << QString() << false << u"A"_s
+        << u"#222222"_s << 1 << QStringList{u"Inicial guardada: A #222222"_s};
     QTest::newRow("inicial keeps the avatar")
         << QStringList{u"avatar:/perfil/avatar/12.jpg"_s} << QStringList{u"inicial:C|#333333"_s} << avatar << false
         << u"C"_s << u"#333333"_s << 1 << QStringList{u"Inicial guardada: C #333333"_s};
-    QTest::newRow("session on") << QStringList{} << QStringList{u"session: 1 "_s} << QString() << true
-                                << QString() << QString() << 1 << QStringList{u"Sesion activa: true"_s};
+    QTest::newRow("session on") << QStringList{} << QStringList{u"session: 1 "_s} << QString() << true << QString()
+                                << QString() << 1 << QStringList{u"Sesion activa: true"_s};
     QTest::newRow("session other value is off")
-        << QStringList{u"session:1"_s} << QStringList{u"session:yes"_s} << QString() << false << QString()
-        << QString() << 1 << QStringList{u"Sesion activa: false"_s};
+        << QStringList{u"session:1"_s} << QStringList{u"session:yes"_s} << QString() << false << QString() << QString()
+        << 1 << QStringList{u"Sesion activa: false"_s};
     QTest::newRow("session unchanged") << QStringList{} << QStringList{u"session:0"_s} << QString() << false
                                        << QString() << QString() << 0 << QStringList{};
 }
@@ -552,8 +544,8 @@ void TestPageContract::listenersSeeTheNewAvatarState()
     ordalis::applyPerfilAvatarMessage(u"avatar:__none__"_s, origin);
     ordalis::applyPerfilAvatarMessage(u"inicial:Z|#123456"_s, origin);
 
-    QCOMPARE(seen, (QStringList{u"<none>  on"_s, origin + u"/perfil/avatar/9.jpg  on"_s, u"<none>  on"_s,
-                                u"<none> Z on"_s}));
+    QCOMPARE(seen,
+             (QStringList{u"<none>  on"_s, origin + u"/perfil/avatar/9.jpg  on"_s, u"<none>  on"_s, u"<none> Z on"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestPageContract)

@@ -45,13 +45,11 @@ void TestPlatformServices::connectionKinds_data()
     QTest::newRow("online wifi") << Reachability::Online << Medium::WiFi << QStringList{u"wifi"_s};
     QTest::newRow("online ethernet") << Reachability::Online << Medium::Ethernet << QStringList{u"ethernet"_s};
     QTest::newRow("online cellular") << Reachability::Online << Medium::Cellular << QStringList{u"mobile"_s};
-    QTest::newRow("online bluetooth") << Reachability::Online << Medium::Bluetooth
-                                      << QStringList{u"bluetooth"_s};
+    QTest::newRow("online bluetooth") << Reachability::Online << Medium::Bluetooth << QStringList{u"bluetooth"_s};
     QTest::newRow("online unknown medium") << Reachability::Online << Medium::Unknown << QStringList{u"other"_s};
-    QTest::newRow("local network counts") << Reachability::Local << Medium::Ethernet
-                                          << QStringList{u"ethernet"_s};
-    QTest::newRow("unknown state counts as online") << Reachability::Unknown << Medium::Unknown
-                                                    << QStringList{u"other"_s};
+    QTest::newRow("local network counts") << Reachability::Local << Medium::Ethernet << QStringList{u"ethernet"_s};
+    QTest::newRow("unknown state counts as online")
+        << Reachability::Unknown << Medium::Unknown << QStringList{u"other"_s};
 }
 
 void TestPlatformServices::connectionKinds()

@@ -1,5 +1,5 @@
-#include "web/query_flags.h"
 #include "shell/service_config.h"
+#include "web/query_flags.h"
 
 #include <QTest>
 
@@ -112,10 +112,18 @@ void TestQueryFlags::mtNoPushPerfil_data()
     QTest::addColumn<bool>("noPush");
 
     const QStringList neverPushed = {
-        u"/perfil"_s, u"/perfil/"_s, u"/perfil/index.php"_s, u"/perfil/#encurso"_s,
-        u"/tablero"_s, u"/tablero/"_s, u"/tablero/#encurso"_s, u"/tablero/index.php#encurso"_s,
-        u"/tablero/cuenta_switch_a_cliente.php"_s, u"/perfil/index_switch_a_user.php"_s,
-        u"/tablero/?logout=1"_s, u"/tablero/index.php"_s,
+        u"/perfil"_s,
+        u"/perfil/"_s,
+        u"/perfil/index.php"_s,
+        u"/perfil/#encurso"_s,
+        u"/tablero"_s,
+        u"/tablero/"_s,
+        u"/tablero/#encurso"_s,
+        u"/tablero/index.php#encurso"_s,
+        u"/tablero/cuenta_switch_a_cliente.php"_s,
+        u"/perfil/index_switch_a_user.php"_s,
+        u"/tablero/?logout=1"_s,
+        u"/tablero/index.php"_s,
     };
     for (const QString &path : neverPushed)
         QTest::addRow("exact %s", qPrintable(path)) << service(path) << true;

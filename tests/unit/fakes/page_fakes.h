@@ -43,10 +43,7 @@ public:
     QStringList scriptsWithoutResult; // those started without waiting
     QList<PendingScript> pending;
 
-    void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override
-    {
-        loads.append({url, acceptLanguage});
-    }
+    void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override { loads.append({url, acceptLanguage}); }
     void reload() override { ++reloads; }
     void runScript(const QString &source, ScriptCallback done = {}) override
     {
@@ -185,10 +182,7 @@ struct PageFakes
     FakeDialogs dialogs;
     RecordingShareSheet shareSheet;
 
-    PageServices services()
-    {
-        return {&connectivity, &haptics, &launcher, &navigator, &dialogs, &shareSheet};
-    }
+    PageServices services() { return {&connectivity, &haptics, &launcher, &navigator, &dialogs, &shareSheet}; }
 };
 
 // The messages of captured log lines, without their "[time] [MT] " or

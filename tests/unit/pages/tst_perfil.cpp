@@ -6,10 +6,10 @@
 #include "shell/app_locale.h"
 #include "shell/avatar_state.h"
 #include "shell/console.h"
+#include "shell/perfil_scroll.h"
 #include "shell/service_config.h"
 #include "web/page_contract.h"
 #include "web/perfil.h"
-#include "shell/perfil_scroll.h"
 
 #include <QtTest>
 
@@ -43,9 +43,8 @@ struct DebugOutputCapture
     DebugOutputCapture()
     {
         target = &lines;
-        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
-            target->append(message);
-        });
+        previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { target->append(message); });
     }
     ~DebugOutputCapture()
     {
@@ -161,7 +160,8 @@ private slots:
                        bool reload, bool vibration, const QString &decision) {
             QTest::newRow(name) << address << main << top << allowed << pushed << reload << vibration << decision;
         };
-        row("perfil slash in place", at(u"/perfil/"_s), true, true, true, false, false, false, inline_ + at(u"/perfil/"_s));
+        row("perfil slash in place", at(u"/perfil/"_s), true, true, true, false, false, false,
+            inline_ + at(u"/perfil/"_s));
         row("tablero index in place", at(u"/tablero/index.php"_s), true, true, true, false, false, false,
             inline_ + at(u"/tablero/index.php"_s));
         row("tablero index with a query is pushed", at(u"/tablero/index.php?x=1"_s), true, true, false, true, false,
@@ -181,8 +181,8 @@ private slots:
             true, false, false, true, inline_ + at(u"/tablero/cuenta_switch_a_cliente.php"_s));
         row("switch to business with a query vibrates and is pushed", at(u"/perfil/index_switch_a_user.php?n=3"_s),
             true, true, false, true, false, true, push + at(u"/perfil/index_switch_a_user.php?n=3"_s));
-        row("covered tabs load in place without vibration", at(u"/tablero/cuenta_switch_a_cliente.php"_s), true,
-            false, true, false, false, false, u"NAV: "_s + at(u"/tablero/cuenta_switch_a_cliente.php"_s));
+        row("covered tabs load in place without vibration", at(u"/tablero/cuenta_switch_a_cliente.php"_s), true, false,
+            true, false, false, false, u"NAV: "_s + at(u"/tablero/cuenta_switch_a_cliente.php"_s));
     }
 
     void navigationDecision()
@@ -203,8 +203,8 @@ private slots:
         QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
 
         const QStringList log = logMessages(console);
-        QCOMPARE(log.mid(0, 3), (QStringList{u"NAV CHECK: "_s + address, u"CONNECTIVITY 1: [wifi]"_s,
-                                             u"NAV: "_s + address}));
+        QCOMPARE(log.mid(0, 3),
+                 (QStringList{u"NAV CHECK: "_s + address, u"CONNECTIVITY 1: [wifi]"_s, u"NAV: "_s + address}));
         QCOMPARE(log.last(), decision);
         for (const QString &line : console.lines())
             QVERIFY2(line.startsWith(u"[MT PERFIL] "_s), qPrintable(line));
@@ -278,9 +278,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.view.loads.size(), 2, 3000);
         QCOMPARE(f.fakes.view.loads[1].url, perfil);
         QCOMPARE(f.fakes.view.loads[1].acceptLanguage, acceptLanguage());
-        QCOMPARE(logMessages(console),
-                 (QStringList{u"NAV CHECK: "_s + perfil.toString(), u"CONNECTIVITY 1: [none]"_s,
-                              u"CONNECTIVITY 2: [wifi]"_s}));
+        QCOMPARE(logMessages(console), (QStringList{u"NAV CHECK: "_s + perfil.toString(), u"CONNECTIVITY 1: [none]"_s,
+                                                    u"CONNECTIVITY 2: [wifi]"_s}));
 
         QVERIFY(f.page->navigationRequested(perfil, true));
         QCOMPARE(f.fakes.connectivity.calls, 2);
@@ -371,8 +370,8 @@ private slots:
 
         QTest::newRow("turnos") << u"turnos:3"_s << QStringList{} << 3 << QString();
         QTest::newRow("turnos letters") << u"turnos:x"_s << QStringList{} << 0 << QString();
-        QTest::newRow("tabinterno trimmed") << u"tabinterno:  tab_calendario "_s << QStringList{} << 5
-                                            << u"tab_calendario"_s;
+        QTest::newRow("tabinterno trimmed")
+            << u"tabinterno:  tab_calendario "_s << QStringList{} << 5 << u"tab_calendario"_s;
         QTest::newRow("logout") << u"logout:1"_s << QStringList{u"irExplorar"_s} << 5 << QString();
         QTest::newRow("logout with a blank") << u"logout:1 "_s << QStringList{} << 5 << QString();
         QTest::newRow("ir_perfil is an Explore message") << u"ir_perfil"_s << QStringList{} << 5 << QString();
@@ -411,12 +410,11 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("calendar on the board") << at(u"/tablero/index.php"_s) << u"tab_calendario"_s
-                                              << QColor::fromRgba(0xFFFCFCFC);
-        QTest::newRow("calendar on the profile") << at(u"/perfil/"_s) << u"tab_calendario"_s
-                                                << QColor::fromRgba(0xFFF3F3F3);
-        QTest::newRow("other tab on the board") << at(u"/tablero/index.php"_s) << u"tab_inicio"_s
-                                               << QColor(Qt::white);
+        QTest::newRow("calendar on the board")
+            << at(u"/tablero/index.php"_s) << u"tab_calendario"_s << QColor::fromRgba(0xFFFCFCFC);
+        QTest::newRow("calendar on the profile")
+            << at(u"/perfil/"_s) << u"tab_calendario"_s << QColor::fromRgba(0xFFF3F3F3);
+        QTest::newRow("other tab on the board") << at(u"/tablero/index.php"_s) << u"tab_inicio"_s << QColor(Qt::white);
     }
 
     void innerTabSetsTheSurroundColour()
@@ -444,10 +442,10 @@ private slots:
         QTest::newRow("array") << u"[]"_s << QStringList{u"[MT PERFIL] MTPUSH parse error: not a JSON object"_s}
                                << QString();
         QTest::newRow("registration") << u"{\"telefono\":600111222}"_s << QStringList{permiso} << u"600111222"_s;
-        QTest::newRow("explicit solicitar") << u"{\"telefono\":\"611\",\"accion\":\"solicitar\"}"_s
-                                            << QStringList{permiso} << u"611"_s;
-        QTest::newRow("verificar does not store") << u"{\"telefono\":\"612\",\"accion\":\"verificar\"}"_s
-                                                  << QStringList{status} << QString();
+        QTest::newRow("explicit solicitar")
+            << u"{\"telefono\":\"611\",\"accion\":\"solicitar\"}"_s << QStringList{permiso} << u"611"_s;
+        QTest::newRow("verificar does not store")
+            << u"{\"telefono\":\"612\",\"accion\":\"verificar\"}"_s << QStringList{status} << QString();
         QTest::newRow("verificar without phone") << u"{\"accion\":\"verificar\"}"_s << QStringList{} << QString();
     }
 
@@ -472,8 +470,8 @@ private slots:
         f.page->channelMessage(u"MTHAPTIC"_s, u" Heavy "_s);
         f.page->channelMessage(u"MTHAPTIC"_s, u"selection"_s);
         f.page->channelMessage(u"MTHAPTIC"_s, u""_s);
-        QCOMPARE(f.fakes.haptics.played, (QList<HapticKind>{HapticKind::HeavyImpact, HapticKind::SelectionClick,
-                                                            HapticKind::LightImpact}));
+        QCOMPARE(f.fakes.haptics.played,
+                 (QList<HapticKind>{HapticKind::HeavyImpact, HapticKind::SelectionClick, HapticKind::LightImpact}));
     }
 
     // The profile tab shares quietly: nothing logged, the sheet gets the
@@ -552,21 +550,21 @@ private slots:
     void destinationLinks_data()
     {
         QTest::addColumn<NullableString>("destino");
-        QTest::addColumn<QString>("loaded");  // "" = nothing loaded
+        QTest::addColumn<QString>("loaded"); // "" = nothing loaded
         QTest::addColumn<bool>("pushed");
         QTest::addColumn<bool>("reloadCallback");
 
         QTest::newRow("none") << NullableString() << QString() << false << false;
         QTest::newRow("empty") << NullableString(u""_s) << QString() << false << false;
-        QTest::newRow("never-push address loads in place") << NullableString(at(u"/tablero/#encurso"_s))
-                                                           << at(u"/tablero/#encurso"_s) << false << false;
-        QTest::newRow("mt_push=0 loads in place") << NullableString(at(u"/turno/9?mt_push=0"_s))
-                                                  << at(u"/turno/9?mt_push=0"_s) << false << false;
+        QTest::newRow("never-push address loads in place")
+            << NullableString(at(u"/tablero/#encurso"_s)) << at(u"/tablero/#encurso"_s) << false << false;
+        QTest::newRow("mt_push=0 loads in place")
+            << NullableString(at(u"/turno/9?mt_push=0"_s)) << at(u"/turno/9?mt_push=0"_s) << false << false;
         QTest::newRow("other address is pushed") << NullableString(at(u"/turno/9"_s)) << QString() << true << false;
         QTest::newRow("mt_reload_padre gives a reload callback")
             << NullableString(at(u"/turno/9?mt_reload_padre=1"_s)) << QString() << true << true;
-        QTest::newRow("script address is ignored") << NullableString(u"javascript:alert(1)"_s) << QString() << false
-                                                   << false;
+        QTest::newRow("script address is ignored")
+            << NullableString(u"javascript:alert(1)"_s) << QString() << false << false;
     }
 
     void destinationLinks()
@@ -586,8 +584,7 @@ private slots:
             QVERIFY(f.fakes.view.loads[1].acceptLanguage.isEmpty());
         }
         QCOMPARE(f.fakes.navigator.pushes.size(), pushed ? 1 : 0);
-        QCOMPARE(f.fakes.haptics.played,
-                 pushed ? QList<HapticKind>{HapticKind::SelectionClick} : QList<HapticKind>{});
+        QCOMPARE(f.fakes.haptics.played, pushed ? QList<HapticKind>{HapticKind::SelectionClick} : QList<HapticKind>{});
         if (pushed) {
             QCOMPARE(f.fakes.navigator.pushes[0].url, QUrl(*destino));
             QCOMPARE(bool(f.fakes.navigator.pushes[0].onRecargarPadre), reloadCallback);

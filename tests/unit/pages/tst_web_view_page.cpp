@@ -104,18 +104,28 @@ private slots:
         QTest::addColumn<bool>("external");
 
         QTest::newRow("service home loads in place") << at(u"/"_s) << true << true << true << false << false << false;
-        QTest::newRow("service page is pushed") << at(u"/negocio/12"_s) << true << true << false << true << false << false;
+        QTest::newRow("service page is pushed")
+            << at(u"/negocio/12"_s) << true << true << false << true << false << false;
         QTest::newRow("mt_reload_padre gives a reload callback")
             << at(u"/negocio/12?mt_reload_padre=1"_s) << true << true << false << true << true << false;
-        QTest::newRow("other host is pushed") << u"https://otro.example/x"_s << true << true << false << true << false << false;
-        QTest::newRow("frame is never pushed") << at(u"/negocio/12"_s) << false << true << true << false << false << false;
-        QTest::newRow("covered tabs load in place") << at(u"/negocio/12"_s) << true << false << true << false << false << false;
-        QTest::newRow("perfil prefix loads in place") << at(u"/perfil/datos"_s) << true << true << true << false << false << false;
-        QTest::newRow("perfil without slash loads in place") << at(u"/perfil"_s) << true << true << true << false << false << false;
-        QTest::newRow("tablero prefix loads in place") << at(u"/tablero/index.php"_s) << true << true << true << false << false << false;
-        QTest::newRow("mt_push=0 loads in place") << at(u"/negocio/12?mt_push=0"_s) << true << true << true << false << false << false;
-        QTest::newRow("mt_push=00 is pushed") << at(u"/negocio/12?mt_push=00"_s) << true << true << false << true << false << false;
-        QTest::newRow("phone link opens outside") << u"tel:+34600111222"_s << true << true << false << false << false << true;
+        QTest::newRow("other host is pushed")
+            << u"https://otro.example/x"_s << true << true << false << true << false << false;
+        QTest::newRow("frame is never pushed")
+            << at(u"/negocio/12"_s) << false << true << true << false << false << false;
+        QTest::newRow("covered tabs load in place")
+            << at(u"/negocio/12"_s) << true << false << true << false << false << false;
+        QTest::newRow("perfil prefix loads in place")
+            << at(u"/perfil/datos"_s) << true << true << true << false << false << false;
+        QTest::newRow("perfil without slash loads in place")
+            << at(u"/perfil"_s) << true << true << true << false << false << false;
+        QTest::newRow("tablero prefix loads in place")
+            << at(u"/tablero/index.php"_s) << true << true << true << false << false << false;
+        QTest::newRow("mt_push=0 loads in place")
+            << at(u"/negocio/12?mt_push=0"_s) << true << true << true << false << false << false;
+        QTest::newRow("mt_push=00 is pushed")
+            << at(u"/negocio/12?mt_push=00"_s) << true << true << false << true << false << false;
+        QTest::newRow("phone link opens outside")
+            << u"tel:+34600111222"_s << true << true << false << false << false << true;
         QTest::newRow("mt_external opens outside even when covered")
             << at(u"/mapa?mt_external=1"_s) << true << false << false << false << false << true;
     }
@@ -136,8 +146,8 @@ private slots:
 
         QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
 
-        QCOMPARE(logMessages(console), (QStringList{u"NAV CHECK: "_s + address, u"CONNECTIVITY 1: [wifi]"_s,
-                                                    u"NAV: "_s + address}));
+        QCOMPARE(logMessages(console),
+                 (QStringList{u"NAV CHECK: "_s + address, u"CONNECTIVITY 1: [wifi]"_s, u"NAV: "_s + address}));
         QCOMPARE(f.fakes.navigator.pushes.size(), pushed ? 1 : 0);
         if (pushed) {
             const FakeNavigator::Push &push = f.fakes.navigator.pushes.first();
@@ -189,8 +199,8 @@ private slots:
         QVERIFY(f.page->loading());
         QTRY_VERIFY_WITH_TIMEOUT(f.page->offline(), 3000);
         QVERIFY(!f.page->loading());
-        QCOMPARE(logMessages(console).mid(2), (QStringList{u"CONNECTIVITY 2: [none]"_s,
-                                                           u"NAV BLOCKED (sin internet): "_s + address}));
+        QCOMPARE(logMessages(console).mid(2),
+                 (QStringList{u"CONNECTIVITY 2: [none]"_s, u"NAV BLOCKED (sin internet): "_s + address}));
         QCOMPARE(f.fakes.view.loads.size(), 1); // only the first load of creation
         QVERIFY(f.fakes.navigator.pushes.isEmpty());
     }
@@ -274,8 +284,8 @@ private slots:
         f.answerFinishScripts(); // the first now waits for its mode read
         f.page->pageFinished(QUrl(second));
         QCOMPARE(f.fakes.view.answerNext(FakeWebView::value(u"negocio"_s)), scripts::ultimoModoRead());
-        QVERIFY(logMessages(console).contains(
-            u"PAGE FINISH descartado tras reintentos meta (llego otro mas nuevo): "_s + first));
+        QVERIFY(logMessages(console).contains(u"PAGE FINISH descartado tras reintentos meta (llego otro mas nuevo): "_s
+                                              + first));
         QVERIFY(f.calls.isEmpty());
 
         f.answerFinishScripts();
@@ -375,8 +385,7 @@ private slots:
         ExploreFixture f;
         ConsoleCapture console;
         f.page->resourceError(code, u"algo fallo"_s, false, QUrl(at(u"/x"_s)));
-        QCOMPARE(logMessages(console),
-                 QStringList{u"WEB ERROR: %1 algo fallo isForMainFrame=false"_s.arg(code)});
+        QCOMPARE(logMessages(console), QStringList{u"WEB ERROR: %1 algo fallo isForMainFrame=false"_s.arg(code)});
         QCOMPARE(f.page->offline(), offline);
         QVERIFY(f.page->loading());
     }
@@ -428,8 +437,7 @@ private slots:
     {
         ExploreFixture f;
         mtSetTurnosCantidad(4);
-        QCOMPARE(f.fakes.view.scriptsWithoutResult,
-                 QStringList{u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(4);}"_s});
+        QCOMPARE(f.fakes.view.scriptsWithoutResult, QStringList{u"if(window.mtBurbujaTurnos){mtBurbujaTurnos(4);}"_s});
         mtSetTurnosCantidad(4); // unchanged: no script
         QCOMPARE(f.fakes.view.scriptsWithoutResult.size(), 1);
     }
@@ -444,12 +452,12 @@ private slots:
         const QString denied = u"PUSH PERMISO ERROR: canal de push no disponible"_s;
         QTest::newRow("empty object") << u"{}"_s << QStringList{} << QString() << QString();
         QTest::newRow("empty phone") << u"{\"telefono\":\"\"}"_s << QStringList{} << QString() << QString();
-        QTest::newRow("array") << u"[1]"_s << QStringList{u"MTPUSH parse error: not a JSON object"_s}
-                               << QString() << QString();
-        QTest::newRow("number phone") << u"{\"telefono\":600111222}"_s << QStringList{denied}
-                                      << u"600111222"_s << u"cliente"_s;
-        QTest::newRow("negocio") << u"{\"telefono\":\"611\",\"tipo\":\"negocio\"}"_s << QStringList{denied}
-                                 << u"611"_s << u"negocio"_s;
+        QTest::newRow("array") << u"[1]"_s << QStringList{u"MTPUSH parse error: not a JSON object"_s} << QString()
+                               << QString();
+        QTest::newRow("number phone") << u"{\"telefono\":600111222}"_s << QStringList{denied} << u"600111222"_s
+                                      << u"cliente"_s;
+        QTest::newRow("negocio") << u"{\"telefono\":\"611\",\"tipo\":\"negocio\"}"_s << QStringList{denied} << u"611"_s
+                                 << u"negocio"_s;
         QTest::newRow("verificar is a profile action")
             << u"{\"telefono\":\"612\",\"accion\":\"verificar\"}"_s << QStringList{denied} << u"612"_s << u"cliente"_s;
     }
@@ -555,10 +563,12 @@ private slots:
         QTest::addColumn<QString>("pageText");
 
         QTest::newRow("confirm OK") << JsDialogKind::Confirm << u"confirm"_s << true << QString() << true << QString();
-        QTest::newRow("confirm Cancelar") << JsDialogKind::Confirm << u"confirm"_s << false << QString() << false << QString();
+        QTest::newRow("confirm Cancelar")
+            << JsDialogKind::Confirm << u"confirm"_s << false << QString() << false << QString();
         QTest::newRow("alert") << JsDialogKind::Alert << u"alert"_s << false << QString() << true << QString();
         QTest::newRow("prompt OK") << JsDialogKind::Prompt << u"prompt"_s << true << u"Ana"_s << true << u"Ana"_s;
-        QTest::newRow("prompt OK with empty field") << JsDialogKind::Prompt << u"prompt"_s << true << QString() << true << u""_s;
+        QTest::newRow("prompt OK with empty field")
+            << JsDialogKind::Prompt << u"prompt"_s << true << QString() << true << u""_s;
         QTest::newRow("prompt Cancelar") << JsDialogKind::Prompt << u"prompt"_s << false << u"Ana"_s << true << u""_s;
     }
 

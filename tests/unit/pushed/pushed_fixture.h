@@ -3,8 +3,8 @@
 #include "page_fakes.h"
 #include "route_stack.h"
 
-#include "shell/route_observer.h"
 #include "shell/app_navigator.h"
+#include "shell/route_observer.h"
 
 #include <QObject>
 #include <QString>
@@ -31,8 +31,7 @@ struct PushedFixture
     int reloadsBelow = 0;
     std::unique_ptr<Page> page = std::make_unique<Page>();
 
-    explicit PushedFixture(const QString &address = at(QStringLiteral("/negocio/7")),
-                           bool withReloadBelow = false)
+    explicit PushedFixture(const QString &address = at(QStringLiteral("/negocio/7")), bool withReloadBelow = false)
     {
         // Pages pushed above the tabs: the tab host is covered.
         fakes.navigator.topMost = false;

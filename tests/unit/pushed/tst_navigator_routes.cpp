@@ -1,8 +1,8 @@
 // The route observer the root navigator reports to, and when a swipe from
 // the left edge pops a page.
 
-#include "shell/route_observer.h"
 #include "pushed/swipe_back.h"
+#include "shell/route_observer.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -59,8 +59,8 @@ private slots:
         QVERIFY(!routeObserver().isCovered(&tabController));
         routeObserver().didPop(&tabs, nullptr);
 
-        QCOMPARE(events, QStringList({u"tabs didPush"_s, u"page didPush"_s, u"tabs didPushNext"_s,
-                                      u"tabs didPopNext"_s, u"page didPop"_s, u"tabs didPop"_s}));
+        QCOMPARE(events, QStringList({u"tabs didPush"_s, u"page didPush"_s, u"tabs didPushNext"_s, u"tabs didPopNext"_s,
+                                      u"page didPop"_s, u"tabs didPop"_s}));
     }
 
     // A listener that goes away while a pop is reported (a listener before

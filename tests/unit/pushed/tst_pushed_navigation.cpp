@@ -41,28 +41,27 @@ private slots:
         QTest::addColumn<Effect>("effect");
 
         QTest::newRow("phone link") << u"tel:+5491100000000"_s << true << false << false << Effect::External;
-        QTest::newRow("external flag in a frame") << at(u"/mapa?mt_external=1"_s) << false << false << false
-                                                  << Effect::External;
-        QTest::newRow("external flag while covered") << at(u"/mapa?mt_external=1"_s) << true << true << false
-                                                     << Effect::External;
-        QTest::newRow("covered page loads links in place") << at(u"/negocio/9"_s) << true << true << true
-                                                           << Effect::None;
-        QTest::newRow("covered page does not hand the board over") << at(u"/tablero/?x=1"_s) << true << true
-                                                                   << true << Effect::None;
-        QTest::newRow("business board with a query") << at(u"/tablero/index.php?tab=turnos"_s) << true << false
-                                                     << false << Effect::HandOver;
+        QTest::newRow("external flag in a frame")
+            << at(u"/mapa?mt_external=1"_s) << false << false << false << Effect::External;
+        QTest::newRow("external flag while covered")
+            << at(u"/mapa?mt_external=1"_s) << true << true << false << Effect::External;
+        QTest::newRow("covered page loads links in place")
+            << at(u"/negocio/9"_s) << true << true << true << Effect::None;
+        QTest::newRow("covered page does not hand the board over")
+            << at(u"/tablero/?x=1"_s) << true << true << true << Effect::None;
+        QTest::newRow("business board with a query")
+            << at(u"/tablero/index.php?tab=turnos"_s) << true << false << false << Effect::HandOver;
         QTest::newRow("business board in a frame") << at(u"/tablero"_s) << false << false << true << Effect::None;
         QTest::newRow("frame") << at(u"/negocio/9"_s) << false << false << true << Effect::None;
         QTest::newRow("mt_push=0") << at(u"/negocio/9?mt_push=0"_s) << true << false << true << Effect::None;
-        QTest::newRow("mt_push=00 still pushes") << at(u"/negocio/9?mt_push=00"_s) << true << false << false
-                                                 << Effect::Push;
+        QTest::newRow("mt_push=00 still pushes")
+            << at(u"/negocio/9?mt_push=00"_s) << true << false << false << Effect::Push;
         QTest::newRow("profile prefix") << at(u"/perfil/datos.php"_s) << true << false << true << Effect::None;
         QTest::newRow("own address") << kPageAddress << true << false << true << Effect::None;
-        QTest::newRow("own address with a query pushes") << kPageAddress + u"?dia=2"_s << true << false << false
-                                                         << Effect::Push;
+        QTest::newRow("own address with a query pushes")
+            << kPageAddress + u"?dia=2"_s << true << false << false << Effect::Push;
         QTest::newRow("another page") << at(u"/negocio/9"_s) << true << false << false << Effect::Push;
-        QTest::newRow("service home pushes from a pushed page") << at(u"/"_s) << true << false << false
-                                                                << Effect::Push;
+        QTest::newRow("service home pushes from a pushed page") << at(u"/"_s) << true << false << false << Effect::Push;
     }
 
     void mtWebViewPushDecides()
@@ -111,22 +110,20 @@ private slots:
         QTest::addColumn<Effect>("effect");
 
         QTest::newRow("phone link") << u"tel:+5491100000000"_s << true << false << false << Effect::External;
-        QTest::newRow("external flag in a frame") << at(u"/x?mt_external=1"_s) << false << false << false
-                                                  << Effect::External;
+        QTest::newRow("external flag in a frame")
+            << at(u"/x?mt_external=1"_s) << false << false << false << Effect::External;
         QTest::newRow("frame") << at(u"/tablero/agenda.php"_s) << false << false << true << Effect::None;
-        QTest::newRow("fixed no-push address") << at(u"/tablero/index.php"_s) << true << false << true
-                                               << Effect::None;
-        QTest::newRow("fixed address with a query pushes") << at(u"/tablero/index.php?x=1"_s) << true << false
-                                                           << false << Effect::Push;
-        QTest::newRow("mt_push=0") << at(u"/tablero/agenda.php?mt_push=0"_s) << true << false << true
-                                   << Effect::None;
+        QTest::newRow("fixed no-push address") << at(u"/tablero/index.php"_s) << true << false << true << Effect::None;
+        QTest::newRow("fixed address with a query pushes")
+            << at(u"/tablero/index.php?x=1"_s) << true << false << false << Effect::Push;
+        QTest::newRow("mt_push=0") << at(u"/tablero/agenda.php?mt_push=0"_s) << true << false << true << Effect::None;
         QTest::newRow("own address") << kPageAddress << true << false << true << Effect::None;
-        QTest::newRow("business board pushes like any page") << at(u"/tablero/agenda.php"_s) << true << false
-                                                             << false << Effect::Push;
-        QTest::newRow("covered page still pushes") << at(u"/tablero/agenda.php"_s) << true << true << false
-                                                   << Effect::Push;
-        QTest::newRow("reload flag on a nested page") << at(u"/tablero/x.php?mt_reload_padre=1"_s) << true
-                                                      << false << false << Effect::Push;
+        QTest::newRow("business board pushes like any page")
+            << at(u"/tablero/agenda.php"_s) << true << false << false << Effect::Push;
+        QTest::newRow("covered page still pushes")
+            << at(u"/tablero/agenda.php"_s) << true << true << false << Effect::Push;
+        QTest::newRow("reload flag on a nested page")
+            << at(u"/tablero/x.php?mt_reload_padre=1"_s) << true << false << false << Effect::Push;
     }
 
     void perfilPushDecides()

@@ -121,8 +121,8 @@ private slots:
         QCOMPARE(f.fakes.view.scriptsWithoutResult, QStringList{scripts::pageStop()});
         QCOMPARE(f.reloadsBelow, 1);
         QCOMPARE(logMessages(console).filter(u"Push "_s),
-                 QStringList({u"Push init: "_s + at(u"/negocio/7?mt_reload_padre=1"_s), u"Push didPush"_s,
-                              u"Push didPop"_s}));
+                 QStringList(
+                     {u"Push init: "_s + at(u"/negocio/7?mt_reload_padre=1"_s), u"Push didPush"_s, u"Push didPop"_s}));
     }
 
     void mtWebViewPushRouteNotificationsAndDisposal()
@@ -201,7 +201,8 @@ private slots:
         int switches = 0;
         const QUrl address(at(u"/negocio/7?mt_reload_padre=1"_s));
         if (kind == Kind::Explore)
-            navigator.pushExplorePage(address, [&] { ++switches; }, [&] { ++tabReloads; });
+            navigator.pushExplorePage(
+                address, [&] { ++switches; }, [&] { ++tabReloads; });
         else
             navigator.pushPerfilPage(address, [&] { ++tabReloads; });
         QCOMPARE(pushed.size(), 1);
@@ -370,9 +371,8 @@ private slots:
             QVERIFY(!page.loading());
             // Title, hide-top-bar and state-row reads, then the style sheet;
             // nothing else is injected.
-            QCOMPARE(f.fakes.view.scripts,
-                     QStringList({scripts::appTitleRead(), scripts::hideTopBarRead(), scripts::estadoPresenceRead(),
-                                  styleSheet}));
+            QCOMPARE(f.fakes.view.scripts, QStringList({scripts::appTitleRead(), scripts::hideTopBarRead(),
+                                                        scripts::estadoPresenceRead(), styleSheet}));
         });
     }
 };

@@ -119,28 +119,24 @@ private slots:
         QTest::addColumn<QStringList>("log");
 
         const ScriptResult noTag = FakeWebView::value(u"__MT_NO_TAG__"_s);
-        QTest::newRow("meta tag") << FakeWebView::value(u"Mis turnos"_s) << false << ScriptResult{}
-                                  << u"Mis turnos"_s
+        QTest::newRow("meta tag") << FakeWebView::value(u"Mis turnos"_s) << false << ScriptResult{} << u"Mis turnos"_s
                                   << QStringList{u"TITLE meta=Mis turnos"_s,
                                                  u"TITLE gated lista=true valor=Mis turnos"_s};
-        QTest::newRow("quotes removed") << FakeWebView::value(u"\"Peluqueria \"Ana\"\""_s) << false
-                                        << ScriptResult{} << u"Peluqueria Ana"_s
+        QTest::newRow("quotes removed") << FakeWebView::value(u"\"Peluqueria \"Ana\"\""_s) << false << ScriptResult{}
+                                        << u"Peluqueria Ana"_s
                                         << QStringList{u"TITLE meta=Peluqueria Ana"_s,
                                                        u"TITLE gated lista=true valor=Peluqueria Ana"_s};
-        QTest::newRow("empty meta is an empty title") << FakeWebView::value(u""_s) << false << ScriptResult{}
-                                                      << u""_s
-                                                      << QStringList{u"TITLE meta="_s,
-                                                                     u"TITLE gated lista=true valor="_s};
-        QTest::newRow("no tag: document title") << noTag << true << FakeWebView::value(u"Reserva"_s)
-                                                << u"Reserva"_s
+        QTest::newRow("empty meta is an empty title")
+            << FakeWebView::value(u""_s) << false << ScriptResult{} << u""_s
+            << QStringList{u"TITLE meta="_s, u"TITLE gated lista=true valor="_s};
+        QTest::newRow("no tag: document title") << noTag << true << FakeWebView::value(u"Reserva"_s) << u"Reserva"_s
                                                 << QStringList{u"TITLE meta=__MT_NO_TAG__"_s, u"TITLE doc=Reserva"_s,
                                                                u"TITLE gated lista=true valor=Reserva"_s};
-        QTest::newRow("no tag, empty document title") << noTag << true << FakeWebView::value(QVariant())
-                                                      << u""_s
-                                                      << QStringList{u"TITLE meta=__MT_NO_TAG__"_s, u"TITLE doc="_s,
-                                                                     u"TITLE gated lista=true valor="_s};
-        QTest::newRow("meta read fails") << FakeWebView::thrown(u"boom"_s) << false << ScriptResult{}
-                                         << u"Antes"_s << QStringList{u"TITLE ERROR: boom"_s};
+        QTest::newRow("no tag, empty document title")
+            << noTag << true << FakeWebView::value(QVariant()) << u""_s
+            << QStringList{u"TITLE meta=__MT_NO_TAG__"_s, u"TITLE doc="_s, u"TITLE gated lista=true valor="_s};
+        QTest::newRow("meta read fails") << FakeWebView::thrown(u"boom"_s) << false << ScriptResult{} << u"Antes"_s
+                                         << QStringList{u"TITLE ERROR: boom"_s};
         QTest::newRow("document read fails") << noTag << true << FakeWebView::thrown(u"gone"_s) << u"Antes"_s
                                              << QStringList{u"TITLE meta=__MT_NO_TAG__"_s, u"TITLE ERROR: gone"_s};
     }

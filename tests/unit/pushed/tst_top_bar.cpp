@@ -36,8 +36,8 @@ void finishLoad(PushedFixture<MtWebViewPush> &f)
 bool answerEstado(FakeWebView &view, const QString &presence, const QString &text, const QString &background)
 {
     return view.answer(scripts::estadoPresenceRead(), FakeWebView::value(presence))
-        && view.answer(scripts::estadoTextRead(), FakeWebView::value(text))
-        && view.answer(scripts::estadoDotColorRead(), FakeWebView::value(background));
+           && view.answer(scripts::estadoTextRead(), FakeWebView::value(text))
+           && view.answer(scripts::estadoDotColorRead(), FakeWebView::value(background));
 }
 
 } // namespace
@@ -65,8 +65,7 @@ private slots:
                                          << QList<bool>{true, false};
         QTest::newRow("tag then none") << QStringList{u"1"_s, u"0"_s} << QList<bool>{true, false}
                                        << QList<bool>{true, true};
-        QTest::newRow("quoted presence counts") << QStringList{u"\"1\""_s} << QList<bool>{true}
-                                                << QList<bool>{true};
+        QTest::newRow("quoted presence counts") << QStringList{u"\"1\""_s} << QList<bool>{true} << QList<bool>{true};
     }
 
     void hideTopBarFollowsTheMetaTagPresence()
@@ -113,13 +112,12 @@ private slots:
         QTest::addColumn<QRgb>("dot");
         QTest::addColumn<QRgb>("text");
 
-        QTest::newRow("red rgb with more values") << u"rgb(229, 57, 53) none repeat scroll 0% 0%"_s << kRedDot
-                                                  << kRedText;
+        QTest::newRow("red rgb with more values")
+            << u"rgb(229, 57, 53) none repeat scroll 0% 0%"_s << kRedDot << kRedText;
         QTest::newRow("red hex") << u"#e53935"_s << kRedDot << kRedText;
         QTest::newRow("amber rgb") << u"rgb(180, 83, 9)"_s << kAmber << kAmber;
         QTest::newRow("amber hex") << u"#b45309"_s << kAmber << kAmber;
-        QTest::newRow("red wins over amber") << u"linear-gradient(#b45309, rgb(229, 57, 53))"_s << kRedDot
-                                             << kRedText;
+        QTest::newRow("red wins over amber") << u"linear-gradient(#b45309, rgb(229, 57, 53))"_s << kRedDot << kRedText;
         QTest::newRow("other colour") << u"rgb(46, 204, 113)"_s << kGreenDot << kGreenText;
         QTest::newRow("no inline background") << u""_s << kGreenDot << kGreenText;
     }
@@ -138,10 +136,10 @@ private slots:
         QTest::addColumn<std::optional<QString>>("shown");
 
         QTest::newRow("plain") << u"Abierto"_s << std::optional<QString>(u"Abierto"_s);
-        QTest::newRow("white space collapsed") << u"  En   curso\n\thoy  "_s
-                                               << std::optional<QString>(u"En curso hoy"_s);
-        QTest::newRow("no-break space collapsed") << u"Cierra\u00a0 a las 20"_s
-                                                  << std::optional<QString>(u"Cierra a las 20"_s);
+        QTest::newRow("white space collapsed")
+            << u"  En   curso\n\thoy  "_s << std::optional<QString>(u"En curso hoy"_s);
+        QTest::newRow("no-break space collapsed")
+            << u"Cierra\u00a0 a las 20"_s << std::optional<QString>(u"Cierra a las 20"_s);
         QTest::newRow("quotes removed") << u"\"Pendiente\""_s << std::optional<QString>(u"Pendiente"_s);
         QTest::newRow("white space only") << u" \n\t "_s << std::optional<QString>();
         QTest::newRow("quotes only") << u"\"\""_s << std::optional<QString>();
@@ -167,8 +165,8 @@ private slots:
         QTest::newRow("presence read fails") << QList<ScriptResult>{FakeWebView::thrown(u"x"_s)} << 1 << false;
         QTest::newRow("white space only") << QList<ScriptResult>{present, FakeWebView::value(u"  "_s)} << 2 << false;
         QTest::newRow("text read fails") << QList<ScriptResult>{present, FakeWebView::thrown(u"x"_s)} << 2 << false;
-        QTest::newRow("colour read fails") << QList<ScriptResult>{present, text, FakeWebView::thrown(u"x"_s)} << 3
-                                           << false;
+        QTest::newRow("colour read fails")
+            << QList<ScriptResult>{present, text, FakeWebView::thrown(u"x"_s)} << 3 << false;
         QTest::newRow("row") << QList<ScriptResult>{present, text, FakeWebView::value(u"#b45309"_s)} << 3 << true;
     }
 

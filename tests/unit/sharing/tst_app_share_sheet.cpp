@@ -115,8 +115,7 @@ void TestAppShareSheet::linkRequestShowsLinkAndCancelCloses()
 {
     QSignalSpy changed(&sheet(), &AppShareSheet::currentChanged);
     Reply reply;
-    sheet().shareUri(QUrl(u"https://www.ordalis.app/negocio/7"_s), QRectF(0, 0, 400, 350),
-                     reply.callback());
+    sheet().shareUri(QUrl(u"https://www.ordalis.app/negocio/7"_s), QRectF(0, 0, 400, 350), reply.callback());
 
     QVERIFY(sheet().isOpen());
     QCOMPARE(sheet().kind(), AppShareSheet::Link);
@@ -207,8 +206,7 @@ void TestAppShareSheet::unusableRequestsFailWithoutOpening_data()
                                   << u"file not found: /nonexistent/a.csv"_s;
     QTest::newRow("folder") << true << QStringList{u"/tmp"_s} << u"file not found: /tmp"_s;
     QTest::newRow("no files") << true << QStringList() << u"no file"_s;
-    QTest::newRow("two files") << true << QStringList{u"/tmp/a.csv"_s, u"/tmp/b.csv"_s}
-                               << u"only one file"_s;
+    QTest::newRow("two files") << true << QStringList{u"/tmp/a.csv"_s, u"/tmp/b.csv"_s} << u"only one file"_s;
     QTest::newRow("empty link") << false << QStringList() << u"invalid address"_s;
 }
 
@@ -317,12 +315,9 @@ void TestAppShareSheet::labels_data()
     QTest::addColumn<QString>("en");
 
     QTest::newRow("copy link") << AppShareSheet::CopyLink << u"Copiar enlace"_s << u"Copy link"_s;
-    QTest::newRow("browser") << AppShareSheet::OpenInBrowser << u"Abrir en el navegador"_s
-                             << u"Open in browser"_s;
-    QTest::newRow("save") << AppShareSheet::SaveCopy << u"Guardar una copia…"_s
-                          << u"Save a copy…"_s;
-    QTest::newRow("folder") << AppShareSheet::OpenFolder << u"Abrir carpeta"_s
-                            << u"Open folder"_s;
+    QTest::newRow("browser") << AppShareSheet::OpenInBrowser << u"Abrir en el navegador"_s << u"Open in browser"_s;
+    QTest::newRow("save") << AppShareSheet::SaveCopy << u"Guardar una copia…"_s << u"Save a copy…"_s;
+    QTest::newRow("folder") << AppShareSheet::OpenFolder << u"Abrir carpeta"_s << u"Open folder"_s;
     QTest::newRow("cancel") << AppShareSheet::Cancel << u"Cancelar"_s << u"Cancel"_s;
 }
 

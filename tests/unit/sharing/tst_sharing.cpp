@@ -215,10 +215,8 @@ void TestSharing::invalidCsvMessageWritesNothing()
     QTest::qWait(50);
 
     QCOMPARE(console.lines().size(), 2);
-    QCOMPARE(console.lines()[0],
-             perfilLine(u"MTCSV mensaje recibido (len=%1)"_s.arg(message.size())));
-    QVERIFY2(console.lines()[1].startsWith(perfilLine(u"MTCSV parse error: "_s)),
-             qPrintable(console.lines()[1]));
+    QCOMPARE(console.lines()[0], perfilLine(u"MTCSV mensaje recibido (len=%1)"_s.arg(message.size())));
+    QVERIFY2(console.lines()[1].startsWith(perfilLine(u"MTCSV parse error: "_s)), qPrintable(console.lines()[1]));
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
@@ -266,8 +264,7 @@ void TestSharing::unwritableTempFolderLogsShareError()
 
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(console.lines().size(), 3);
-    QVERIFY2(console.lines()[2].startsWith(perfilLine(u"CSV share error: "_s)),
-             qPrintable(console.lines()[2]));
+    QVERIFY2(console.lines()[2].startsWith(perfilLine(u"CSV share error: "_s)), qPrintable(console.lines()[2]));
 }
 
 void TestSharing::anchorAndSizeLines_data()
@@ -277,22 +274,16 @@ void TestSharing::anchorAndSizeLines_data()
     QTest::addColumn<QString>("sizeLine");
     QTest::addColumn<QRectF>("anchor");
 
-    QTest::newRow("whole") << QSizeF(445, 792) << QString()
-                           << u"CSV sharePositionOrigin size: 445.0x792.0"_s
+    QTest::newRow("whole") << QSizeF(445, 792) << QString() << u"CSV sharePositionOrigin size: 445.0x792.0"_s
                            << QRectF(0, 0, 445, 396);
-    QTest::newRow("fractional") << QSizeF(392.5, 697.25) << QString()
-                                << u"CSV sharePositionOrigin size: 392.5x697.25"_s
+    QTest::newRow("fractional") << QSizeF(392.5, 697.25) << QString() << u"CSV sharePositionOrigin size: 392.5x697.25"_s
                                 << QRectF(0, 0, 392.5, 348.625);
     QTest::newRow("zero") << QSizeF(0, 0) << u"CSV size invalid (0.0x0.0), using fallback 1x1"_s
                           << u"CSV sharePositionOrigin size: 1.0x1.0"_s << QRectF(0, 0, 1, 0.5);
-    QTest::newRow("zero height") << QSizeF(392.5, 0)
-                                 << u"CSV size invalid (392.5x0.0), using fallback 1x1"_s
-                                 << u"CSV sharePositionOrigin size: 1.0x1.0"_s
-                                 << QRectF(0, 0, 1, 0.5);
-    QTest::newRow("negative width") << QSizeF(-1, 800)
-                                    << u"CSV size invalid (-1.0x800.0), using fallback 1x1"_s
-                                    << u"CSV sharePositionOrigin size: 1.0x1.0"_s
-                                    << QRectF(0, 0, 1, 0.5);
+    QTest::newRow("zero height") << QSizeF(392.5, 0) << u"CSV size invalid (392.5x0.0), using fallback 1x1"_s
+                                 << u"CSV sharePositionOrigin size: 1.0x1.0"_s << QRectF(0, 0, 1, 0.5);
+    QTest::newRow("negative width") << QSizeF(-1, 800) << u"CSV size invalid (-1.0x800.0), using fallback 1x1"_s
+                                    << u"CSV sharePositionOrigin size: 1.0x1.0"_s << QRectF(0, 0, 1, 0.5);
 }
 
 void TestSharing::anchorAndSizeLines()
@@ -343,8 +334,7 @@ void TestSharing::loggedShareRejects_data()
     QTest::newRow("empty object") << u"{}"_s << u"MTSHARE: url vacia"_s << true;
     QTest::newRow("null url") << u"{\"url\":null}"_s << u"MTSHARE: url vacia"_s << true;
     QTest::newRow("empty url") << u"{\"url\":\"\"}"_s << u"MTSHARE: url vacia"_s << true;
-    QTest::newRow("unparseable url") << u"{\"url\":\"http://[::1\"}"_s << u"MTSHARE: uri invalida"_s
-                                     << true;
+    QTest::newRow("unparseable url") << u"{\"url\":\"http://[::1\"}"_s << u"MTSHARE: uri invalida"_s << true;
     QTest::newRow("array") << u"[]"_s << u"MTSHARE catch error: "_s << false;
     QTest::newRow("not json") << u"https://x"_s << u"MTSHARE catch error: "_s << false;
 }
@@ -366,8 +356,7 @@ void TestSharing::loggedShareRejects()
     if (exact)
         QCOMPARE(log[1], lastLine);
     else
-        QVERIFY2(log[1].startsWith(lastLine) && log[1].size() > lastLine.size(),
-                 qPrintable(log[1]));
+        QVERIFY2(log[1].startsWith(lastLine) && log[1].size() > lastLine.size(), qPrintable(log[1]));
 
     QTest::qWait(350);
     QVERIFY(sheet.calls.isEmpty());
@@ -382,8 +371,7 @@ void TestSharing::loggedShareOpensSheetAfterDelay()
     sheet.size = QSizeF(400, 711);
     QObject page;
     ordalis::mtShareLogged(
-        u"{\"url\":\"%1\"}"_s.arg(url), [&log](const QString &line) { log << line; }, sheet,
-        &page);
+        u"{\"url\":\"%1\"}"_s.arg(url), [&log](const QString &line) { log << line; }, sheet, &page);
 
     QCOMPARE(log.value(1), u"MTSHARE: llamando shareUri con "_s + url + u" (delay 300ms)"_s);
     QVERIFY(sheet.calls.isEmpty());
@@ -403,8 +391,7 @@ void TestSharing::loggedShareReportsSheetError()
     sheet.answer = u"sheet unavailable"_s;
     QObject page;
     ordalis::mtShareLogged(
-        u"{\"url\":\"https://www.ordalis.app/\"}"_s, [&log](const QString &line) { log << line; },
-        sheet, &page);
+        u"{\"url\":\"https://www.ordalis.app/\"}"_s, [&log](const QString &line) { log << line; }, sheet, &page);
 
     QTRY_COMPARE(sheet.calls.size(), 1);
     QCOMPARE(log.constLast(), u"MTSHARE: shareUri ERROR: sheet unavailable"_s);
@@ -424,8 +411,7 @@ void TestSharing::quietShareLogsOnlyParseErrors()
 
     ordalis::mtShareQuiet(u"[]"_s, sheet, &page);
     QCOMPARE(console.lines().size(), 1);
-    QVERIFY2(console.lines()[0].startsWith(perfilLine(u"MTSHARE parse error: "_s)),
-             qPrintable(console.lines()[0]));
+    QVERIFY2(console.lines()[0].startsWith(perfilLine(u"MTSHARE parse error: "_s)), qPrintable(console.lines()[0]));
 }
 
 void TestSharing::quietShareOpensSheetAfterDelay()
@@ -451,8 +437,7 @@ void TestSharing::destroyedPageCancelsPendingShare()
     {
         QObject page;
         ordalis::mtShareLogged(
-            u"{\"url\":\"https://www.ordalis.app/a\"}"_s,
-            [&log](const QString &line) { log << line; }, sheet, &page);
+            u"{\"url\":\"https://www.ordalis.app/a\"}"_s, [&log](const QString &line) { log << line; }, sheet, &page);
         ordalis::mtShareQuiet(u"{\"url\":\"https://www.ordalis.app/b\"}"_s, sheet, &page);
         ordalis::mtCsvMessage(u"{\"filename\":\"c.csv\"}"_s, sheet, &page);
     }

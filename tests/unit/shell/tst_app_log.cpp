@@ -16,7 +16,7 @@ std::chrono::system_clock::time_point localTimePoint(QDate date, QTime time, int
 {
     const qint64 msecs = QDateTime(date, time, Qt::LocalTime).toMSecsSinceEpoch();
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(msecs))
-        + std::chrono::microseconds(extraMicros);
+           + std::chrono::microseconds(extraMicros);
 }
 
 } // namespace
@@ -111,14 +111,11 @@ void TestAppLog::timestamp_data()
     QTest::addColumn<QString>("expected");
 
     const QDate date(2025, 3, 1);
-    QTest::newRow("micros present") << date << QTime(9, 15, 2, 123) << 456
-                                    << u"2025-03-01T09:15:02.123456"_s;
-    QTest::newRow("whole millisecond") << date << QTime(9, 15, 2, 123) << 0
-                                       << u"2025-03-01T09:15:02.123"_s;
-    QTest::newRow("micros with trailing zeros") << date << QTime(9, 15, 2, 123) << 400
-                                                << u"2025-03-01T09:15:02.123400"_s;
-    QTest::newRow("one microsecond") << date << QTime(9, 15, 2, 0) << 1
-                                     << u"2025-03-01T09:15:02.000001"_s;
+    QTest::newRow("micros present") << date << QTime(9, 15, 2, 123) << 456 << u"2025-03-01T09:15:02.123456"_s;
+    QTest::newRow("whole millisecond") << date << QTime(9, 15, 2, 123) << 0 << u"2025-03-01T09:15:02.123"_s;
+    QTest::newRow("micros with trailing zeros")
+        << date << QTime(9, 15, 2, 123) << 400 << u"2025-03-01T09:15:02.123400"_s;
+    QTest::newRow("one microsecond") << date << QTime(9, 15, 2, 0) << 1 << u"2025-03-01T09:15:02.000001"_s;
     QTest::newRow("whole second") << date << QTime(9, 15, 2, 0) << 0 << u"2025-03-01T09:15:02.000"_s;
     QTest::newRow("last microsecond of the year")
         << QDate(2024, 12, 31) << QTime(23, 59, 59, 999) << 999 << u"2024-12-31T23:59:59.999999"_s;

@@ -107,8 +107,8 @@ void TestAppUserAgent::fallbackStaysForTheProcess()
 
 void TestAppUserAgent::defaultSourceIsTheBuildsVersion()
 {
-    const QString expected = u"OrdalisTablero/%1 (build %2; ios)"_s.arg(
-        QString::fromUtf8(ORDALIS_VERSION), QString::fromUtf8(ORDALIS_BUILD_NUMBER));
+    const QString expected = u"OrdalisTablero/%1 (build %2; ios)"_s.arg(QString::fromUtf8(ORDALIS_VERSION),
+                                                                        QString::fromUtf8(ORDALIS_BUILD_NUMBER));
     QCOMPARE(ordalis::mtGetAppUserAgent(), expected);
 }
 

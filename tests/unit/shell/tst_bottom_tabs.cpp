@@ -52,8 +52,7 @@ private:
 };
 
 // What the profile page does on its "avatar:", "session:" and "inicial:" messages.
-void reportAvatar(NullableString url, bool sesion, const QString &inicial = {},
-                  const QString &color = {})
+void reportAvatar(NullableString url, bool sesion, const QString &inicial = {}, const QString &color = {})
 {
     AvatarState &state = ordalis::avatarState();
     state.mtAvatarUrl = std::move(url);
@@ -254,13 +253,10 @@ void TestBottomTabs::avatarContent_data()
     QTest::newRow("picture") << true << false << true << u"J"_s << Content::Picture;
     QTest::newRow("picture, signed out") << true << false << false << QString() << Content::Picture;
     QTest::newRow("failed picture, initial") << true << true << true << u"J"_s << Content::InitialBox;
-    QTest::newRow("failed picture, no initial") << true << true << true << QString()
-                                                << Content::DefaultPicture;
-    QTest::newRow("failed picture, signed out") << true << true << false << u"J"_s
-                                                << Content::DefaultPicture;
+    QTest::newRow("failed picture, no initial") << true << true << true << QString() << Content::DefaultPicture;
+    QTest::newRow("failed picture, signed out") << true << true << false << u"J"_s << Content::DefaultPicture;
     QTest::newRow("initial") << false << false << true << u"J"_s << Content::InitialBox;
-    QTest::newRow("signed in, nothing else") << false << false << true << QString()
-                                             << Content::DefaultPicture;
+    QTest::newRow("signed in, nothing else") << false << false << true << QString() << Content::DefaultPicture;
     QTest::newRow("initial, signed out") << false << false << false << u"J"_s << Content::DefaultPicture;
     QTest::newRow("nothing") << false << false << false << QString() << Content::DefaultPicture;
 }
@@ -406,14 +402,11 @@ void TestBottomTabs::turnosCantidad_data()
     QTest::addColumn<QList<int>>("expectedCountsSeen");
     QTest::addColumn<QList<bool>>("expectedDotsSeen");
 
-    QTest::newRow("0, 3, 5, 0") << QList<int>{0, 3, 5, 0} << QList<int>{3, 5, 0}
-                                << QList<bool>{true, false};
+    QTest::newRow("0, 3, 5, 0") << QList<int>{0, 3, 5, 0} << QList<int>{3, 5, 0} << QList<bool>{true, false};
     QTest::newRow("negative is zero") << QList<int>{-4} << QList<int>{} << QList<bool>{};
-    QTest::newRow("negative after some") << QList<int>{2, -1} << QList<int>{2, 0}
-                                         << QList<bool>{true, false};
+    QTest::newRow("negative after some") << QList<int>{2, -1} << QList<int>{2, 0} << QList<bool>{true, false};
     QTest::newRow("same count twice") << QList<int>{1, 1} << QList<int>{1} << QList<bool>{true};
-    QTest::newRow("count changes, dot stays") << QList<int>{4, 9, 1} << QList<int>{4, 9, 1}
-                                              << QList<bool>{true};
+    QTest::newRow("count changes, dot stays") << QList<int>{4, 9, 1} << QList<int>{4, 9, 1} << QList<bool>{true};
 }
 
 void TestBottomTabs::turnosCantidad()
@@ -426,12 +419,10 @@ void TestBottomTabs::turnosCantidad()
     AvatarState &state = ordalis::avatarState();
     QList<int> countsSeen;
     QList<bool> dotsSeen;
-    ordalis::ScopedListener<int> countListener(state.mtTurnosCantidadSignal, [&] {
-        countsSeen.append(state.mtTurnosCantidadSignal.value());
-    });
+    ordalis::ScopedListener<int> countListener(state.mtTurnosCantidadSignal,
+                                               [&] { countsSeen.append(state.mtTurnosCantidadSignal.value()); });
     // The bar redraws on this bump, so the dot flag must already be stored.
-    ordalis::ScopedListener<int> avatarListener(state.mtAvatarSignal,
-                                                [&] { dotsSeen.append(state.mtHayTurnos); });
+    ordalis::ScopedListener<int> avatarListener(state.mtAvatarSignal, [&] { dotsSeen.append(state.mtHayTurnos); });
 
     for (int count : counts)
         ordalis::mtSetTurnosCantidad(count);

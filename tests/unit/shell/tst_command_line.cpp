@@ -25,29 +25,22 @@ void TestCommandLine::parse_data()
 
     const QString origin = u"http://127.0.0.1:8080"_s;
     QTest::newRow("nothing") << QStringList{} << QString() << false << false << false << QString();
-    QTest::newRow("origin") << QStringList{u"--service-origin"_s, origin} << origin << false << false
-                            << false << QString();
-    QTest::newRow("origin with =") << QStringList{u"--service-origin="_s + origin} << origin << false
-                                   << false << false << QString();
-    QTest::newRow("self-test") << QStringList{u"--self-test"_s} << QString() << true << false << false
-                               << QString();
-    QTest::newRow("self-test against an origin")
-        << QStringList{u"--self-test"_s, u"--service-origin"_s, origin} << origin << true << false
-        << false << QString();
+    QTest::newRow("origin") << QStringList{u"--service-origin"_s, origin} << origin << false << false << false
+                            << QString();
+    QTest::newRow("origin with =") << QStringList{u"--service-origin="_s + origin} << origin << false << false << false
+                                   << QString();
+    QTest::newRow("self-test") << QStringList{u"--self-test"_s} << QString() << true << false << false << QString();
+    QTest::newRow("self-test against an origin") << QStringList{u"--self-test"_s, u"--service-origin"_s, origin}
+                                                 << origin << true << false << false << QString();
     QTest::newRow("help") << QStringList{u"--help"_s} << QString() << false << true << false << QString();
-    QTest::newRow("short help") << QStringList{u"-h"_s} << QString() << false << true << false
-                                << QString();
-    QTest::newRow("version") << QStringList{u"--version"_s} << QString() << false << false << true
-                             << QString();
-    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << QString() << false << false << false
-                                    << u"bogus"_s;
-    QTest::newRow("origin without value") << QStringList{u"--service-origin"_s} << QString() << false
-                                          << false << false << u"service-origin"_s;
-    QTest::newRow("positional") << QStringList{u"extra"_s} << QString() << false << false << false
-                                << u"extra"_s;
-    QTest::newRow("positional after an option")
-        << QStringList{u"--self-test"_s, u"https://www.ordalis.app"_s} << QString() << false << false
-        << false << u"https://www.ordalis.app"_s;
+    QTest::newRow("short help") << QStringList{u"-h"_s} << QString() << false << true << false << QString();
+    QTest::newRow("version") << QStringList{u"--version"_s} << QString() << false << false << true << QString();
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << QString() << false << false << false << u"bogus"_s;
+    QTest::newRow("origin without value")
+        << QStringList{u"--service-origin"_s} << QString() << false << false << false << u"service-origin"_s;
+    QTest::newRow("positional") << QStringList{u"extra"_s} << QString() << false << false << false << u"extra"_s;
+    QTest::newRow("positional after an option") << QStringList{u"--self-test"_s, u"https://www.ordalis.app"_s}
+                                                << QString() << false << false << false << u"https://www.ordalis.app"_s;
 }
 
 void TestCommandLine::parse()

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -64,25 +64,21 @@ void TestGeoLog::lineFormat_data()
     const QDate day(2024, 5, 1);
     QTest::newRow("UTC") << QDateTime(day, QTime(13, 45, 7), Qt::UTC) << u"APNs token ok"_s
                          << QByteArray("2024-05-01 13:45:07 +0000 APNs token ok\n");
-    QTest::newRow("two hours ahead of UTC")
-        << QDateTime(day, QTime(15, 45, 7), Qt::OffsetFromUTC, 2 * 3600) << u"msg"_s
-        << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
+    QTest::newRow("two hours ahead of UTC") << QDateTime(day, QTime(15, 45, 7), Qt::OffsetFromUTC, 2 * 3600) << u"msg"_s
+                                            << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
     QTest::newRow("behind UTC, next day in UTC")
-        << QDateTime(QDate(2024, 4, 30), QTime(22, 30), Qt::OffsetFromUTC, -3 * 3600)
-        << u"msg"_s << QByteArray("2024-05-01 01:30:00 +0000 msg\n");
+        << QDateTime(QDate(2024, 4, 30), QTime(22, 30), Qt::OffsetFromUTC, -3 * 3600) << u"msg"_s
+        << QByteArray("2024-05-01 01:30:00 +0000 msg\n");
     QTest::newRow("local time of this run")
-        << QDateTime(day, QTime(10, 45, 7), Qt::LocalTime) << u"msg"_s
-        << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
+        << QDateTime(day, QTime(10, 45, 7), Qt::LocalTime) << u"msg"_s << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
     QTest::newRow("milliseconds are cut, not rounded")
-        << QDateTime(day, QTime(13, 45, 7, 999), Qt::UTC) << u"msg"_s
-        << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
+        << QDateTime(day, QTime(13, 45, 7, 999), Qt::UTC) << u"msg"_s << QByteArray("2024-05-01 13:45:07 +0000 msg\n");
     QTest::newRow("empty message") << QDateTime(day, QTime(13, 45, 7), Qt::UTC) << QString()
                                    << QByteArray("2024-05-01 13:45:07 +0000 \n");
     QTest::newRow("accented text is UTF-8")
         << QDateTime(day, QTime(13, 45, 7), Qt::UTC) << u"petición ubicación"_s
         << QByteArray("2024-05-01 13:45:07 +0000 petici\xc3\xb3n ubicaci\xc3\xb3n\n");
-    QTest::newRow("message unchanged") << QDateTime(day, QTime(13, 45, 7), Qt::UTC)
-                                       << u"push: llamada \"x\"\tok\\n"_s
+    QTest::newRow("message unchanged") << QDateTime(day, QTime(13, 45, 7), Qt::UTC) << u"push: llamada \"x\"\tok\\n"_s
                                        << QByteArray("2024-05-01 13:45:07 +0000 push: llamada \"x\"\tok\\n\n");
 }
 

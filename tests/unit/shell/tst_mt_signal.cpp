@@ -1,5 +1,5 @@
-#include "shell/shared_signals.h"
 #include "shell/mt_signal.h"
+#include "shell/shared_signals.h"
 
 #include <QString>
 #include <QTest>

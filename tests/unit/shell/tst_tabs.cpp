@@ -1,7 +1,7 @@
 #include "shell/console.h"
+#include "shell/perfil_scroll.h"
 #include "shell/shared_signals.h"
 #include "shell/tabs.h"
-#include "shell/perfil_scroll.h"
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -40,8 +40,8 @@ private:
 
 int countEndingWith(const QStringList &lines, const QString &suffix)
 {
-    return static_cast<int>(std::count_if(lines.cbegin(), lines.cend(),
-                                          [&](const QString &line) { return line.endsWith(suffix); }));
+    return static_cast<int>(
+        std::count_if(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.endsWith(suffix); }));
 }
 
 } // namespace
@@ -97,8 +97,8 @@ void TestTabs::tapOnTabItem()
     ProcessStateGuard guard;
     int perfilScrolls = 0;
     if (perfilScrollRegistered) {
-        ordalis::perfilScrollSlot() = std::make_shared<ordalis::PerfilScroll>(
-            ordalis::PerfilScroll{[&] { ++perfilScrolls; }});
+        ordalis::perfilScrollSlot() =
+            std::make_shared<ordalis::PerfilScroll>(ordalis::PerfilScroll{[&] { ++perfilScrolls; }});
     }
     Tabs tabs;
     if (from == 1)

@@ -23,13 +23,11 @@ void TestWindowGeometry::mtAjustarAlto_data()
     QTest::newRow("laptop screen") << QRectF(0, 80, 1440, 820) << 28.0 << 0.0 << QSizeF(445.5, 792)
                                    << QPointF(497.25, 80);
     // Side borders widen the frame, not the content; the frame stays centred.
-    QTest::newRow("with side borders") << QRectF(0, 80, 1440, 820) << 28.0 << 2.0
-                                       << QSizeF(445.5, 792) << QPointF(496.25, 80);
+    QTest::newRow("with side borders") << QRectF(0, 80, 1440, 820) << 28.0 << 2.0 << QSizeF(445.5, 792)
+                                       << QPointF(496.25, 80);
     QTest::newRow("second screen to the right")
-        << QRectF(1440, 0, 1920, 1050) << 28.0 << 0.0 << QSizeF(574.875, 1022)
-        << QPointF(1440 + 960 - 574.875 / 2, 0);
-    QTest::newRow("no title bar") << QRectF(0, 0, 900, 1600) << 0.0 << 0.0 << QSizeF(900, 1600)
-                                  << QPointF(0, 0);
+        << QRectF(1440, 0, 1920, 1050) << 28.0 << 0.0 << QSizeF(574.875, 1022) << QPointF(1440 + 960 - 574.875 / 2, 0);
+    QTest::newRow("no title bar") << QRectF(0, 0, 900, 1600) << 0.0 << 0.0 << QSizeF(900, 1600) << QPointF(0, 0);
     // The 375 x 500 minimum does not limit the computation.
     QTest::newRow("short screen") << QRectF(0, 0, 800, 400) << 28.0 << 0.0 << QSizeF(209.25, 372)
                                   << QPointF(295.375, 0);
