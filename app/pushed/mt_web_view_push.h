@@ -11,7 +11,9 @@ namespace ordalis {
 // further pages of its kind for its own qualifying links, hands the business
 // board over to the profile tab, and on its pop stops its page and reloads
 // the Explore tab when it was asked to.
-class MtWebViewPush : public PushedPage
+// The base is named with its namespace: the QML type registrar of Qt 6.4
+// drops an unqualified one, and the QML tooling then misses its properties.
+class MtWebViewPush : public ordalis::PushedPage
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,9 @@ namespace ordalis {
 // further pages of its kind even while covered, and its pop (by the back
 // control, a swipe or any other way) vibrates and reloads the profile tab
 // exactly once through mtVibrar.
-class PerfilPush : public PushedPage
+// The base is named with its namespace: the QML type registrar of Qt 6.4
+// drops an unqualified one, and the QML tooling then misses its properties.
+class PerfilPush : public ordalis::PushedPage
 {
     Q_OBJECT
     QML_ELEMENT

@@ -74,7 +74,8 @@ Item {
         asynchronous: true
         smooth: true
         mipmap: true
-        sourceSize: Qt.size(90, 90)
+        sourceSize.width: 90
+        sourceSize.height: 90
         onStatusChanged: if (status === Image.Error) failed()
     }
 }

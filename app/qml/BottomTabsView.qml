@@ -58,12 +58,18 @@ Item {
             Layout.fillHeight: true
             label: barState.exploreLabel
             selected: barState.currentIndex === 0
+            selectedColor: bar.selectedColor
+            unselectedColor: bar.unselectedColor
             onTapped: barState.tap(0)
+            // The icon reads this file's ids from inside its component,
+            // where the Qt 6.4 qmllint cannot follow them.
+            // qmllint disable unqualified
             icon: SearchIcon {
                 width: 33
                 height: 33
                 color: barState.currentIndex === 0 ? bar.selectedColor : bar.unselectedColor
             }
+            // qmllint enable unqualified
         }
 
         TabItem {
@@ -72,12 +78,18 @@ Item {
             Layout.fillHeight: true
             label: barState.profileLabel
             selected: barState.currentIndex === 1
+            selectedColor: bar.selectedColor
+            unselectedColor: bar.unselectedColor
             onTapped: barState.tap(1)
+            // The icon reads this file's ids from inside its component,
+            // where the Qt 6.4 qmllint cannot follow them.
+            // qmllint disable unqualified
             icon: AvatarCircle {
                 objectName: "avatarCircle"
                 tabState: barState
                 selected: barState.currentIndex === 1
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -85,6 +97,8 @@ Item {
         id: item
         property string label
         property bool selected
+        property color selectedColor
+        property color unselectedColor
         property Component icon
         signal tapped()
 
@@ -106,7 +120,7 @@ Item {
                 text: item.label
                 font.pixelSize: 12
                 font.weight: item.selected ? Font.DemiBold : Font.Normal
-                color: item.selected ? bar.selectedColor : bar.unselectedColor
+                color: item.selected ? item.selectedColor : item.unselectedColor
             }
         }
 

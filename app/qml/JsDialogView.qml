@@ -40,7 +40,9 @@ Popup {
         JsDialogs.answer(accepted, field.text)
     }
 
-    contentItem: ColumnLayout {
+    // The field's id makes the content immediate rather than deferred: the
+    // dialog's own functions reach it.
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 0
 
         Text {

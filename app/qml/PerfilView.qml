@@ -32,8 +32,10 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: controller.offline
+        // The handler reads this file's ids from inside the component,
+        // where the Qt 6.4 qmllint cannot follow them.
         sourceComponent: NoInternetView {
-            onRetryRequested: controller.retryTap()
+            onRetryRequested: controller.retryTap() // qmllint disable unqualified
         }
     }
 

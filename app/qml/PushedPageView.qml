@@ -33,11 +33,13 @@ Item {
         when: page.controller !== null
     }
 
+    // popPage is the app navigator's own function (MyApp.qml); qmllint only
+    // sees the attached view as a plain StackView.
     Connections {
         target: page.controller
         function onPopRequested() {
             if (page.StackView.view)
-                page.StackView.view.popPage(page)
+                page.StackView.view.popPage(page) // qmllint disable type
         }
     }
 
@@ -125,7 +127,7 @@ Item {
                 if (active)
                     return
                 if (SwipeBack.shouldPop(offset, page.width, velocity))
-                    page.StackView.view.popPage(page)
+                    page.StackView.view.popPage(page) // qmllint disable type
                 else
                     springBack.start()
                 offset = 0
@@ -183,9 +185,13 @@ Item {
         width: 24
         height: 24
 
+        // The spokes read the spinner's id from inside the delegate,
+        // where the Qt 6.4 qmllint cannot follow it.
+        // qmllint disable unqualified
         Repeater {
             model: 12
             Rectangle {
+                id: spoke
                 required property int index
                 x: spinner.width / 2 - width / 2
                 y: 0
@@ -197,10 +203,11 @@ Item {
                 transform: Rotation {
                     origin.x: 1.25
                     origin.y: spinner.height / 2
-                    angle: -index * 30
+                    angle: -spoke.index * 30
                 }
             }
         }
+        // qmllint enable unqualified
 
         RotationAnimator on rotation {
             running: spinner.visible

@@ -43,7 +43,8 @@ Item {
             }
         }
 
-        contentItem: ColumnLayout {
+        // Built at once rather than deferred: the sheet's height follows it by id.
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             id: content
             spacing: 0
 
@@ -154,6 +155,7 @@ Item {
             }
 
             Button {
+                id: cancel
                 objectName: "shareCancel"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
@@ -165,15 +167,15 @@ Item {
                 font.weight: Font.DemiBold
                 onClicked: AppShareSheet.close()
                 contentItem: Text {
-                    text: parent.text
-                    font: parent.font
+                    text: cancel.text
+                    font: cancel.font
                     color: "#E3120B"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
                     radius: 12
-                    color: parent.down ? "#E5E5EA" : "#F2F2F7"
+                    color: cancel.down ? "#E5E5EA" : "#F2F2F7"
                 }
             }
         }

@@ -19,7 +19,9 @@ WebEngineView {
     settings.localContentCanAccessRemoteUrls: false
     settings.focusOnNavigationEnabled: false
 
-    Component.onCompleted: userScripts.collection = adapter.userScripts()
+    // Qt 6.4's WebEngine type description leaves out the type of userScripts,
+    // so what is read through it cannot be checked.
+    Component.onCompleted: userScripts.collection = adapter.userScripts() // qmllint disable type
 
     Binding {
         target: view.adapter
@@ -45,7 +47,7 @@ WebEngineView {
 
     Connections {
         target: view.adapter
-        function onChannelsChanged() { view.userScripts.collection = view.adapter.userScripts() }
+        function onChannelsChanged() { view.userScripts.collection = view.adapter.userScripts() } // qmllint disable type
         function onLoadRequested(url) { view.url = url }
         function onReloadRequested() { view.reload() }
         function onScriptRequested(id, source) {

@@ -17,7 +17,9 @@ namespace ordalis {
 // session changes, opens notification links, and feeds the shared avatar
 // state from its page's messages. The offline screen and the loading cover
 // are the shared TabPage's.
-class Perfil : public TabPage
+// The base is named with its namespace: the QML type registrar of Qt 6.4
+// drops an unqualified one, and the QML tooling then misses its properties.
+class Perfil : public ordalis::TabPage
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,9 @@ namespace ordalis {
 // view (outside, pushed above the tabs, or in place), runs the page scripts
 // after each load and resolves the user's last mode from the first finished
 // load. The offline screen and the loading cover are the shared TabPage's.
-class WebViewPage : public TabPage, protected RouteAware
+// The base is named with its namespace: the QML type registrar of Qt 6.4
+// drops an unqualified one, and the QML tooling then misses its properties.
+class WebViewPage : public ordalis::TabPage, protected RouteAware
 {
     Q_OBJECT
     QML_ELEMENT
