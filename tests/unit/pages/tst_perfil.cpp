@@ -1,6 +1,6 @@
 // The profile tab page's controller, driven through a fake web view.
 
-#include "page_fakes.h"
+#include "tab_page_fixtures.h"
 
 #include "push/app_push.h"
 #include "shell/app_locale.h"
@@ -21,66 +21,10 @@ using namespace ordalis::test;
 
 namespace {
 
-const QString kOrigin = u"https://turnos.example"_s;
-
-QString at(const QString &path)
-{
-    return kOrigin + path;
-}
-
 QByteArray acceptLanguage()
 {
     return AppLocale::acceptLanguage().toUtf8();
 }
-
-// Messages of Qt's message handler (qDebug and friends) while it lives.
-struct DebugOutputCapture
-{
-    QStringList lines;
-    QtMessageHandler previous;
-    static inline QStringList *target = nullptr;
-
-    DebugOutputCapture()
-    {
-        target = &lines;
-        previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) { target->append(message); });
-    }
-    ~DebugOutputCapture()
-    {
-        qInstallMessageHandler(previous);
-        target = nullptr;
-    }
-};
-
-// A started profile page with fakes and recorded callbacks.
-struct PerfilFixture
-{
-    PageFakes fakes;
-    MtSignal<int> switchNegocioSignal{0};
-    MtSignal<int> retrySignal{0};
-    MtSignal<NullableString> urlDestinoSignal{std::nullopt};
-    MtSignal<int> sessionRefreshSignal{0};
-    QStringList calls; // "urlChange:<url>", "irExplorar"
-    std::function<void()> firstFrameTask;
-    std::unique_ptr<Perfil> page = std::make_unique<Perfil>();
-
-    PerfilFixture()
-    {
-        PerfilInputs inputs;
-        inputs.onUrlChange = [this](const QString &url) { calls.append(u"urlChange:"_s + url); };
-        inputs.switchNegocioSignal = &switchNegocioSignal;
-        inputs.retrySignal = &retrySignal;
-        inputs.onIrExplorar = [this] { calls.append(u"irExplorar"_s); };
-        inputs.urlDestinoSignal = &urlDestinoSignal;
-        inputs.sessionRefreshSignal = &sessionRefreshSignal;
-        inputs.afterFirstFrame = [this](QObject *context, std::function<void()> task) {
-            QCOMPARE(context, static_cast<QObject *>(page.get()));
-            firstFrameTask = std::move(task);
-        };
-        page->start(std::move(inputs), &fakes.view, fakes.services());
-    }
-};
 
 } // namespace
 
@@ -285,19 +229,6 @@ private slots:
         QCOMPARE(f.fakes.connectivity.calls, 2);
     }
 
-    void offlineTwiceBlocksTheNavigation()
-    {
-        PerfilFixture f;
-        f.fakes.connectivity.answers = {{u"none"_s}, {u"none"_s}};
-        ConsoleCapture console;
-        const QString address = at(u"/perfil/"_s);
-        QVERIFY(!f.page->navigationRequested(QUrl(address), true));
-        QTRY_VERIFY_WITH_TIMEOUT(f.page->offline(), 3000);
-        QVERIFY(!f.page->loading());
-        QCOMPARE(console.lines().last(), u"[MT PERFIL] NAV BLOCKED (sin internet): "_s + address);
-        QCOMPARE(f.fakes.view.loads.size(), 1);
-    }
-
     void everyFinishIsReportedAndRunsTheProfileScripts()
     {
         PerfilFixture f;
@@ -332,33 +263,6 @@ private slots:
                  scripts::styleSheet(StyleVariant::B));
         QVERIFY(f.fakes.view.pending.isEmpty());
         QVERIFY(!f.fakes.view.scripts.contains(scripts::avatarProbe()));
-    }
-
-    void resourceErrors_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("offline");
-        QTest::newRow("frame load interrupted") << 102 << false;
-        QTest::newRow("cancelled") << -999 << false;
-        QTest::newRow("no internet") << -1009 << true;
-    }
-
-    void resourceErrors()
-    {
-        QFETCH(int, code);
-        QFETCH(bool, offline);
-        PerfilFixture f;
-        ConsoleCapture console;
-        const QString address = at(u"/perfil/"_s);
-        f.page->resourceError(code, u"descripcion"_s, true, QUrl(address));
-        QCOMPARE(console.lines(), QStringList{u"[MT PERFIL] WEB ERROR: %1 isForMainFrame=true"_s.arg(code)});
-        QCOMPARE(f.page->offline(), offline);
-
-        // A finish of the failed address keeps the offline screen.
-        f.page->pageFinished(QUrl(address));
-        QCOMPARE(f.page->offline(), offline);
-        f.page->pageFinished(QUrl(at(u"/tablero/"_s)));
-        QVERIFY(!f.page->offline());
     }
 
     void mtLogMessages_data()
@@ -462,16 +366,6 @@ private slots:
         for (qsizetype i = 0; i < lines.size(); ++i)
             QVERIFY2(console.lines()[i].endsWith(lines[i]), qPrintable(console.lines()[i]));
         QCOMPARE(mtPushTelefono().value_or(QString()), telefono);
-    }
-
-    void mtHaptic()
-    {
-        PerfilFixture f;
-        f.page->channelMessage(u"MTHAPTIC"_s, u" Heavy "_s);
-        f.page->channelMessage(u"MTHAPTIC"_s, u"selection"_s);
-        f.page->channelMessage(u"MTHAPTIC"_s, u""_s);
-        QCOMPARE(f.fakes.haptics.played,
-                 (QList<HapticKind>{HapticKind::HeavyImpact, HapticKind::SelectionClick, HapticKind::LightImpact}));
     }
 
     // The profile tab shares quietly: nothing logged, the sheet gets the
@@ -621,16 +515,6 @@ private slots:
         QVERIFY(!answers[0].accepted);
         QVERIFY(console.lines().isEmpty());
         QVERIFY(debugOutput.lines.isEmpty());
-    }
-
-    void renderProcessGoneShowsTheOfflineScreen()
-    {
-        PerfilFixture f;
-        ConsoleCapture console;
-        f.page->renderProcessGone(u"killed"_s);
-        QCOMPARE(console.lines(), QStringList{u"[MT PERFIL] WEB PROCESS TERMINADO: killed"_s});
-        QVERIFY(f.page->offline());
-        QVERIFY(!f.page->loading());
     }
 };
 

@@ -1,7 +1,7 @@
 // The Explore tab page's controller, driven through a fake web view.
 
-#include "page_fakes.h"
 #include "route_stack.h"
+#include "tab_page_fixtures.h"
 
 #include "push/app_push.h"
 #include "shell/avatar_state.h"
@@ -18,46 +18,6 @@
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 using namespace ordalis::test;
-
-namespace {
-
-const QString kOrigin = u"https://turnos.example"_s;
-
-QString at(const QString &path)
-{
-    return kOrigin + path;
-}
-
-// A started Explore page with fakes and recorded callbacks.
-struct ExploreFixture
-{
-    PageFakes fakes;
-    MtSignal<int> retrySignal{0};
-    MtSignal<int> scrollTopSignal{0};
-    QStringList calls; // "urlChange:<url>", "switchNegocio", "modoInicialResuelto", "irPerfil"
-    std::unique_ptr<WebViewPage> page = std::make_unique<WebViewPage>();
-
-    ExploreFixture()
-    {
-        WebViewPageInputs inputs;
-        inputs.onUrlChange = [this](const QString &url) { calls.append(u"urlChange:"_s + url); };
-        inputs.onSwitchNegocio = [this] { calls.append(u"switchNegocio"_s); };
-        inputs.retrySignal = &retrySignal;
-        inputs.onModoInicialResuelto = [this] { calls.append(u"modoInicialResuelto"_s); };
-        inputs.scrollTopSignal = &scrollTopSignal;
-        inputs.onIrPerfil = [this] { calls.append(u"irPerfil"_s); };
-        page->start(std::move(inputs), &fakes.view, fakes.services());
-    }
-
-    // Answers the three after-finish scripts of every waiting finish.
-    void answerFinishScripts()
-    {
-        while (!fakes.view.pending.isEmpty() && fakes.view.pending.first().source != scripts::ultimoModoRead())
-            fakes.view.answerNext();
-    }
-};
-
-} // namespace
 
 class TestWebViewPage : public QObject
 {
@@ -186,23 +146,6 @@ private slots:
         // ...but the next one is.
         QVERIFY(f.page->navigationRequested(url, true));
         QCOMPARE(f.fakes.connectivity.calls, 3);
-    }
-
-    void offlineTwiceBlocksTheNavigation()
-    {
-        ExploreFixture f;
-        f.fakes.connectivity.answers = {{u"none"_s}, {u"none"_s}};
-        ConsoleCapture console;
-        const QString address = at(u"/negocio/12"_s);
-
-        QVERIFY(!f.page->navigationRequested(QUrl(address), true));
-        QVERIFY(f.page->loading());
-        QTRY_VERIFY_WITH_TIMEOUT(f.page->offline(), 3000);
-        QVERIFY(!f.page->loading());
-        QCOMPARE(logMessages(console).mid(2),
-                 (QStringList{u"CONNECTIVITY 2: [none]"_s, u"NAV BLOCKED (sin internet): "_s + address}));
-        QCOMPARE(f.fakes.view.loads.size(), 1); // only the first load of creation
-        QVERIFY(f.fakes.navigator.pushes.isEmpty());
     }
 
     void offlineFrameNavigationIsNotReissuedInTheMainFrame()
@@ -342,66 +285,6 @@ private slots:
         QCOMPARE(f.calls, (QStringList{u"modoInicialResuelto"_s, u"urlChange:"_s + at(u"/"_s)}));
     }
 
-    void failedAddressKeepsTheOfflineScreenOnItsOwnFinish()
-    {
-        ExploreFixture f;
-        const QString failed = at(u"/"_s);
-        f.page->pageStarted(QUrl(failed));
-        f.page->resourceError(-1009, u"sin conexion"_s, true, QUrl(failed));
-        QVERIFY(f.page->offline());
-        QVERIFY(!f.page->loading()); // no finish follows a failed load here
-
-        f.page->pageFinished(QUrl(failed));
-        QVERIFY(f.page->offline());
-        QVERIFY(!f.page->loading());
-
-        // The failed address is forgotten after that finish.
-        f.page->pageFinished(QUrl(failed));
-        QVERIFY(!f.page->offline());
-    }
-
-    void finishOfAnotherAddressClearsTheOfflineScreen()
-    {
-        ExploreFixture f;
-        f.page->resourceError(-1004, u"no se pudo conectar"_s, true, QUrl(at(u"/a"_s)));
-        f.page->pageFinished(QUrl(at(u"/b"_s)));
-        QVERIFY(!f.page->offline());
-    }
-
-    void resourceErrors_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("offline");
-        QTest::newRow("frame load interrupted") << 102 << false;
-        QTest::newRow("cancelled") << -999 << false;
-        QTest::newRow("no internet") << -1009 << true;
-        QTest::newRow("engine failure") << -105 << true;
-    }
-
-    void resourceErrors()
-    {
-        QFETCH(int, code);
-        QFETCH(bool, offline);
-        ExploreFixture f;
-        ConsoleCapture console;
-        f.page->resourceError(code, u"algo fallo"_s, false, QUrl(at(u"/x"_s)));
-        QCOMPARE(logMessages(console), QStringList{u"WEB ERROR: %1 algo fallo isForMainFrame=false"_s.arg(code)});
-        QCOMPARE(f.page->offline(), offline);
-        QVERIFY(f.page->loading());
-    }
-
-    void renderProcessGoneShowsTheOfflineScreen()
-    {
-        ExploreFixture f;
-        ConsoleCapture console;
-        f.page->renderProcessGone(u"crashed"_s);
-        QCOMPARE(logMessages(console), QStringList{u"WEB PROCESS TERMINADO: crashed"_s});
-        QVERIFY(f.page->offline());
-        QVERIFY(!f.page->loading());
-        QCOMPARE(f.fakes.view.loads.size(), 1);
-        QCOMPARE(f.fakes.view.reloads, 0);
-    }
-
     void mtLogMessages_data()
     {
         QTest::addColumn<QString>("message");
@@ -486,46 +369,6 @@ private slots:
         QVERIFY(logMessages(console).first().size() > QStringLiteral("MTPUSH parse error: ").size());
     }
 
-    void mtHaptic_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<HapticKind>("kind");
-        QTest::newRow("medium in capitals with blanks") << u"  MEDIUM "_s << HapticKind::MediumImpact;
-        QTest::newRow("heavy") << u"heavy"_s << HapticKind::HeavyImpact;
-        QTest::newRow("selection") << u"selection"_s << HapticKind::SelectionClick;
-        QTest::newRow("unknown word") << u"boom"_s << HapticKind::LightImpact;
-    }
-
-    void mtHaptic()
-    {
-        QFETCH(QString, type);
-        QFETCH(HapticKind, kind);
-        ExploreFixture f;
-        f.page->channelMessage(u"MTHAPTIC"_s, type);
-        QCOMPARE(f.fakes.haptics.played, QList<HapticKind>{kind});
-    }
-
-    void retryThroughTheSharedSignal()
-    {
-        ExploreFixture f;
-        f.fakes.connectivity.answers = {{u"none"_s}, {u"none"_s}};
-        f.page->navigationRequested(QUrl(at(u"/"_s)), true);
-        QTRY_VERIFY_WITH_TIMEOUT(f.page->offline(), 3000);
-
-        int retries = 0;
-        ScopedListener<int> otherPage(f.retrySignal, [&] { ++retries; });
-        f.page->retryTap();
-        QCOMPARE(retries, 1);
-        QVERIFY(!f.page->offline());
-        QVERIFY(f.page->reloading());
-        QCOMPARE(f.fakes.view.loads.size(), 2);
-        QCOMPARE(f.fakes.view.loads.last().url, QUrl(kOrigin));
-        QVERIFY(f.fakes.view.loads.last().acceptLanguage.isEmpty());
-
-        f.page->pageFinished(QUrl(at(u"/"_s)));
-        QVERIFY(!f.page->reloading());
-    }
-
     void scrollToTopSignal()
     {
         ExploreFixture f;
@@ -534,23 +377,6 @@ private slots:
         QCOMPARE(logMessages(console), QStringList{u"SCROLL TOP: senal recibida en WebViewPage"_s});
         QCOMPARE(f.fakes.view.scriptsWithoutResult, QStringList{scripts::exploreScrollTop()});
         QVERIFY(f.fakes.view.pending.isEmpty());
-    }
-
-    void reloadCallbackOfAPushedPage()
-    {
-        ExploreFixture f;
-        f.page->navigationRequested(QUrl(at(u"/reserva?mt_reload_padre=1"_s)), true);
-        QCOMPARE(f.fakes.navigator.pushes.size(), 1);
-        const std::function<void()> reload = f.fakes.navigator.pushes.first().onRecargarPadre;
-        QVERIFY(reload);
-
-        reload();
-        QVERIFY(f.page->reloading());
-        QCOMPARE(f.fakes.view.reloads, 1);
-
-        f.page.reset();
-        reload(); // the pushed page outlived its tab page
-        QCOMPARE(f.fakes.view.reloads, 1);
     }
 
     void scriptDialogs_data()

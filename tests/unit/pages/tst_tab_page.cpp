@@ -1,0 +1,296 @@
+// The core both tab pages share (offline screen, loading cover, failed loads,
+// dead renderers, retry, reload from a pushed page, haptics), run for each
+// page through its own log.
+
+#include "tab_page_fixtures.h"
+
+#include "shell/console.h"
+#include "shell/service_config.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::test;
+
+namespace {
+
+enum class Kind { Explore, Perfil };
+
+std::unique_ptr<TabPageFixture> startPage(Kind kind)
+{
+    if (kind == Kind::Explore)
+        return std::make_unique<ExploreFixture>();
+    return std::make_unique<PerfilFixture>();
+}
+
+// True when every captured line went to the page's own log.
+bool allInPageLog(Kind kind, const ConsoleCapture &console)
+{
+    for (const QString &line : console.lines()) {
+        const bool perfilLine = line.startsWith("[MT PERFIL] "_L1);
+        const bool appLine = line.startsWith(u'[') && line.contains("] [MT] "_L1);
+        if (kind == Kind::Perfil ? !perfilLine : !appLine)
+            return false;
+    }
+    return true;
+}
+
+// Every test of this file runs once for each page.
+void addKindRows(const std::function<void(const char *, Kind)> &row)
+{
+    row("explore", Kind::Explore);
+    row("perfil", Kind::Perfil);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestTabPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(setServiceOrigin(kOrigin)); }
+
+    void resourceErrors_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("offline");
+
+        const QString explore = u"WEB ERROR: %1 algo fallo isForMainFrame=%2"_s;
+        const QString perfil = u"WEB ERROR: %1 isForMainFrame=%2"_s;
+        QTest::newRow("explore frame load interrupted")
+            << Kind::Explore << 102 << false << explore.arg(102).arg(u"false"_s) << false;
+        QTest::newRow("explore cancelled")
+            << Kind::Explore << -999 << false << explore.arg(-999).arg(u"false"_s) << false;
+        QTest::newRow("explore no internet in a frame")
+            << Kind::Explore << -1009 << false << explore.arg(-1009).arg(u"false"_s) << true;
+        QTest::newRow("explore engine failure")
+            << Kind::Explore << -105 << false << explore.arg(-105).arg(u"false"_s) << true;
+        QTest::newRow("explore main frame")
+            << Kind::Explore << -1009 << true << explore.arg(-1009).arg(u"true"_s) << true;
+        QTest::newRow("perfil frame load interrupted")
+            << Kind::Perfil << 102 << true << perfil.arg(102).arg(u"true"_s) << false;
+        QTest::newRow("perfil cancelled") << Kind::Perfil << -999 << true << perfil.arg(-999).arg(u"true"_s) << false;
+        QTest::newRow("perfil no internet")
+            << Kind::Perfil << -1009 << true << perfil.arg(-1009).arg(u"true"_s) << true;
+        QTest::newRow("perfil no internet in a frame")
+            << Kind::Perfil << -1009 << false << perfil.arg(-1009).arg(u"false"_s) << true;
+    }
+
+    void resourceErrors()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, code);
+        QFETCH(bool, mainFrame);
+        QFETCH(QString, line);
+        QFETCH(bool, offline);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        ConsoleCapture console;
+        const QString failed = at(u"/x"_s);
+
+        page.resourceError(code, u"algo fallo"_s, mainFrame, QUrl(failed));
+        QCOMPARE(logMessages(console), QStringList{line});
+        QVERIFY(allInPageLog(kind, console));
+        QCOMPARE(page.offline(), offline);
+        // No finish follows a failed main-frame load here, so the loading
+        // cover goes with it; a frame's failure leaves the page loading.
+        QCOMPARE(page.loading(), !(offline && mainFrame));
+
+        // A finish of the failed address keeps the offline screen...
+        page.pageFinished(QUrl(failed));
+        QCOMPARE(page.offline(), offline);
+        QVERIFY(!page.loading());
+        // ...which is forgotten after that finish.
+        page.pageFinished(QUrl(failed));
+        QVERIFY(!page.offline());
+    }
+
+    void finishOfAnotherAddressClearsTheOfflineScreen_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        addKindRows([](const char *name, Kind kind) { QTest::newRow(name) << kind; });
+    }
+
+    void finishOfAnotherAddressClearsTheOfflineScreen()
+    {
+        QFETCH(Kind, kind);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        page.pageStarted(QUrl(at(u"/a"_s)));
+        page.resourceError(-1004, u"no se pudo conectar"_s, true, QUrl(at(u"/a"_s)));
+        QVERIFY(page.offline());
+        page.pageFinished(QUrl(at(u"/b"_s)));
+        QVERIFY(!page.offline());
+        QCOMPARE(page.currentUrl(), at(u"/b"_s));
+    }
+
+    void renderProcessGoneShowsTheOfflineScreen_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        addKindRows([](const char *name, Kind kind) { QTest::newRow(name) << kind; });
+    }
+
+    void renderProcessGoneShowsTheOfflineScreen()
+    {
+        QFETCH(Kind, kind);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        ConsoleCapture console;
+        page.renderProcessGone(u"crashed"_s);
+        QCOMPARE(logMessages(console), QStringList{u"WEB PROCESS TERMINADO: crashed"_s});
+        QVERIFY(allInPageLog(kind, console));
+        QVERIFY(page.offline());
+        QVERIFY(!page.loading());
+        // No automatic reload: a page that keeps crashing cannot loop.
+        QCOMPARE(f->fakes.view.loads.size(), 1);
+        QCOMPARE(f->fakes.view.reloads, 0);
+    }
+
+    void offlineTwiceBlocksTheNavigation_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("explore") << Kind::Explore << at(u"/negocio/12"_s);
+        QTest::newRow("perfil") << Kind::Perfil << at(u"/perfil/"_s);
+    }
+
+    void offlineTwiceBlocksTheNavigation()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, address);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        f->fakes.connectivity.answers = {{u"none"_s}, {u"none"_s}};
+        ConsoleCapture console;
+
+        QVERIFY(!page.navigationRequested(QUrl(address), true));
+        QVERIFY(page.loading());
+        QTRY_VERIFY_WITH_TIMEOUT(page.offline(), 3000);
+        QVERIFY(!page.loading());
+        QCOMPARE(logMessages(console).mid(2),
+                 (QStringList{u"CONNECTIVITY 2: [none]"_s, u"NAV BLOCKED (sin internet): "_s + address}));
+        QVERIFY(allInPageLog(kind, console));
+        QCOMPARE(f->fakes.view.loads.size(), 1); // only the first load of creation
+        QVERIFY(f->fakes.navigator.pushes.isEmpty());
+    }
+
+    void retryThroughTheSharedSignal_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QUrl>("retryUrl");
+        QTest::newRow("explore loads the start page") << Kind::Explore << QUrl(kOrigin);
+        QTest::newRow("perfil loads the running appointments") << Kind::Perfil << QUrl(at(u"/perfil/#encurso"_s));
+    }
+
+    void retryThroughTheSharedSignal()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QUrl, retryUrl);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        page.resourceError(-1009, QString(), true, QUrl(at(u"/"_s)));
+        QVERIFY(page.offline());
+
+        int retries = 0;
+        ScopedListener<int> otherPage(f->retrySignal, [&] { ++retries; });
+        page.retryTap();
+        QCOMPARE(retries, 1);
+        QVERIFY(!page.offline());
+        QVERIFY(page.reloading());
+        QCOMPARE(f->fakes.view.loads.size(), 2);
+        QCOMPARE(f->fakes.view.loads.last().url, retryUrl);
+        QVERIFY(f->fakes.view.loads.last().acceptLanguage.isEmpty());
+
+        page.pageFinished(retryUrl);
+        QVERIFY(!page.reloading());
+    }
+
+    void retryListenerGoesWithThePage_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        addKindRows([](const char *name, Kind kind) { QTest::newRow(name) << kind; });
+    }
+
+    void retryListenerGoesWithThePage()
+    {
+        QFETCH(Kind, kind);
+        const auto f = startPage(kind);
+        QCOMPARE(f->retrySignal.listenerCount(), 1u);
+        f->dispose();
+        QCOMPARE(f->retrySignal.listenerCount(), 0u);
+        f->retrySignal.bump(); // nobody left to hear it
+        QCOMPARE(f->fakes.view.loads.size(), 1);
+    }
+
+    void reloadCallbackOfAPushedPage_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("explore") << Kind::Explore << at(u"/reserva?mt_reload_padre=1"_s);
+        QTest::newRow("perfil") << Kind::Perfil << at(u"/turno/9?mt_reload_padre=1"_s);
+    }
+
+    void reloadCallbackOfAPushedPage()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, address);
+        const auto f = startPage(kind);
+        QVERIFY(!f->tabPage().navigationRequested(QUrl(address), true));
+        QCOMPARE(f->fakes.navigator.pushes.size(), 1);
+        const std::function<void()> reload = f->fakes.navigator.pushes.first().onRecargarPadre;
+        QVERIFY(reload);
+
+        reload();
+        QVERIFY(f->tabPage().reloading());
+        QCOMPARE(f->fakes.view.reloads, 1);
+
+        f->dispose();
+        reload(); // the pushed page outlived its tab page
+        QCOMPARE(f->fakes.view.reloads, 1);
+    }
+
+    void mtHaptic_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<HapticKind>("played");
+        const struct
+        {
+            const char *name;
+            QString type;
+            HapticKind kind;
+        } cases[] = {
+            {"medium in capitals with blanks", u"  MEDIUM "_s, HapticKind::MediumImpact},
+            {"heavy with blanks", u" Heavy "_s, HapticKind::HeavyImpact},
+            {"selection", u"selection"_s, HapticKind::SelectionClick},
+            {"unknown word", u"boom"_s, HapticKind::LightImpact},
+            {"empty", QString(), HapticKind::LightImpact},
+        };
+        for (const auto &c : cases) {
+            addKindRows(
+                [&](const char *page, Kind kind) { QTest::addRow("%s %s", page, c.name) << kind << c.type << c.kind; });
+        }
+    }
+
+    void mtHaptic()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, type);
+        QFETCH(HapticKind, played);
+        const auto f = startPage(kind);
+        f->tabPage().channelMessage(u"MTHAPTIC"_s, type);
+        QCOMPARE(f->fakes.haptics.played, QList<HapticKind>{played});
+    }
+};
+
+QTEST_MAIN(TestTabPage)
+#include "tst_tab_page.moc"
