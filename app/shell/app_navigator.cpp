@@ -12,12 +12,6 @@ AppNavigator &AppNavigator::instance()
     return *navigator;
 }
 
-AppNavigator *AppNavigator::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 bool AppNavigator::tabsAreTopMost() const
 {
     return m_depth <= 1 && !JsDialogs::instance().isOpen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/page_navigator.h"
+#include "qml_singleton.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,7 +36,7 @@ public:
     };
 
     static AppNavigator &instance();
-    static AppNavigator *create(QQmlEngine *, QJSEngine *);
+    static AppNavigator *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     bool tabsAreTopMost() const override;
     void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,

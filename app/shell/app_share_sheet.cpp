@@ -86,12 +86,6 @@ AppShareSheet &AppShareSheet::instance()
     return *sheet;
 }
 
-AppShareSheet *AppShareSheet::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 ShareSheet &systemShareSheet()
 {
     return AppShareSheet::instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/share_sheet.h"
+#include "qml_singleton.h"
 
 #include <QObject>
 #include <QString>
@@ -47,7 +48,7 @@ public:
     Q_ENUM(Label)
 
     static AppShareSheet &instance();
-    static AppShareSheet *create(QQmlEngine *, QJSEngine *);
+    static AppShareSheet *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     void shareUri(const QUrl &uri, const QRectF &sharePositionOrigin, Done done) override;
     void shareFiles(const QStringList &paths, const QRectF &sharePositionOrigin, Done done) override;

@@ -10,12 +10,6 @@ JsDialogs &JsDialogs::instance()
     return *dialogs;
 }
 
-JsDialogs *JsDialogs::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 void JsDialogs::present(const JsDialogRequest &request, bool enterAccepts,
                         std::function<void(const JsDialogAnswer &)> reply)
 {

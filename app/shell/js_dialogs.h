@@ -2,6 +2,7 @@
 
 #include "platform/page_navigator.h"
 #include "platform/web_view_commands.h"
+#include "qml_singleton.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,7 @@ public:
     Q_ENUM(Kind)
 
     static JsDialogs &instance();
-    static JsDialogs *create(QQmlEngine *, QJSEngine *);
+    static JsDialogs *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     void present(const JsDialogRequest &request, bool enterAccepts,
                  std::function<void(const JsDialogAnswer &)> reply) override;

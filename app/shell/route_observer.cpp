@@ -35,12 +35,6 @@ RouteObserver &RouteObserver::instance()
     return *observer;
 }
 
-RouteObserver *RouteObserver::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 RouteObserver &routeObserver()
 {
     return RouteObserver::instance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qml_singleton.h"
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -40,7 +41,7 @@ class RouteObserver : public QObject
 
 public:
     static RouteObserver &instance();
-    static RouteObserver *create(QQmlEngine *, QJSEngine *);
+    static RouteObserver *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     // Reports from the navigator. previous is the route below (null for the
     // first route).
