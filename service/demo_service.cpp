@@ -77,6 +77,8 @@ std::optional<RequestInfo> DemoService::parse(const QHttpServerRequest &request)
     info.cookies = HttpCookies::parseCookieHeader(headerValue(request, "Cookie"));
     if (info.method == Method::Post)
         info.form = FormFields::parse(request.body());
+    info.userAgent = headerValue(request, "User-Agent");
+    info.acceptLanguage = headerValue(request, "Accept-Language");
     // A path that climbs out of its folder or hides a NUL is never valid.
     if (!info.path.startsWith(u'/') || hasDotSegment(info.path) || info.path.contains(QChar(0)))
         return std::nullopt;
@@ -112,6 +114,10 @@ void DemoService::missingHandler(const QHttpServerRequest &request, QTcpSocket *
 
 HttpReply DemoService::route(const RequestInfo &request)
 {
+    // The test endpoints that read or reset the records are not recorded.
+    static const QStringList unrecorded = {u"/__test/posts"_s, u"/__test/headers"_s, u"/__test/reset"_s};
+    if (!unrecorded.contains(request.path))
+        m_headers.record(request.path, request.userAgent, request.acceptLanguage);
     if (request.path.startsWith(u"/static/"))
         return staticFile(request);
     if (request.path.startsWith(u"/__test/"))
@@ -149,17 +155,53 @@ HttpReply DemoService::pushEndpoint(const RequestInfo &request)
 }
 
 // Test-only endpoints, for the integration tests of the shell:
-//   GET  /__test/posts  the form posts received by the push endpoints (JSON)
-//   POST /__test/reset  forgets them
+//   GET  /__test/posts    the form posts received by the push endpoints (JSON)
+//   GET  /__test/headers  the shell's headers of every other request (JSON)
+//   POST /__test/reset    forgets both
+//   GET  /__test/status?code=N[&body=TEXT]  an error answer, N in 400..599
+//   GET  /__test/redirect?to=ADDRESS        a redirect (ADDRESS: a path, or an http(s) address)
 HttpReply DemoService::testEndpoint(const RequestInfo &request)
 {
     if (request.path == u"/__test/posts" && request.isRead())
         return HttpReply::json(m_posts.toJson()).withHeader("Cache-Control", "no-store");
+    if (request.path == u"/__test/headers" && request.isRead())
+        return HttpReply::json(m_headers.toJson()).withHeader("Cache-Control", "no-store");
     if (request.path == u"/__test/reset" && request.isPost()) {
         m_posts.clear();
+        m_headers.clear();
         return HttpReply::plainText("ok");
     }
+    if (request.path == u"/__test/status" && request.isRead())
+        return statusAnswer(request);
+    if (request.path == u"/__test/redirect" && request.isRead())
+        return redirectAnswer(request);
     return m_site.notFound();
+}
+
+HttpReply DemoService::statusAnswer(const RequestInfo &request)
+{
+    bool ok = false;
+    const int code = request.queryValue(u"code"_s).toInt(&ok);
+    if (!ok || code < 400 || code > 599)
+        return HttpReply::plainText("code debe ser un entero entre 400 y 599", Status::BadRequest);
+    const QString body = request.queryValue(u"body"_s);
+    HttpReply reply = HttpReply::html(body.isEmpty() ? QByteArray()
+                                                     : "<!doctype html><title>" + body.toHtmlEscaped().toUtf8()
+                                                           + "</title><h1>" + body.toHtmlEscaped().toUtf8() + "</h1>",
+                                      Status(code));
+    return reply.withHeader("Cache-Control", "no-store");
+}
+
+HttpReply DemoService::redirectAnswer(const RequestInfo &request)
+{
+    const QString to = request.queryValue(u"to"_s);
+    const QUrl target(to, QUrl::StrictMode);
+    const bool path = to.startsWith(u'/') && !to.startsWith(u"//"_s);
+    const bool web = target.isValid() && (target.scheme() == u"http"_s || target.scheme() == u"https"_s);
+    if (!path && !web)
+        return HttpReply::plainText("to debe ser una ruta o una direccion http(s)", Status::BadRequest);
+    HttpReply reply = HttpReply::plainText("Found", Status::Found);
+    return reply.withHeader("Location", target.toEncoded()).withHeader("Cache-Control", "no-store");
 }
 
 // /slow?ms=N answers after N ms (at most maxSlowMs) without blocking other

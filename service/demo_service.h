@@ -1,6 +1,7 @@
 #pragma once
 
 #include "asset_source.h"
+#include "header_recorder.h"
 #include "http_reply.h"
 #include "post_recorder.h"
 #include "request_info.h"
@@ -43,12 +44,15 @@ private:
     HttpReply staticFile(const RequestInfo &request);
     HttpReply pushEndpoint(const RequestInfo &request);
     HttpReply testEndpoint(const RequestInfo &request);
+    static HttpReply statusAnswer(const RequestInfo &request);
+    static HttpReply redirectAnswer(const RequestInfo &request);
     void answerSlow(const RequestInfo &request, QTcpSocket *socket);
     void send(QTcpSocket *socket, const RequestInfo &request, const HttpReply &reply);
 
     AssetSource m_assets;
     SitePages m_site;
     PostRecorder m_posts;
+    HeaderRecorder m_headers;
     QPointer<QTcpServer> m_tcpServer;
     QString m_error;
 };

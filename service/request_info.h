@@ -16,6 +16,8 @@ struct RequestInfo
     QUrlQuery query;
     QHash<QByteArray, QByteArray> cookies;
     FormFields form; // the body of a form POST
+    QByteArray userAgent;
+    QByteArray acceptLanguage;
 
     bool isRead() const
     {

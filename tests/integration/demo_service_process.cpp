@@ -1,8 +1,14 @@
 #include "demo_service_process.h"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
+#include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +64,23 @@ quint16 DemoServiceProcess::freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+QJsonArray DemoServiceProcess::requests() const
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(m_origin + u"/__test/headers"_s))));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 3000))
+        return {};
+    return QJsonDocument::fromJson(reply->readAll()).array();
+}
+
+bool DemoServiceProcess::resetRecords() const
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(
+        network.post(QNetworkRequest(QUrl(m_origin + u"/__test/reset"_s)), QByteArray()));
+    return QTest::qWaitFor([&] { return reply->isFinished(); }, 3000) && reply->error() == QNetworkReply::NoError;
 }
 
 } // namespace ordalis::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QString>
 
@@ -23,6 +24,11 @@ public:
 
     // A port that nothing listens on right now.
     static quint16 freePort();
+
+    // The requests the service recorded since start or the last reset,
+    // oldest first: [{"path", "userAgent", "acceptLanguage"}, ...].
+    QJsonArray requests() const;
+    bool resetRecords() const;
 
 private:
     QProcess m_process;
