@@ -70,6 +70,9 @@ public:
 
     // Decides synchronously; true lets the view load the address in place.
     virtual bool navigationRequested(const QUrl &url, bool isMainFrame) = 0;
+    // A server redirect of a decided navigation points at a link that leaves
+    // the app; the view has refused it, the page opens it outside.
+    virtual void externalRedirect(const QUrl &url) = 0;
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;
     // code: 102 frame load interrupted, -999 cancelled, else the engine's code.

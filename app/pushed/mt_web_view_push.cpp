@@ -60,8 +60,8 @@ bool MtWebViewPush::navigationRequested(const QUrl &url, bool isMainFrame)
 {
     const QString target = addressOf(url);
     // First, so frames and covered pages open external links too.
-    if (mtEsLinkExterno(target)) {
-        mtAbrirExterno(target, *services().urlLauncher);
+    if (opensOutside(url, target)) {
+        mtAbrirExterno(target, *services().urlLauncher, &mtLog);
         return false;
     }
     // A covered page never pushes.

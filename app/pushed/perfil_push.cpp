@@ -23,8 +23,8 @@ QByteArray PerfilPush::firstLoadAcceptLanguage() const
 bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame)
 {
     const QString target = addressOf(url);
-    if (mtEsLinkExterno(target)) {
-        mtAbrirExterno(target, *services().urlLauncher);
+    if (opensOutside(url, target)) {
+        mtAbrirExterno(target, *services().urlLauncher, &perfil::mtLog);
         return false;
     }
     if (!isMainFrame)

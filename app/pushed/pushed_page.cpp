@@ -4,6 +4,7 @@
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
 #include "shell/system_page_services.h"
+#include "web/external_links.h"
 #include "web/js_dialog_answer.h"
 #include "web/sharing.h"
 
@@ -150,9 +151,16 @@ void PushedPage::rebuild()
     });
 }
 
+void PushedPage::externalRedirect(const QUrl &url)
+{
+    const QString target = addressOf(url);
+    log(u"REDIRECT EXTERNO: "_s + target);
+    mtAbrirExterno(target, *m_services.urlLauncher, m_log);
+}
+
 void PushedPage::pageStarted(const QUrl &url)
 {
-    Q_UNUSED(url);
+    m_startedAddress = addressOf(url);
     ++m_estadoGeneration;
     m_loading = true;
     rebuild();
@@ -172,11 +180,13 @@ void PushedPage::pageFinished(const QUrl &url)
 void PushedPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
 {
     // Pushed pages have no offline screen: a failed load keeps the spinner
-    // until a later load finishes, and the user leaves with back.
-    Q_UNUSED(code);
+    // until a later load finishes, and the user leaves with back. A cancelled
+    // one (a link that left the app) keeps the page it was on, uncovered.
     Q_UNUSED(description);
-    Q_UNUSED(isMainFrame);
-    Q_UNUSED(failingUrl);
+    if (code == -999 && isMainFrame && m_loading && addressOf(failingUrl) == m_startedAddress) {
+        m_loading = false;
+        rebuild();
+    }
 }
 
 void PushedPage::renderProcessGone(const QString &reason)

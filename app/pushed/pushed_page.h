@@ -97,6 +97,7 @@ public:
     void componentComplete() override;
 
     // WebViewEvents
+    void externalRedirect(const QUrl &url) override;
     void pageStarted(const QUrl &url) override;
     void pageFinished(const QUrl &url) override;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) override;
@@ -168,6 +169,7 @@ private:
 
     bool m_loadStarted = false;
     bool m_loading = true;
+    QString m_startedAddress;
     std::optional<bool> m_hideTopBar;
     bool m_topBarWhite = false;
     TitleGate m_titleGate;

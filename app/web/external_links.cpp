@@ -1,5 +1,7 @@
 #include "external_links.h"
 
+#include "query_flags.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -44,11 +46,28 @@ bool isExternallyLaunchable(const QUrl &url)
     return url.isValid() && !url.isRelative() && schemes.contains(url.scheme().toLower());
 }
 
-void mtAbrirExterno(const QString &address, UrlLauncher &launcher)
+bool isWebEngineScheme(const QUrl &url)
+{
+    static const QStringList schemes = {u"http"_s, u"https"_s, u"about"_s,  u"data"_s,       u"blob"_s,
+                                        u"file"_s, u"qrc"_s,   u"chrome"_s, u"view-source"_s};
+    return schemes.contains(url.scheme().toLower());
+}
+
+bool opensOutside(const QUrl &url, const QString &address)
+{
+    return mtEsLinkExterno(address) || !isWebEngineScheme(url);
+}
+
+void mtAbrirExterno(const QString &address, UrlLauncher &launcher, void (*log)(const QString &))
 {
     const QUrl url(address, QUrl::StrictMode);
-    if (!isExternallyLaunchable(url))
+    if (!url.isValid())
         return;
+    if (!isExternallyLaunchable(url)) {
+        if (log)
+            log(u"LINK EXTERNO NO ABIERTO (esquema no permitido): "_s + address);
+        return;
+    }
     try {
         launcher.openExternal(url);
     } catch (...) {

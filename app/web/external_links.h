@@ -16,10 +16,18 @@ namespace ordalis {
 // could open local content from a link any frame can forge.
 bool isExternallyLaunchable(const QUrl &url);
 
-// Opens a strictly parsed address in its external application; an address
-// that does not parse or is not launchable, or a launcher failure, is
-// dropped silently.
-void mtAbrirExterno(const QString &address, UrlLauncher &launcher);
+// Schemes the web engine loads itself. A link in any other scheme (tel:,
+// mailto:, sms:, ...) cannot be shown in a page; only the system can open it.
+bool isWebEngineScheme(const QUrl &url);
+
+// The link leaves the app: the service marks it so (mtEsLinkExterno), or the
+// web engine cannot load its scheme.
+bool opensOutside(const QUrl &url, const QString &address);
+
+// Opens a strictly parsed address in its external application. An address
+// that does not parse, or a launcher failure, is dropped silently; one whose
+// scheme may not be launched is logged through log (when given).
+void mtAbrirExterno(const QString &address, UrlLauncher &launcher, void (*log)(const QString &) = nullptr);
 
 // "medium", "heavy", "selection" (any case, trimmed); anything else is light.
 HapticKind hapticKindFromType(const QString &type);

@@ -103,8 +103,8 @@ bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
     if (!admitOnline(url, address, isMainFrame))
         return false;
 
-    if (mtEsLinkExterno(address)) {
-        mtAbrirExterno(address, *services().urlLauncher);
+    if (opensOutside(url, address)) {
+        mtAbrirExterno(address, *services().urlLauncher, &perfil::mtLog);
         return false;
     }
     // Frames included: the profile page only lives under the slash address.

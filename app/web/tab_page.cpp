@@ -124,9 +124,17 @@ std::function<void()> TabPage::reloadCallbackFor(const QString &address)
     };
 }
 
+void TabPage::externalRedirect(const QUrl &url)
+{
+    const QString address = addressOf(url);
+    log(u"REDIRECT EXTERNO: "_s + address);
+    mtAbrirExterno(address, *m_services.urlLauncher, m_log);
+}
+
 void TabPage::pageStarted(const QUrl &url)
 {
-    log(u"PAGE START: "_s + addressOf(url));
+    m_startedUrl = addressOf(url);
+    log(u"PAGE START: "_s + m_startedUrl);
     m_loading = true;
     emit redrawn();
 }
@@ -148,9 +156,16 @@ void TabPage::pageFinished(const QUrl &url)
 void TabPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
 {
     log(webErrorLine(code, description, isMainFrame));
-    // Frame load interrupted and cancelled loads are no failures.
-    if (code == 102 || code == -999)
+    // Frame load interrupted and cancelled loads are no failures. The page
+    // keeps its document then, so a cancelled start no longer covers it; a
+    // cancellation of an older load that a newer one replaced changes nothing.
+    if (code == 102 || code == -999) {
+        if (isMainFrame && m_loading && addressOf(failingUrl) == m_startedUrl) {
+            m_loading = false;
+            emit redrawn();
+        }
         return;
+    }
     m_failedUrl = failingUrl.isEmpty() ? std::nullopt : std::optional<QString>(addressOf(failingUrl));
     m_offline = true;
     // This engine reports no finish after a failed main-frame load: without
@@ -173,11 +188,18 @@ void TabPage::renderProcessGone(const QString &reason)
 
 void TabPage::mtReintentar()
 {
+    const QUrl url = retryUrl();
     m_offline = false;
-    m_reloading = true;
+    // A retry address that differs from the page on show only in its
+    // fragment moves within that document: the view reports no load, so
+    // nothing would end the reloading overlay, which takes every tap.
+    const bool withinDocument =
+        url.hasFragment() && !m_currentUrl.isEmpty()
+        && url.adjusted(QUrl::RemoveFragment) == QUrl(m_currentUrl).adjusted(QUrl::RemoveFragment);
+    m_reloading = !withinDocument;
     emit redrawn();
     if (m_view)
-        m_view->load(retryUrl());
+        m_view->load(url);
 }
 
 void TabPage::reloadFromPushedPage()

@@ -74,6 +74,7 @@ public:
     void componentComplete() override;
 
     // WebViewEvents (the navigation decision is each page's own)
+    void externalRedirect(const QUrl &url) final;
     void pageStarted(const QUrl &url) final;
     void pageFinished(const QUrl &url) final;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) final;
@@ -159,6 +160,8 @@ private:
     QString m_currentUrl;
     bool m_loading = true;
     std::optional<QString> m_failedUrl;
+    // The address of the last page start: its cancellation drops the cover.
+    QString m_startedUrl;
     bool m_reloading = false;
     MtSignal<int> *m_retrySignal = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "web_view_adapter.h"
 
 #include "accept_language_interceptor.h"
+#include "external_links.h"
 #include "page_channel.h"
 #include "shell/app_log.h"
 #include "shell/service_config.h"
@@ -166,22 +167,36 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
 {
     if (!request)
         return;
+    const QUrl url = request->url();
     // A server redirect continues a navigation that was already decided;
     // deciding again would push the target of a form post as a new page and
-    // lose the post.
+    // lose the post. Only a redirect out of the app is stopped here.
     if (request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation) {
-        request->accept();
+        if (!opensOutside(url, url.toString(QUrl::FullyEncoded))) {
+            request->accept();
+            return;
+        }
+        request->reject();
+        m_refusedRedirect = url;
+        if (m_events)
+            m_events->externalRedirect(url);
         return;
     }
-    const bool allow = !m_events || m_events->navigationRequested(request->url(), request->isMainFrame());
-    if (allow) {
+    const bool allow = !m_events || m_events->navigationRequested(url, request->isMainFrame());
+    // The engine would hand a scheme it cannot load to the desktop itself;
+    // only the page's decision (and the app's launcher) may open it.
+    if (allow && isWebEngineScheme(url)) {
         request->accept();
         return;
     }
     // The engine still reports a start and an abort for a refused main-frame
     // navigation; the page never started, so neither reaches the controller.
-    if (request->isMainFrame())
-        m_refusedUrl = request->url();
+    if (request->isMainFrame()) {
+        m_refusedUrl = url;
+        // A language header announced for this load goes with it: a later
+        // load of the same address (a retry) must not inherit it.
+        WebProfile::interceptor()->take(url);
+    }
     request->reject();
 }
 
@@ -197,6 +212,10 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (!m_events)
         return;
+    // A link in a scheme the engine cannot load reports a start (before its
+    // navigation is decided) and an abort, but no page ever starts.
+    if (!isWebEngineScheme(info.url()))
+        return;
     if (!m_refusedUrl.isEmpty() && info.url() == m_refusedUrl) {
         const auto status = info.status();
         if (status != QWebEngineLoadingInfo::LoadStartedStatus)
@@ -205,21 +224,36 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         if (status != QWebEngineLoadingInfo::LoadSucceededStatus)
             return;
     }
+    // The load whose redirect out of the app was refused ends under the
+    // target's address; the page knows it by the address it started with.
+    QUrl url = info.url();
+    if (!m_refusedRedirect.isEmpty() && url == m_refusedRedirect
+        && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+        m_refusedRedirect.clear();
+        url = m_startedUrl;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
-        m_events->pageStarted(info.url());
+        m_startedUrl = url;
+        m_events->pageStarted(url);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
-        m_events->pageFinished(info.url());
+        m_events->pageFinished(url);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
-        m_events->resourceError(kLoadCancelled, info.errorString(), true, info.url());
+        m_events->resourceError(kLoadCancelled, info.errorString(), true, url);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus: {
+        // An HTTP error status is the server's answer, shown as it came: a
+        // page, not a lost connection.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            m_events->pageFinished(url);
+            break;
+        }
         const bool aborted = info.errorDomain() == QWebEngineLoadingInfo::InternalErrorDomain
                              || (info.errorDomain() == QWebEngineLoadingInfo::ConnectionErrorDomain
                                  && info.errorCode() == kChromiumAborted);
-        m_events->resourceError(aborted ? kLoadCancelled : info.errorCode(), info.errorString(), true, info.url());
+        m_events->resourceError(aborted ? kLoadCancelled : info.errorCode(), info.errorString(), true, url);
         break;
     }
     }

@@ -51,9 +51,9 @@ public:
     void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override;
     void reload() override;
     void runScript(const QString &source, ScriptCallback done = {}) override;
+    void clearCaches() override;
     QUrl documentUrl() const override { return m_documentUrl; }
     void setDocumentUrl(const QUrl &url);
-    void clearCaches() override;
 
     // Called by the QML view.
     Q_INVOKABLE void navigationRequested(QWebEngineNavigationRequest *request);
@@ -85,6 +85,10 @@ private:
     QHash<int, ScriptCallback> m_pendingScripts;
     // Main-frame address just refused, whose start/abort reports are dropped.
     QUrl m_refusedUrl;
+    // The target of a redirect out of the app that was refused, until its
+    // load ends, and the address that load started with.
+    QUrl m_refusedRedirect;
+    QUrl m_startedUrl;
 };
 
 } // namespace ordalis

@@ -106,8 +106,8 @@ bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame)
         return false;
 
     mtLog(u"NAV: "_s + address);
-    if (mtEsLinkExterno(address)) {
-        mtAbrirExterno(address, *services().urlLauncher);
+    if (opensOutside(url, address)) {
+        mtAbrirExterno(address, *services().urlLauncher, &mtLog);
         return false;
     }
     // A pushed page or a dialog covers the tabs: the link loads in place.

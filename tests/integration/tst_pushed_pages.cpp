@@ -282,14 +282,18 @@ private:
     // The stack reached `expected` and its top page finished loading.
     bool waitForTopPage(int expected) const
     {
-        if (!QTest::qWaitFor([&] { return depth() == expected; }, 5000))
-            return false;
-        return QTest::qWaitFor(
-            [&] {
-                QObject *page = topController();
-                return page && !page->property("loading").toBool() && !m_navigator->property("busy").toBool();
-            },
-            kPageTimeoutMs);
+        const bool reached =
+            QTest::qWaitFor([&] { return depth() == expected; }, 5000)
+            && QTest::qWaitFor(
+                [&] {
+                    QObject *page = topController();
+                    return page && !page->property("loading").toBool() && !m_navigator->property("busy").toBool();
+                },
+                kPageTimeoutMs);
+        if (!reached)
+            qWarning().noquote() << "depth" << depth() << "of" << expected << "; the app's last lines:\n"
+                                 << m_app.console().lines().mid(m_app.console().lines().size() - 20).join(u'\n');
+        return reached;
     }
 
     QTemporaryDir m_temp;

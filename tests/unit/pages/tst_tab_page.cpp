@@ -214,6 +214,24 @@ private slots:
         QVERIFY(!page.reloading());
     }
 
+    // The profile's retry address on its own page is a move within the
+    // document, which reports no load: the reloading overlay must not wait
+    // for one.
+    void retryWithinTheShownDocument()
+    {
+        PerfilFixture f;
+        f.page->pageFinished(QUrl(at(u"/perfil/"_s)));
+        f.page->retryTap();
+        QCOMPARE(f.fakes.view.loads.last().url, QUrl(at(u"/perfil/#encurso"_s)));
+        QVERIFY(!f.page->reloading());
+        QVERIFY(!f.page->offline());
+
+        // From any other page it is a load, with the overlay until it ends.
+        f.page->pageFinished(QUrl(at(u"/tablero/"_s)));
+        f.page->retryTap();
+        QVERIFY(f.page->reloading());
+    }
+
     void retryListenerGoesWithThePage_data()
     {
         QTest::addColumn<Kind>("kind");
