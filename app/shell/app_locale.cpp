@@ -21,6 +21,11 @@ QString acceptLanguageFor(const QString &systemLanguageCode)
     return systemLanguageCode == "es"_L1 ? u"es-ES,es;q=0.9"_s : u"en-US,en;q=0.9"_s;
 }
 
+QString browsingLanguagesFor(const QString &appLanguage)
+{
+    return appLanguage == "en"_L1 ? u"en-US,en;q=0.9,es;q=0.8"_s : u"es-ES,es;q=0.9,en;q=0.8"_s;
+}
+
 QString AppLocale::appLanguage()
 {
     static const QString language = resolveAppLanguage(QLocale::system().uiLanguages());

@@ -14,6 +14,11 @@ QString resolveAppLanguage(const QStringList &preferredLanguages);
 // Accept-Language value for a system language code.
 QString acceptLanguageFor(const QString &systemLanguageCode);
 
+// What every other request says, as a browser would: the app's language
+// first, then the other one the app speaks ("es" gives
+// "es-ES,es;q=0.9,en;q=0.8").
+QString browsingLanguagesFor(const QString &appLanguage);
+
 // The language settings of this run, for C++ and QML.
 class AppLocale : public QObject
 {
@@ -30,6 +35,7 @@ public:
     // Language code of the system locale ("es", "en", "fr", ...).
     static QString systemLanguageCode();
     static QString acceptLanguage() { return acceptLanguageFor(systemLanguageCode()); }
+    static QString browsingLanguages() { return browsingLanguagesFor(appLanguage()); }
 
     QString languageCode() const { return appLanguage(); }
 };

@@ -1,6 +1,7 @@
 #include "web_profile.h"
 
 #include "accept_language_interceptor.h"
+#include "shell/app_locale.h"
 #include "shell/app_user_agent.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,9 @@ QQuickWebEngineProfile *WebProfile::shared()
         p->setStorageName(QString::fromUtf16(kStorageName));
         p->setOffTheRecord(false);
         p->setHttpUserAgent(QString::fromUtf16(kShortUserAgent));
+        // Without it the engine sends no Accept-Language at all; the loads
+        // that carry their own header keep it (the interceptor sets it).
+        p->setHttpAcceptLanguage(AppLocale::browsingLanguages());
         p->setUrlRequestInterceptor(interceptor());
         // Every view starts with the short agent; the full one replaces it
         // as soon as the package information has answered. The agent is a
