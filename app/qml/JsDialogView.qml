@@ -17,7 +17,6 @@ Popup {
     focus: true
     padding: 24
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    visible: JsDialogs.open
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
 
@@ -26,12 +25,26 @@ Popup {
         radius: 16
     }
 
-    onAboutToShow: {
+    // Each dialog in the queue shows with its own text and default; the
+    // popup stays open from one to the next.
+    function showCurrent() {
         answered = false
         field.text = JsDialogs.defaultText
+        if (!JsDialogs.open) {
+            close()
+            return
+        }
+        open()
         if (JsDialogs.kind === JsDialogs.Prompt)
             field.forceActiveFocus()
     }
+
+    Connections {
+        target: JsDialogs
+        function onCurrentChanged() { dialog.showCurrent() }
+    }
+    Component.onCompleted: if (JsDialogs.open) showCurrent()
+
     // An outside click or Escape: confirm answers false, prompt empty text.
     onClosed: if (!answered && JsDialogs.open) JsDialogs.answer(false)
 
@@ -92,6 +105,6 @@ Popup {
         flat: true
         font.pixelSize: 16
         font.weight: Font.DemiBold
-        palette.buttonText: "#E3120B"
+        palette.buttonText: JsDialogs.buttonColor
     }
 }

@@ -1,5 +1,6 @@
 #include "app_navigator.h"
 
+#include "app_share_sheet.h"
 #include "js_dialogs.h"
 
 #include <QQmlEngine>
@@ -14,7 +15,8 @@ AppNavigator &AppNavigator::instance()
 
 bool AppNavigator::tabsAreTopMost() const
 {
-    return m_depth <= 1 && !JsDialogs::instance().isOpen();
+    // A script dialog or the share sheet covers the tabs like a page does.
+    return m_depth <= 1 && !JsDialogs::instance().isOpen() && !AppShareSheet::instance().isOpen();
 }
 
 void AppNavigator::pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,

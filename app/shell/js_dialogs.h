@@ -4,6 +4,7 @@
 #include "platform/web_view_commands.h"
 #include "qml_singleton.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -27,6 +28,7 @@ class JsDialogs : public QObject, public JsDialogPresenter
     Q_PROPERTY(QString message READ message NOTIFY currentChanged)
     Q_PROPERTY(QString defaultText READ defaultText NOTIFY currentChanged)
     Q_PROPERTY(bool enterAccepts READ enterAccepts NOTIFY currentChanged)
+    Q_PROPERTY(QColor buttonColor READ buttonColor NOTIFY currentChanged)
 
 public:
     enum Kind {
@@ -47,6 +49,9 @@ public:
     QString message() const { return isOpen() ? m_queue.front().request.message : QString(); }
     QString defaultText() const { return isOpen() ? m_queue.front().request.defaultText : QString(); }
     bool enterAccepts() const { return isOpen() && m_queue.front().enterAccepts; }
+    // The tab pages' dialogs take the app's red; the pushed pages' (the
+    // ones where Enter does not answer) their own black.
+    QColor buttonColor() const { return enterAccepts() || !isOpen() ? QColor(0xE3, 0x12, 0x0B) : QColor(Qt::black); }
 
     // The open dialog's answer: OK (accepted) or Cancelar / outside click.
     Q_INVOKABLE void answer(bool accepted, const QString &text = {});

@@ -6,6 +6,7 @@
 #include "shell/app_locale.h"
 #include "shell/avatar_state.h"
 #include "shell/bottom_tabs.h"
+#include "shell/js_dialogs.h"
 #include "shell/tabs.h"
 #include "web/perfil.h"
 #include "web/web_view_page.h"
@@ -248,6 +249,57 @@ private slots:
         QCOMPARE(m_app.waitForScriptText(kExploreView, result, pageGot, kSlow), pageGot);
     }
 
+    // A confirm from the Explore tab and a prompt from the profile tab wait
+    // for each other: each shows with its own text and default, each way of
+    // closing answers it once, and afterwards the tabs push pages again.
+    void twoDialogsFromTwoViews_data()
+    {
+        QTest::addColumn<QString>("firstAnswer");
+        QTest::addColumn<QString>("secondAnswer");
+        QTest::addColumn<QString>("confirmGot");
+        QTest::addColumn<QString>("promptGot");
+        QTest::newRow("buttons") << u"ok"_s << u"ok"_s << u"confirm: true"_s << u"prompt: \"Ana\""_s;
+        QTest::newRow("button, then Enter") << u"ok"_s << u"enter"_s << u"confirm: true"_s << u"prompt: \"Ana\""_s;
+        QTest::newRow("outside click, then button")
+            << u"outside"_s << u"ok"_s << u"confirm: false"_s << u"prompt: \"Ana\""_s;
+        QTest::newRow("button, then outside click")
+            << u"ok"_s << u"outside"_s << u"confirm: true"_s << u"prompt: \"\""_s;
+        QTest::newRow("outside clicks") << u"outside"_s << u"outside"_s << u"confirm: false"_s << u"prompt: \"\""_s;
+    }
+
+    void twoDialogsFromTwoViews()
+    {
+        QFETCH(QString, firstAnswer);
+        QFETCH(QString, secondAnswer);
+        QFETCH(QString, confirmGot);
+        QFETCH(QString, promptGot);
+        const QString result = u"document.getElementById('dlgResult').textContent"_s;
+        QVERIFY(post(kExploreView, result + u" = 'sin respuesta'"_s));
+        QVERIFY(post(kPerfilView, u"window.__respuesta = 'sin respuesta'"_s));
+
+        QVERIFY(m_app.startScript(kExploreView,
+                                  u"setTimeout(function(){document.getElementById('btnConfirm').click();},0)"_s));
+        QObject *dialog = m_app.find(u"jsDialog"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kSlow);
+        QVERIFY(m_app.startScript(kPerfilView, u"setTimeout(function(){window.__respuesta = 'prompt: ' + "
+                                               "JSON.stringify(prompt('¿Cómo te llamas?', 'Ana'));},0)"_s));
+        QTest::qWait(500); // the prompt waits behind the confirm
+        QCOMPARE(m_app.find(u"jsDialogMessage"_s)->property("text").toString(), u"¿Cancelar el turno de las 10:30?"_s);
+
+        answerDialog(firstAnswer);
+        // The prompt follows with its own text and default.
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.find(u"jsDialogMessage"_s)->property("text").toString(), u"¿Cómo te llamas?"_s,
+                                  kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kSlow);
+        QCOMPARE(m_app.find(u"jsDialogField"_s)->property("text").toString(), u"Ana"_s);
+        QCOMPARE(m_app.waitForScriptText(kExploreView, result, confirmGot, kSlow), confirmGot);
+
+        answerDialog(secondAnswer);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("opened").toBool(), kSlow);
+        QCOMPARE(m_app.waitForScriptText(kPerfilView, u"window.__respuesta"_s, promptGot, kSlow), promptGot);
+        QVERIFY(!JsDialogs::instance().isOpen());
+    }
+
     void signInUpdatesProfileTab_data()
     {
         QTest::addColumn<QString>("phone");
@@ -367,6 +419,16 @@ private slots:
     }
 
 private:
+    void answerDialog(const QString &how) const
+    {
+        if (how == "ok"_L1)
+            m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        else if (how == "enter"_L1)
+            QTest::keyClick(m_app.window(), Qt::Key_Return);
+        else
+            m_app.clickAt(QPoint(4, 4));
+    }
+
     WebViewPage *explore() const { return m_app.find<WebViewPage>(u"explorePageController"_s); }
     Perfil *perfil() const { return m_app.find<Perfil>(u"perfilPageController"_s); }
     Tabs *tabs() const { return m_app.find<Tabs>(u"tabs"_s); }

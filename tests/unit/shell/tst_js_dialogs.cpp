@@ -1,0 +1,87 @@
+// The app-wide queue of script dialogs, and what it covers.
+
+#include "shell/app_navigator.h"
+#include "shell/app_share_sheet.h"
+#include "shell/js_dialogs.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+
+class TestJsDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Dialogs from two pages wait for each other; each shows its own texts
+    // and is answered exactly once, by whichever way it is closed.
+    void queuedDialogsShowTheirOwnTextsAndAnswerOnce()
+    {
+        JsDialogs &dialogs = JsDialogs::instance();
+        QSignalSpy shown(&dialogs, &JsDialogs::currentChanged);
+        QList<JsDialogAnswer> confirmAnswers;
+        QList<JsDialogAnswer> promptAnswers;
+        dialogs.present({JsDialogKind::Confirm, u"¿Borrar?"_s, QString()}, true,
+                        [&](const JsDialogAnswer &a) { confirmAnswers.append(a); });
+        dialogs.present({JsDialogKind::Prompt, u"¿Nombre?"_s, u"Ana"_s}, false,
+                        [&](const JsDialogAnswer &a) { promptAnswers.append(a); });
+        QCOMPARE(shown.size(), 1); // the prompt waits
+        QCOMPARE(dialogs.message(), u"¿Borrar?"_s);
+        QVERIFY(!AppNavigator::instance().tabsAreTopMost());
+
+        dialogs.answer(false);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(confirmAnswers.size(), 1);
+        QVERIFY(!confirmAnswers[0].accepted);
+        QCOMPARE(dialogs.message(), u"¿Nombre?"_s);
+        QCOMPARE(dialogs.defaultText(), u"Ana"_s);
+        QCOMPARE(dialogs.kind(), int(JsDialogs::Prompt));
+        QVERIFY(promptAnswers.isEmpty());
+
+        dialogs.answer(true, u"Eva"_s);
+        QCOMPARE(promptAnswers.size(), 1);
+        QCOMPARE(promptAnswers[0].text, u"Eva"_s);
+        QVERIFY(!dialogs.isOpen());
+        // A stray answer with nothing open reaches nobody.
+        dialogs.answer(true);
+        QCOMPARE(confirmAnswers.size(), 1);
+        QCOMPARE(promptAnswers.size(), 1);
+        QVERIFY(AppNavigator::instance().tabsAreTopMost());
+    }
+
+    void buttonsFollowThePageKind_data()
+    {
+        QTest::addColumn<bool>("tabPage");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("tab page: red") << true << QColor(0xE3, 0x12, 0x0B);
+        QTest::newRow("pushed page: black") << false << QColor(Qt::black);
+    }
+
+    void buttonsFollowThePageKind()
+    {
+        QFETCH(bool, tabPage);
+        QFETCH(QColor, color);
+        JsDialogs &dialogs = JsDialogs::instance();
+        dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString()}, /*enterAccepts=*/tabPage, {});
+        QCOMPARE(dialogs.buttonColor(), color);
+        dialogs.answer(true);
+    }
+
+    // The share sheet covers the tabs too: a link followed meanwhile loads
+    // in place instead of pushing a page under the sheet.
+    void shareSheetCoversTheTabs()
+    {
+        AppShareSheet &sheet = AppShareSheet::instance();
+        QVERIFY(AppNavigator::instance().tabsAreTopMost());
+        sheet.shareUri(QUrl(u"https://turnos.example/n/1"_s), {}, {});
+        QVERIFY(sheet.isOpen());
+        QVERIFY(!AppNavigator::instance().tabsAreTopMost());
+        sheet.close();
+        QVERIFY(AppNavigator::instance().tabsAreTopMost());
+    }
+};
+
+QTEST_MAIN(TestJsDialogs)
+#include "tst_js_dialogs.moc"
