@@ -1,14 +1,17 @@
 // What the real window draws, read back from its pixels: the avatar cut to
-// its circle in the tab bar. The app starts against a port where nothing
-// listens (offline screen), then the demo service comes up on that port.
+// its circle in the tab bar, and the spinner on the offline screen's retry
+// button. The app starts against a port where nothing listens (offline
+// screen), then the demo service comes up on that port for the avatars.
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "shell/bottom_tabs.h"
+#include "shell/no_internet.h"
 #include "shell/tabs.h"
 #include "web/perfil.h"
 #include "web/web_view_page.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
@@ -28,10 +32,15 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
-// The avatar's box, in logical pixels.
+// The avatar's box and the spinner's, in logical pixels.
 constexpr int kAvatarSize = 30;
+constexpr int kSpinnerSize = 18;
 // The tab bar's background.
 const QColor kBarBackground(0xFF, 0xFF, 0xFF);
+// The retry button's corner radius: its rounded ends are cut off the search
+// for white, where the screen's white background shows.
+constexpr int kButtonRadius = 14;
+
 // Largest difference of one channel.
 int colourDistance(const QColor &a, const QColor &b)
 {
@@ -41,6 +50,12 @@ int colourDistance(const QColor &a, const QColor &b)
 QString describe(const QColor &colour)
 {
     return colour.name(QColor::HexRgb);
+}
+
+// Spinner pixels: white, or nearly, on the red button.
+bool isWhite(QRgb pixel)
+{
+    return std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 200;
 }
 
 // A window grab with the window's points mapped onto its pixels.
@@ -73,6 +88,25 @@ private:
     qreal m_ratio;
 };
 
+// Positions of the white pixels inside a rectangle of the image.
+QList<QPoint> whitePixels(const QImage &image, const QRect &area)
+{
+    QList<QPoint> found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isWhite(image.pixel(x, y)))
+                found << QPoint(x, y);
+    return found;
+}
+
+QRect boundingBox(const QList<QPoint> &points)
+{
+    QRect box;
+    for (const QPoint &p : points)
+        box = box.united(QRect(p, QSize(1, 1)));
+    return box;
+}
+
 // The item drawn on its own, without what its parents do to it.
 QImage grabItem(QQuickItem *item)
 {
@@ -103,6 +137,47 @@ private slots:
         QVERIFY(explore() && perfil() && tabs());
         QTRY_VERIFY_WITH_TIMEOUT(explore()->offline() && !explore()->loading(), kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(visibleItemIn(u"explorePage"_s, u"retryButton"_s), kSlow);
+    }
+
+    // While a retry waits, the red button shows a white arc of 18 px that
+    // turns; the label is gone.
+    void retryButtonShowsTurningSpinnerWhileBusy()
+    {
+        const std::optional<BusyGrabs> grabs = grabBusyButtonTwice();
+        QVERIFY(grabs);
+        saveScreenshot(grabs->first, u"offline-retry-busy"_s);
+        saveZoom(grabs->first, grabs->scene.adjusted(-6, -6, 6, 6), u"offline-retry-busy-button"_s);
+        const QImage &first = grabs->first.image();
+        const QRect button = grabs->button.adjusted(kButtonRadius, 1, -kButtonRadius, -1);
+        const QPoint centre = grabs->centre;
+
+        const QList<QPoint> white = whitePixels(first, button);
+        qInfo("white pixels in the busy button: %lld", qlonglong(white.size()));
+        // A 2 px arc of three quarters of a circle of 18 px covers some 75
+        // pixels; anti-aliasing leaves fewer fully white.
+        QVERIFY2(white.size() >= 25, qPrintable(u"white pixels: %1"_s.arg(white.size())));
+
+        // All of it in the 18 px box in the middle of the button, and more
+        // than a dot: a ring that nearly fills the box.
+        const QRect box = boundingBox(white);
+        const QRect allowed(centre - QPoint(kSpinnerSize / 2 + 1, kSpinnerSize / 2 + 1),
+                            QSize(kSpinnerSize + 2, kSpinnerSize + 2));
+        QVERIFY2(allowed.contains(box), qPrintable(u"white pixels over %1,%2 %3x%4"_s.arg(box.x() - button.x())
+                                                       .arg(box.y() - button.y())
+                                                       .arg(box.width())
+                                                       .arg(box.height())));
+        QVERIFY2(std::max(box.width(), box.height()) >= kSpinnerSize - 4,
+                 qPrintable(u"spinner spans %1x%2"_s.arg(box.width()).arg(box.height())));
+        // A stroke, not a disc: its middle is the button's red.
+        const QColor middle = first.pixelColor(centre);
+        QVERIFY2(middle.red() > 150 && middle.green() < 80, qPrintable(describe(middle)));
+
+        // It turns: a little later other pixels are white.
+        const QList<QPoint> later = whitePixels(grabs->second.image(), button);
+        qsizetype moved = 0;
+        for (const QPoint &p : later)
+            moved += white.contains(p) ? 0 : 1;
+        QVERIFY2(moved >= 5, qPrintable(u"pixels newly white: %1"_s.arg(moved)));
     }
 
     void avatarIsCutToItsCircle_data()
@@ -218,6 +293,52 @@ private:
     {
         auto *item = m_app.findIn<QQuickItem>(scope, name);
         return item && item->isVisible();
+    }
+
+    struct BusyGrabs
+    {
+        WindowPixels first;
+        WindowPixels second;
+        QRectF scene; // the button in the scene
+        QRect button; // the same in pixels of the grabs
+        QPoint centre;
+    };
+
+    // Taps retry on the Explore offline screen and grabs the window twice
+    // while the button is busy, 150 ms apart. Grabs that come too late (the
+    // retry ran and the screen came back) are thrown away and the tap
+    // repeated, until the deadline.
+    std::optional<BusyGrabs> grabBusyButtonTwice()
+    {
+        const QDeadlineTimer deadline(kSlow);
+        while (!deadline.hasExpired()) {
+            if (!QTest::qWaitFor([&] { return visibleItemIn(u"explorePage"_s, u"retryButton"_s) && !busy(); },
+                                 int(qMax<qint64>(deadline.remainingTime(), 1))))
+                break;
+            auto *item = m_app.findIn<QQuickItem>(u"explorePage"_s, u"retryButton"_s);
+            m_app.click(item);
+            if (!QTest::qWaitFor([&] { return busy(); }, 2000))
+                continue;
+            QTest::qWait(120); // the press scale springs back
+            const WindowPixels a(m_app.window());
+            QTest::qWait(150);
+            const WindowPixels b(m_app.window());
+            if (!busy() || item != m_app.findIn<QQuickItem>(u"explorePage"_s, u"retryButton"_s))
+                continue;
+            const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            const QRect button = a.pixelRect(scene);
+            const QPoint centre = a.pixelRect(QRectF(scene.center(), QSizeF(1, 1))).topLeft();
+            return BusyGrabs{a, b, scene, button, centre};
+        }
+        qWarning("no two grabs while the retry button was busy");
+        return std::nullopt;
+    }
+
+    bool busy() const
+    {
+        QObject *screen = m_app.findIn(u"explorePage"_s, u"noInternet"_s);
+        auto *state = screen ? screen->property("state").value<NoInternet *>() : nullptr;
+        return state && state->busy();
     }
 
     // Starts the service where the app points and retries until both tab
