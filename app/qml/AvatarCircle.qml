@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Ordalis.App
 
 // The profile item's icon: picture, initial or default picture in a 30 px
@@ -25,9 +26,20 @@ Item {
             id: content
             anchors.fill: parent
             anchors.margins: 1
-            layer.enabled: true
+            // The pictures are square: drawn through a round mask, only the
+            // circle inside the border shows, with a smooth edge. The
+            // software renderer runs no shader effects; there they stay
+            // square rather than vanish.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.smooth: true
-            layer.effect: null
+            layer.effect: OpacityMask {
+                id: roundMask
+                maskSource: Rectangle {
+                    width: roundMask.width
+                    height: roundMask.height
+                    radius: width / 2
+                }
+            }
 
             Rectangle {
                 objectName: "avatarInitialBox"

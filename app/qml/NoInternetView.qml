@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ordalis.App
 
 // The offline screen: picture, texts and the red retry button.
@@ -93,13 +92,14 @@ Rectangle {
                     font.weight: Font.Bold
                     font.letterSpacing: 0.2
                 }
-                BusyIndicator {
+                ArcSpinner {
+                    objectName: "retrySpinner"
                     anchors.centerIn: parent
                     visible: controller.busy
-                    running: controller.busy
                     width: 18
                     height: 18
-                    palette.dark: "#FFFFFF"
+                    color: "#FFFFFF"
+                    strokeWidth: 2
                 }
                 TapHandler {
                     id: tap

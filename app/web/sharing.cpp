@@ -2,6 +2,7 @@
 
 #include "channel_messages.h"
 #include "platform/share_sheet.h"
+#include "private_folder.h"
 #include "shell/app_log.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -51,16 +54,29 @@ std::optional<QUrl> lenientUrl(const QString &text)
     return url;
 }
 
-// Writes text as UTF-8, replacing the file only once it is complete. Returns
-// the error text, empty on success.
+// Exports go to a folder of their own under the temporary folder, which
+// every user shares: "<tmp>/ordalis-<uid>", mode 0700. The temporary folder
+// rather than the runtime one, because exports stay after sharing and can be
+// large, and the system clears them with the rest; the user id keeps two
+// users of one machine apart, and the folder is checked before each use, as
+// anyone could have made one under that name first.
+QString exportFolder(const QString &tempDir)
+{
+    return tempDir + u"/ordalis-"_s + QString::number(::geteuid());
+}
+
+// Writes text as UTF-8 for this user only (0600), replacing the file only
+// once it is complete. Returns the error text, empty on success.
 QString writeUtf8(const QString &path, const QString &content)
 {
-    // The temporary folder is shared with other users: never write through a
-    // link someone planted under our file name.
+    // Never write through a link under our file name, wherever it came from.
     if (QFileInfo(path).isSymLink())
         return u"refusing to write through a symbolic link: "_s + path;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // A new file would get the umask's mode and a replaced one keeps its own.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return file.errorString();
     const QByteArray bytes = content.toUtf8();
     if (file.write(bytes) != bytes.size())
@@ -179,9 +195,12 @@ void mtCompartirArchivoTexto(const QString &fileName, const QString &content, Sh
     const QString tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (tempDir.isEmpty())
         return fail(u"no temporary folder"_s);
-    perfil::mtLog(u"CSV tempDir: "_s + tempDir);
+    const QString folder = exportFolder(tempDir);
+    perfil::mtLog(u"CSV tempDir: "_s + folder);
+    if (const QString error = preparePrivateFolder(folder); !error.isEmpty())
+        return fail(error);
 
-    const QString path = tempDir + u"/"_s + mtCsvNombreArchivo(fileName);
+    const QString path = folder + u"/"_s + mtCsvNombreArchivo(fileName);
     if (const QString error = writeUtf8(path, content); !error.isEmpty())
         return fail(error);
     perfil::mtLog(u"CSV file written: "_s + path);

@@ -28,8 +28,9 @@ void mtShareLogged(const QString &message, const std::function<void(const QStrin
 // mtCompartirArchivoTexto without waiting for it.
 void mtCsvMessage(const QString &message, ShareSheet &sheet, QObject *context);
 
-// Writes content as UTF-8 to the temporary folder under the last component
-// of fileName (replacing a file of that name) and shares that file.
+// Writes content as UTF-8 under the last component of fileName (replacing a
+// file of that name) to the user's own export folder in the temporary
+// folder, readable by the user only, and shares that file.
 // `done` runs once the sheet reported back or a step failed.
 void mtCompartirArchivoTexto(const QString &fileName, const QString &content, ShareSheet &sheet,
                              std::function<void()> done = {});

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 using namespace ordalis::testing;
@@ -36,7 +38,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_temp.isValid());
-        // The CSV export lands in the temporary folder.
+        // The CSV export lands in the user's own folder in the temporary
+        // folder.
         qputenv("TMPDIR", m_temp.path().toUtf8());
         QVERIFY(m_service.start());
         QVERIFY(m_app.start(m_service.origin()));
@@ -199,7 +202,7 @@ private slots:
             view->property("adapter").value<WebViewAdapter *>()->load(QUrl(board));
             QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), board, kPageTimeoutMs);
         }
-        const QString path = m_temp.path() + u"/turnos-hoy.csv"_s;
+        const QString path = m_temp.path() + u"/ordalis-%1/turnos-hoy.csv"_s.arg(::geteuid());
         QFile::remove(path);
 
         QTRY_VERIFY_WITH_TIMEOUT(m_app.runScript(u"perfilWebView"_s, clickScript(u"#btnExportarCsv"_s)).value.toBool(),

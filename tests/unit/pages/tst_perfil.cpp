@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 using namespace ordalis::test;
@@ -381,8 +383,8 @@ private slots:
         QVERIFY(console.lines().isEmpty());
     }
 
-    // The export lands in the temporary folder byte for byte and that file
-    // is what the sheet is handed.
+    // The export lands in the user's own folder in the temporary folder
+    // byte for byte and that file is what the sheet is handed.
     void csvChannelWritesAndSharesTheFile()
     {
         QTemporaryDir temp;
@@ -394,7 +396,7 @@ private slots:
                                u"{\"filename\":\"turnos.csv\",\"content\":\"fecha;cliente\\n15/12;Ana \u00d1u\\n\"}"_s);
         QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
         qputenv("TMPDIR", savedTmp);
-        const QString path = temp.path() + u"/turnos.csv"_s;
+        const QString path = temp.path() + u"/ordalis-%1/turnos.csv"_s.arg(::geteuid());
         QCOMPARE(f.fakes.shareSheet.calls[0].files, QStringList{path});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -3,6 +3,7 @@
 #include "web/sharing.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,6 +11,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using ordalis::ConsoleCapture;
@@ -37,6 +41,37 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// What lstat says about a path: not following a link.
+struct Entry
+{
+    bool exists = false;
+    mode_t type = 0;
+    mode_t mode = 0; // permission bits, with set-id and sticky
+    uid_t owner = 0;
+
+    bool operator==(const Entry &) const = default;
+};
+
+Entry entryAt(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, mode_t(info.st_mode & S_IFMT), mode_t(info.st_mode & 07777), info.st_uid};
+}
+
+QString octal(mode_t mode)
+{
+    return u"0"_s + QString::number(mode, 8);
+}
+
+// A folder with exactly that mode, whatever the umask.
+bool makeFolder(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
 // Runs an export and waits until it reports back.
 void exportAndWait(const QString &fileName, const QString &content, RecordingShareSheet &sheet)
 {
@@ -49,7 +84,9 @@ void exportAndWait(const QString &fileName, const QString &content, RecordingSha
 
 // Every test gets its own temporary folder (TMPDIR) inside a sandbox folder,
 // so a name that escapes the temporary folder would still land where the
-// test can see it.
+// test can see it. Exports go to a folder of their own in it, private to the
+// user. The umask is the common 022, under which a file or folder made
+// without care would be readable by everyone.
 class TestSharing : public QObject
 {
     Q_OBJECT
@@ -58,8 +95,8 @@ private slots:
     void init();
     void cleanup();
 
-    void csvFileNameStaysInTempFolder_data();
-    void csvFileNameStaysInTempFolder();
+    void csvFileNameStaysInExportFolder_data();
+    void csvFileNameStaysInExportFolder();
     void csvExportLogsEachStep();
     void accentedContentIsWrittenAsUtf8();
     void emptyCsvMessageSharesEmptyArchivoCsv();
@@ -68,6 +105,10 @@ private slots:
     void existingFileIsReplaced();
     void plantedSymlinkIsNotFollowed();
     void unwritableTempFolderLogsShareError();
+    void exportIsPrivateToTheUser_data();
+    void exportIsPrivateToTheUser();
+    void hostileExportFolderIsRefused_data();
+    void hostileExportFolderIsRefused();
     void anchorAndSizeLines_data();
     void anchorAndSizeLines();
     void shareFailureIsLogged();
@@ -82,14 +123,31 @@ private slots:
 
 private:
     QString tempFolder() const { return QDir(m_sandbox->path() + u"/tmp"_s).canonicalPath(); }
+    static QString exportFolderName() { return u"ordalis-"_s + QString::number(::geteuid()); }
+    QString exportFolder() const { return tempFolder() + u"/"_s + exportFolderName(); }
+    // Every file and link in the sandbox, by its path inside it.
+    QStringList filesInSandbox() const;
 
     std::unique_ptr<QTemporaryDir> m_sandbox;
     QByteArray m_savedTmpDir;
+    mode_t m_savedUmask = 0;
 };
+
+QStringList TestSharing::filesInSandbox() const
+{
+    QStringList found;
+    const QDir sandbox(m_sandbox->path());
+    QDirIterator it(sandbox.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << sandbox.relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
 
 void TestSharing::init()
 {
     m_savedTmpDir = qgetenv("TMPDIR");
+    m_savedUmask = ::umask(022);
     m_sandbox = std::make_unique<QTemporaryDir>();
     QVERIFY(m_sandbox->isValid());
     QVERIFY(QDir(m_sandbox->path()).mkpath(u"tmp/inner"_s));
@@ -100,10 +158,11 @@ void TestSharing::init()
 void TestSharing::cleanup()
 {
     qputenv("TMPDIR", m_savedTmpDir);
+    ::umask(m_savedUmask);
     m_sandbox.reset();
 }
 
-void TestSharing::csvFileNameStaysInTempFolder_data()
+void TestSharing::csvFileNameStaysInExportFolder_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("expected");
@@ -121,7 +180,7 @@ void TestSharing::csvFileNameStaysInTempFolder_data()
     QTest::newRow("backslash") << u"..\\y.csv"_s << u"..\\y.csv"_s;
 }
 
-void TestSharing::csvFileNameStaysInTempFolder()
+void TestSharing::csvFileNameStaysInExportFolder()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, expected);
@@ -131,9 +190,9 @@ void TestSharing::csvFileNameStaysInTempFolder()
     RecordingShareSheet sheet;
     exportAndWait(fileName, u"x;y"_s, sheet);
 
-    const QString path = tempFolder() + u"/"_s + expected;
+    const QString path = exportFolder() + u"/"_s + expected;
     QCOMPARE(readAll(path), QByteArray("x;y"));
-    QCOMPARE(QFileInfo(path).absolutePath(), tempFolder());
+    QCOMPARE(QFileInfo(path).absolutePath(), exportFolder());
     QCOMPARE(sheet.calls.size(), 1);
     QCOMPARE(sheet.calls[0].files, QStringList{path});
 
@@ -144,8 +203,10 @@ void TestSharing::csvFileNameStaysInTempFolder()
     for (const QFileInfo &entry : sandbox.entryInfoList(files))
         written << entry.fileName();
     QCOMPARE(written, QStringList());
-    QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{expected});
+    QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{expected});
     QCOMPARE(QDir(tempFolder() + u"/inner"_s).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(filesInSandbox(), QStringList{u"tmp/"_s + exportFolderName() + u"/"_s + expected});
 }
 
 void TestSharing::csvExportLogsEachStep()
@@ -154,10 +215,10 @@ void TestSharing::csvExportLogsEachStep()
     RecordingShareSheet sheet;
     exportAndWait(u"exports/turnos.csv"_s, u"a,b"_s, sheet);
 
-    const QString path = tempFolder() + u"/turnos.csv"_s;
+    const QString path = exportFolder() + u"/turnos.csv"_s;
     QCOMPARE(console.lines(), (QStringList{
                                   perfilLine(u"CSV start: filename=exports/turnos.csv length=3"_s),
-                                  perfilLine(u"CSV tempDir: "_s + tempFolder()),
+                                  perfilLine(u"CSV tempDir: "_s + exportFolder()),
                                   perfilLine(u"CSV file written: "_s + path),
                                   perfilLine(u"CSV sharePositionOrigin size: 445.0x792.0"_s),
                                   perfilLine(u"CSV share OK"_s),
@@ -174,7 +235,7 @@ void TestSharing::accentedContentIsWrittenAsUtf8()
 
     QCOMPARE(console.linesContaining(u"CSV start"_s),
              QStringList{perfilLine(u"CSV start: filename=acentos.csv length=15"_s)});
-    QCOMPARE(readAll(tempFolder() + u"/acentos.csv"_s),
+    QCOMPARE(readAll(exportFolder() + u"/acentos.csv"_s),
              QByteArray("A\xC3\xB1o;Caf\xC3\xA9\n5\xE2\x82\xAC;\xF0\x9F\x98\x80\n"));
 }
 
@@ -187,7 +248,7 @@ void TestSharing::emptyCsvMessageSharesEmptyArchivoCsv()
 
     QCOMPARE(console.lines().value(0), perfilLine(u"MTCSV mensaje recibido (len=2)"_s));
     QTRY_COMPARE(sheet.calls.size(), 1);
-    const QString path = tempFolder() + u"/archivo.csv"_s;
+    const QString path = exportFolder() + u"/archivo.csv"_s;
     QCOMPARE(sheet.calls[0].files, QStringList{path});
     QVERIFY(QFileInfo(path).isFile());
     QCOMPARE(QFileInfo(path).size(), 0);
@@ -219,11 +280,13 @@ void TestSharing::invalidCsvMessageWritesNothing()
     QVERIFY2(console.lines()[1].startsWith(perfilLine(u"MTCSV parse error: "_s)), qPrintable(console.lines()[1]));
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(filesInSandbox(), QStringList());
 }
 
 void TestSharing::existingFileIsReplaced()
 {
-    const QString path = tempFolder() + u"/r.csv"_s;
+    QVERIFY(makeFolder(exportFolder(), 0700));
+    const QString path = exportFolder() + u"/r.csv"_s;
     QVERIFY(writeBytes(path, "an older and much longer export\n"));
 
     RecordingShareSheet sheet;
@@ -235,11 +298,12 @@ void TestSharing::existingFileIsReplaced()
 
 void TestSharing::plantedSymlinkIsNotFollowed()
 {
-    // Someone else's link in the shared temporary folder under the export's
-    // name must not make the export overwrite the file it points at.
+    // A link under the export's name, however it got into the folder, must
+    // not make the export overwrite the file it points at.
     const QString victim = m_sandbox->path() + u"/victim.txt"_s;
     QVERIFY(writeBytes(victim, "keep me"));
-    QVERIFY(QFile::link(victim, tempFolder() + u"/archivo.csv"_s));
+    QVERIFY(makeFolder(exportFolder(), 0700));
+    QVERIFY(QFile::link(victim, exportFolder() + u"/archivo.csv"_s));
 
     ConsoleCapture console;
     RecordingShareSheet sheet;
@@ -265,6 +329,106 @@ void TestSharing::unwritableTempFolderLogsShareError()
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(console.lines().size(), 3);
     QVERIFY2(console.lines()[2].startsWith(perfilLine(u"CSV share error: "_s)), qPrintable(console.lines()[2]));
+}
+
+void TestSharing::exportIsPrivateToTheUser_data()
+{
+    QTest::addColumn<bool>("folderBefore");
+    QTest::addColumn<QByteArray>("fileBefore");
+
+    QTest::newRow("folder made for the export") << false << QByteArray();
+    QTest::newRow("folder from an earlier export") << true << QByteArray();
+    QTest::newRow("replaces a file readable by all") << true << QByteArray("an older export\n");
+}
+
+void TestSharing::exportIsPrivateToTheUser()
+{
+    QFETCH(bool, folderBefore);
+    QFETCH(QByteArray, fileBefore);
+
+    const QString path = exportFolder() + u"/turnos.csv"_s;
+    if (folderBefore)
+        QVERIFY(makeFolder(exportFolder(), 0700));
+    if (!fileBefore.isEmpty()) {
+        QVERIFY(writeBytes(path, fileBefore));
+        QCOMPARE(octal(entryAt(path).mode), u"0644"_s);
+    }
+
+    RecordingShareSheet sheet;
+    exportAndWait(u"turnos.csv"_s, u"a;b"_s, sheet);
+
+    QCOMPARE(sheet.calls.size(), 1);
+    QCOMPARE(sheet.calls[0].files, QStringList{path});
+    QCOMPARE(readAll(path), QByteArray("a;b"));
+
+    const Entry folder = entryAt(exportFolder());
+    QCOMPARE(folder.type, mode_t(S_IFDIR));
+    QCOMPARE(folder.owner, ::geteuid());
+    QCOMPARE(octal(folder.mode), u"0700"_s);
+    const Entry file = entryAt(path);
+    QCOMPARE(file.type, mode_t(S_IFREG));
+    QCOMPARE(file.owner, ::geteuid());
+    QCOMPARE(octal(file.mode), u"0600"_s);
+    // No temporary file of the write is left next to it.
+    QCOMPARE(QDir(exportFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{u"turnos.csv"_s});
+}
+
+void TestSharing::hostileExportFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("link to a private folder") << u"link to folder"_s << u"is a symbolic link"_s;
+    QTest::newRow("link to nowhere") << u"dangling link"_s << u"is a symbolic link"_s;
+    QTest::newRow("plain file") << u"file"_s << u"is not a directory"_s;
+    QTest::newRow("readable by others") << u"0755"_s << u"has mode 0755, not 0700"_s;
+    QTest::newRow("writable by everyone") << u"0777"_s << u"has mode 0777, not 0700"_s;
+    QTest::newRow("owned by someone else") << u"other owner"_s << u"is owned by user 65534"_s;
+}
+
+// Whatever already stands under the export folder's name and is not a
+// folder of this user's own, private to it, is left alone: nothing is
+// written, through it or in it.
+void TestSharing::hostileExportFolderIsRefused()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, reason);
+
+    const QString elsewhere = m_sandbox->path() + u"/elsewhere"_s;
+    if (setup == "link to folder"_L1) {
+        QVERIFY(makeFolder(elsewhere, 0700));
+        QVERIFY(QFile::link(elsewhere, exportFolder()));
+    } else if (setup == "dangling link"_L1) {
+        QVERIFY(QFile::link(elsewhere, exportFolder()));
+    } else if (setup == "file"_L1) {
+        QVERIFY(writeBytes(exportFolder(), "x"));
+    } else if (setup == "other owner"_L1) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QVERIFY(makeFolder(exportFolder(), 0700));
+        QCOMPARE(::chown(QFile::encodeName(exportFolder()).constData(), 65534, 65534), 0);
+    } else {
+        QVERIFY(makeFolder(exportFolder(), mode_t(setup.toUInt(nullptr, 8))));
+    }
+    const Entry before = entryAt(exportFolder());
+    QVERIFY(before.exists);
+    const QStringList filesBefore = filesInSandbox();
+
+    ConsoleCapture console;
+    RecordingShareSheet sheet;
+    exportAndWait(u"a.csv"_s, u"a"_s, sheet);
+
+    QVERIFY(sheet.calls.isEmpty());
+    QCOMPARE(console.lines(),
+             (QStringList{
+                 perfilLine(u"CSV start: filename=a.csv length=1"_s),
+                 perfilLine(u"CSV tempDir: "_s + exportFolder()),
+                 perfilLine(u"CSV share error: refusing the export folder "_s + exportFolder() + u": it "_s + reason),
+             }));
+    // Left as it was, and nothing written anywhere.
+    QCOMPARE(entryAt(exportFolder()), before);
+    QCOMPARE(filesInSandbox(), filesBefore);
+    QVERIFY(!QFileInfo::exists(elsewhere + u"/a.csv"_s));
 }
 
 void TestSharing::anchorAndSizeLines_data()
@@ -445,6 +609,7 @@ void TestSharing::destroyedPageCancelsPendingShare()
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(log.size(), 2);
     QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(filesInSandbox(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSharing)
