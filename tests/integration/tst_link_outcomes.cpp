@@ -142,6 +142,31 @@ private slots:
         }
     }
 
+    // A page the profile tab pushes asks for the profile's language on the
+    // wire, and going back from it reports once and reloads the profile tab
+    // when its link asked for that.
+    void perfilPushLanguageAndReturn()
+    {
+        QVERIFY(show(Where::Perfil));
+        QVERIFY(m_service.resetRecords());
+        TabPage *perfil = tabPage(Where::Perfil);
+        QVERIFY(clickLink(Where::Perfil, m_origin + u"/novedades?mt_reload_padre=1"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(depth() == 2 && topController() && !topController()->property("loading").toBool()
+                                     && !m_navigator->property("busy").toBool(),
+                                 kSlow);
+        QCOMPARE(topController()->metaObject()->className(), "ordalis::PerfilPush");
+        QCOMPARE(languageOf(m_service.requests(), u"/novedades"_s), AppLocale::acceptLanguage());
+
+        QVERIFY(m_service.resetRecords());
+        const qsizetype mark = m_app.lineMark();
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QVERIFY(waitForRequest(u"/perfil/"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!perfil->loading() && !perfil->reloading(), kSlow);
+        QCOMPARE(m_app.linesSince(mark, u"[MT PERFIL] VIBRACION SWIPE BACK"_s).size(), 1);
+        QCOMPARE(perfil->currentUrl(), m_origin + u"/perfil/"_s);
+    }
+
     // Links that leave the app or answer with an HTTP error, clicked in each
     // kind of page.
     void linkOutcomes_data()
