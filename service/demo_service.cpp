@@ -184,11 +184,10 @@ HttpReply DemoService::statusAnswer(const RequestInfo &request)
     const int code = request.queryValue(u"code"_s).toInt(&ok);
     if (!ok || code < 400 || code > 599)
         return HttpReply::plainText("code debe ser un entero entre 400 y 599", Status::BadRequest);
-    const QString body = request.queryValue(u"body"_s);
-    HttpReply reply = HttpReply::html(body.isEmpty() ? QByteArray()
-                                                     : "<!doctype html><title>" + body.toHtmlEscaped().toUtf8()
-                                                           + "</title><h1>" + body.toHtmlEscaped().toUtf8() + "</h1>",
-                                      Status(code));
+    const QByteArray text = request.queryValue(u"body"_s).toHtmlEscaped().toUtf8();
+    const QByteArray body =
+        text.isEmpty() ? QByteArray() : "<!doctype html><title>" + text + "</title><h1>" + text + "</h1>";
+    HttpReply reply = HttpReply::html(body, Status(code));
     return reply.withHeader("Cache-Control", "no-store");
 }
 

@@ -6,6 +6,7 @@
 #include "shell/system_page_services.h"
 #include "web/external_links.h"
 #include "web/js_dialog_answer.h"
+#include "web/query_flags.h"
 #include "web/sharing.h"
 
 #include <QTimer>
@@ -30,11 +31,6 @@ PushedPage::~PushedPage()
     if (m_adapter)
         m_adapter->setEvents(nullptr);
     routeObserver().unsubscribe(this);
-}
-
-QString PushedPage::addressOf(const QUrl &url)
-{
-    return url.toString(QUrl::FullyEncoded);
 }
 
 void PushedPage::setUrl(const QUrl &url)
@@ -153,9 +149,7 @@ void PushedPage::rebuild()
 
 void PushedPage::externalRedirect(const QUrl &url)
 {
-    const QString target = addressOf(url);
-    log(u"REDIRECT EXTERNO: "_s + target);
-    mtAbrirExterno(target, *m_services.urlLauncher, m_log);
+    openRedirectOutside(url, *m_services.urlLauncher, m_log);
 }
 
 void PushedPage::pageStarted(const QUrl &url)

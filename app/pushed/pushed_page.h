@@ -127,8 +127,6 @@ protected:
     virtual void back() = 0;
 
     void log(const QString &message) const { m_log(message); }
-    // The current address of a URL, in the form the link tests compare.
-    static QString addressOf(const QUrl &url);
     const QString &address() const { return m_address; }
     const AppNavigator::PushCallbacks &callbacks() const { return m_callbacks; }
     const PageServices &services() const { return m_services; }

@@ -75,6 +75,13 @@ void mtAbrirExterno(const QString &address, UrlLauncher &launcher, void (*log)(c
     }
 }
 
+void openRedirectOutside(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &))
+{
+    const QString address = addressOf(url);
+    log(u"REDIRECT EXTERNO: "_s + address);
+    mtAbrirExterno(address, launcher, log);
+}
+
 HapticKind hapticKindFromType(const QString &type)
 {
     const QString word = type.trimmed().toLower();

@@ -29,6 +29,10 @@ bool opensOutside(const QUrl &url, const QString &address);
 // scheme may not be launched is logged through log (when given).
 void mtAbrirExterno(const QString &address, UrlLauncher &launcher, void (*log)(const QString &) = nullptr);
 
+// A server redirect led a page to a link that leaves the app: logged and
+// opened outside like a followed link.
+void openRedirectOutside(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
+
 // "medium", "heavy", "selection" (any case, trimmed); anything else is light.
 HapticKind hapticKindFromType(const QString &type);
 void mtHapticDesdeTipo(const QString &type, Haptics &haptics);

@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
+QString addressOf(const QUrl &url)
+{
+    return url.toString(QUrl::FullyEncoded);
+}
+
 namespace {
 
 // Form decoding: '+' is a blank, then percent escapes. The replacement must

@@ -2,10 +2,14 @@
 
 #include <QRgb>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
 namespace ordalis {
+
+// The form of an address that the link tests below compare.
+QString addressOf(const QUrl &url);
 
 // Form-decoded value of a query parameter of a leniently parsed address;
 // none when the address does not parse or lacks the parameter. With the

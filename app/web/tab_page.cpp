@@ -69,11 +69,6 @@ bool TabPage::begin(WebViewCommands *view, const PageServices &services, MtSigna
     return true;
 }
 
-QString TabPage::addressOf(const QUrl &url)
-{
-    return url.toString(QUrl::FullyEncoded);
-}
-
 QString TabPage::loadingText() const
 {
     return Lang::t(u"mt_cargando"_s, AppLocale::appLanguage());
@@ -126,9 +121,7 @@ std::function<void()> TabPage::reloadCallbackFor(const QString &address)
 
 void TabPage::externalRedirect(const QUrl &url)
 {
-    const QString address = addressOf(url);
-    log(u"REDIRECT EXTERNO: "_s + address);
-    mtAbrirExterno(address, *m_services.urlLauncher, m_log);
+    openRedirectOutside(url, *m_services.urlLauncher, m_log);
 }
 
 void TabPage::pageStarted(const QUrl &url)

@@ -114,7 +114,6 @@ protected:
     virtual void otherChannelMessage(const QString &channel, const QString &message);
 
     void log(const QString &message) const { m_log(message); }
-    static QString addressOf(const QUrl &url);
     const ViewHandle &webView() const { return m_view; }
     const PageServices &services() const { return m_services; }
     bool started() const { return m_started; }

@@ -176,4 +176,39 @@ void AppHarness::clickAt(QPoint windowPoint) const
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
 }
 
+int AppHarness::depth() const
+{
+    QObject *navigator = find(u"navigator"_s);
+    return navigator ? navigator->property("depth").toInt() : 0;
+}
+
+QQuickItem *AppHarness::topPage() const
+{
+    QObject *navigator = find(u"navigator"_s);
+    return navigator ? navigator->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QObject *AppHarness::topController() const
+{
+    QQuickItem *page = topPage();
+    return page ? page->property("controller").value<QObject *>() : nullptr;
+}
+
+bool AppHarness::navigatorBusy() const
+{
+    QObject *navigator = find(u"navigator"_s);
+    return navigator && navigator->property("busy").toBool();
+}
+
+bool AppHarness::backToTabs() const
+{
+    while (depth() > 1) {
+        const int before = depth();
+        QTest::keyClick(window(), Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return depth() < before; }, 5000))
+            return false;
+    }
+    return QTest::qWaitFor([&] { return !navigatorBusy(); }, 5000);
+}
+
 } // namespace ordalis::testing

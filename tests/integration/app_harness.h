@@ -77,6 +77,17 @@ public:
     bool load(const QString &webViewName, const QUrl &url) const;
     WebViewAdapter *adapter(const QString &webViewName) const;
 
+    // The root navigator's stack: 1 when only the tabs are on it.
+    int depth() const;
+    QQuickItem *topPage() const;
+    // The page controller of the top page, null on the tabs.
+    QObject *topController() const;
+    // A page slides in or out.
+    bool navigatorBusy() const;
+    // Goes back with the keyboard, a page at a time, until the tabs show and
+    // nothing slides; false if a step did not happen in time.
+    bool backToTabs() const;
+
     // A left click in the middle of a visible item.
     void click(QQuickItem *item) const;
     // A left click at a point of the window.

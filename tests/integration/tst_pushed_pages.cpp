@@ -43,8 +43,7 @@ private slots:
         qputenv("TMPDIR", m_temp.path().toUtf8());
         QVERIFY(m_service.start());
         QVERIFY(m_app.start(m_service.origin()));
-        m_navigator = m_app.find<QQuickItem>(u"navigator"_s);
-        QVERIFY(m_navigator);
+        QVERIFY(m_app.find(u"navigator"_s));
         QObject *explore = m_app.find(u"explorePageController"_s);
         QVERIFY(explore);
         QTRY_COMPARE_WITH_TIMEOUT(explore->property("currentUrl").toString(), m_service.origin() + u"/"_s,
@@ -58,11 +57,7 @@ private slots:
     void cleanup()
     {
         // Every case starts on the tabs.
-        while (depth() > 1) {
-            const int before = depth();
-            QTest::keyClick(m_app.window(), Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(depth() < before, 5000);
-        }
+        QVERIFY(m_app.backToTabs());
     }
 
     // The title is shown only once the page has slid in, and the state row
@@ -70,15 +65,15 @@ private slots:
     void linkPushesAPageWhoseTitleAppearsAfterTheSlideIn()
     {
         QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
-        QObject *page = topController();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+        QObject *page = m_app.topController();
         QVERIFY(page);
 
         bool titleBeforeSlideInEnded = false;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 const bool shown = !topBarTitle().isEmpty();
-                titleBeforeSlideInEnded = titleBeforeSlideInEnded || (shown && m_navigator->property("busy").toBool());
+                titleBeforeSlideInEnded = titleBeforeSlideInEnded || (shown && m_app.navigatorBusy());
                 return shown;
             }(),
             kPageTimeoutMs);
@@ -101,11 +96,11 @@ private slots:
         QVERIFY(waitForTopPage(2));
         QVERIFY(tapInTopPage(u"a.portada-mini"_s));
         QVERIFY(waitForTopPage(3));
-        QObject *page = topController();
+        QObject *page = m_app.topController();
         QTRY_VERIFY_WITH_TIMEOUT(page->property("hideTopBar").toBool(), kPageTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(page->property("topBarWhite").toBool(), kPageTimeoutMs);
-        auto *bar = topPage()->findChild<QQuickItem *>(u"topBar"_s);
-        auto *floating = topPage()->findChild<QQuickItem *>(u"floatingBackButton"_s);
+        auto *bar = m_app.topPage()->findChild<QQuickItem *>(u"topBar"_s);
+        auto *floating = m_app.topPage()->findChild<QQuickItem *>(u"floatingBackButton"_s);
         QVERIFY(bar && floating);
         QVERIFY(!bar->isVisible());
         QVERIFY(floating->isVisible());
@@ -120,10 +115,10 @@ private slots:
         // Its back button takes the page away; Escape pressed while it still
         // slides out takes the next one too.
         m_app.click(floating);
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
-        QVERIFY(m_navigator->property("busy").toBool());
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+        QVERIFY(m_app.navigatorBusy());
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
 
     // Going back reloads the Explore tab only for links that ask for it.
@@ -143,14 +138,14 @@ private slots:
         QVERIFY(m_app.runScript(u"exploreWebView"_s, u"window.__marca = 1; true"_s).ok);
 
         QVERIFY(tapInExplore(link));
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 2, 5000);
-        QObject *page = topController();
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+        QObject *page = m_app.topController();
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(!page->property("loading").toBool(), kPageTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_navigator->property("busy").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), 5000);
 
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
 
         const auto markGone = [this] {
             const ScriptResult r = m_app.runScript(u"exploreWebView"_s, u"typeof window.__marca"_s);
@@ -177,7 +172,7 @@ private slots:
         QVERIFY(waitForTopPage(4));
 
         QVERIFY(tapInTopPage(u"a[href=\"/tablero/?desde=push\"]"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(tabs()->property("selectedIndex").toInt(), 1, 5000);
         QObject *perfil = m_app.find(u"perfilPageController"_s);
         QVERIFY(perfil);
@@ -247,21 +242,11 @@ private:
         QVERIFY(m_app.window()->grabWindow().save(dir + u'/' + name + u".png"_s));
     }
 
-    int depth() const { return m_navigator->property("depth").toInt(); }
-
-    QQuickItem *topPage() const { return m_navigator->property("currentItem").value<QQuickItem *>(); }
-
-    QObject *topController() const
-    {
-        QQuickItem *page = topPage();
-        return page ? page->property("controller").value<QObject *>() : nullptr;
-    }
-
     QObject *tabs() const { return m_app.find(u"tabs"_s); }
 
     QString topBarTitle() const
     {
-        QQuickItem *page = topPage();
+        QQuickItem *page = m_app.topPage();
         auto *title = page ? page->findChild<QQuickItem *>(u"topBarTitle"_s) : nullptr;
         return title && title->isVisible() ? title->property("text").toString() : QString();
     }
@@ -274,7 +259,7 @@ private:
 
     bool tapInTopPage(const QString &selector) const
     {
-        QQuickItem *page = topPage();
+        QQuickItem *page = m_app.topPage();
         auto *adapter = page ? page->property("webAdapter").value<WebViewAdapter *>() : nullptr;
         if (!adapter)
             return false;
@@ -285,16 +270,15 @@ private:
     // The stack reached `expected` and its top page finished loading.
     bool waitForTopPage(int expected) const
     {
-        const bool reached =
-            QTest::qWaitFor([&] { return depth() == expected; }, 5000)
-            && QTest::qWaitFor(
-                [&] {
-                    QObject *page = topController();
-                    return page && !page->property("loading").toBool() && !m_navigator->property("busy").toBool();
-                },
-                kPageTimeoutMs);
+        const bool reached = QTest::qWaitFor([&] { return m_app.depth() == expected; }, 5000)
+                             && QTest::qWaitFor(
+                                 [&] {
+                                     QObject *page = m_app.topController();
+                                     return page && !page->property("loading").toBool() && !m_app.navigatorBusy();
+                                 },
+                                 kPageTimeoutMs);
         if (!reached)
-            qWarning().noquote() << "depth" << depth() << "of" << expected << "; the app's last lines:\n"
+            qWarning().noquote() << "depth" << m_app.depth() << "of" << expected << "; the app's last lines:\n"
                                  << m_app.console().lines().mid(m_app.console().lines().size() - 20).join(u'\n');
         return reached;
     }
@@ -302,7 +286,6 @@ private:
     QTemporaryDir m_temp;
     DemoServiceProcess m_service;
     AppHarness m_app;
-    QQuickItem *m_navigator = nullptr;
 };
 
 ORDALIS_INTEGRATION_MAIN(PushedPagesTest)
