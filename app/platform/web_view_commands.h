@@ -70,8 +70,8 @@ public:
 
     // Decides synchronously; true lets the view load the address in place.
     virtual bool navigationRequested(const QUrl &url, bool isMainFrame) = 0;
-    // A server redirect of a decided navigation points at a link that leaves
-    // the app; the view has refused it, the page opens it outside.
+    // A server redirect of a decided main-frame navigation points at a link
+    // that leaves the app; the view has refused it, the page opens it outside.
     virtual void externalRedirect(const QUrl &url) = 0;
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;

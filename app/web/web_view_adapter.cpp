@@ -3,6 +3,7 @@
 #include "accept_language_interceptor.h"
 #include "external_links.h"
 #include "page_channel.h"
+#include "query_flags.h"
 #include "shell/app_log.h"
 #include "shell/service_config.h"
 #include "web_profile.h"
@@ -172,11 +173,15 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     // deciding again would push the target of a form post as a new page and
     // lose the post. Only a redirect out of the app is stopped here.
     if (request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation) {
-        if (!opensOutside(url, url.toString(QUrl::FullyEncoded))) {
+        if (!opensOutside(url, addressOf(url))) {
             request->accept();
             return;
         }
         request->reject();
+        // A frame's redirect (an ad, a widget) opens nothing: only a load the
+        // page itself decided may leave the app.
+        if (!request->isMainFrame())
+            return;
         m_refusedRedirect = url;
         if (m_events)
             m_events->externalRedirect(url);
@@ -191,7 +196,8 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     }
     // The engine still reports a start and an abort for a refused main-frame
     // navigation; the page never started, so neither reaches the controller.
-    if (request->isMainFrame()) {
+    // (Those of a scheme it cannot load never reach it anyway.)
+    if (request->isMainFrame() && isWebEngineScheme(url)) {
         m_refusedUrl = url;
         // A language header announced for this load goes with it: a later
         // load of the same address (a retry) must not inherit it.

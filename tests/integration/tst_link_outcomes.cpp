@@ -15,7 +15,6 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTcpServer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -53,17 +52,6 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-// A port on 127.0.0.1 that refuses connections: bound once, then closed.
-quint16 refusedPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Where)
@@ -79,23 +67,14 @@ private slots:
         m_origin = m_service.origin();
         QVERIFY(m_app.start(m_origin));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
-        m_navigator = m_app.find<QQuickItem>(u"navigator"_s);
-        QVERIFY(m_navigator);
+        QVERIFY(m_app.find(u"navigator"_s));
         QTRY_COMPARE_WITH_TIMEOUT(tabPage(Where::Explore)->currentUrl(), m_origin + u"/"_s, kSlow);
         QTRY_COMPARE_WITH_TIMEOUT(tabPage(Where::Perfil)->currentUrl(), m_origin + u"/perfil/"_s, kSlow);
         m_app.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
     }
 
-    void cleanup()
-    {
-        while (depth() > 1) {
-            const int before = depth();
-            QTest::keyClick(m_app.window(), Qt::Key_Escape);
-            QTRY_VERIFY_WITH_TIMEOUT(depth() < before, 5000);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!m_navigator->property("busy").toBool(), 5000);
-    }
+    void cleanup() { QVERIFY(m_app.backToTabs()); }
 
     // Every request says which language the user reads, like a browser; the
     // loads that carry the system's own header keep it, and only they do.
@@ -150,21 +129,24 @@ private slots:
         QVERIFY(show(Where::Perfil));
         QVERIFY(m_service.resetRecords());
         TabPage *perfil = tabPage(Where::Perfil);
+        // The document shown (a retry earlier may have moved it to a fragment).
+        const QString shown = adapter(Where::Perfil)->documentUrl().toString(QUrl::FullyEncoded);
         QVERIFY(clickLink(Where::Perfil, m_origin + u"/novedades?mt_reload_padre=1"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(depth() == 2 && topController() && !topController()->property("loading").toBool()
-                                     && !m_navigator->property("busy").toBool(),
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.depth() == 2 && m_app.topController()
+                                     && !m_app.topController()->property("loading").toBool() && !m_app.navigatorBusy(),
                                  kSlow);
-        QCOMPARE(topController()->metaObject()->className(), "ordalis::PerfilPush");
+        QCOMPARE(m_app.topController()->metaObject()->className(), "ordalis::PerfilPush");
         QCOMPARE(languageOf(m_service.requests(), u"/novedades"_s), AppLocale::acceptLanguage());
 
         QVERIFY(m_service.resetRecords());
         const qsizetype mark = m_app.lineMark();
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(depth(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
         QVERIFY(waitForRequest(u"/perfil/"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!perfil->loading() && !perfil->reloading(), kSlow);
         QCOMPARE(m_app.linesSince(mark, u"[MT PERFIL] VIBRACION SWIPE BACK"_s).size(), 1);
-        QCOMPARE(perfil->currentUrl(), m_origin + u"/perfil/"_s);
+        // The reload brought back the same document.
+        QCOMPARE(perfil->currentUrl(), shown);
     }
 
     // Links that leave the app or answer with an HTTP error, clicked in each
@@ -232,13 +214,34 @@ private slots:
         if (where != Where::Pushed)
             QCOMPARE(m_app.linesSince(mark, u"NAV CHECK: "_s + href).size(), 1);
         QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
-        QCOMPARE(depth(), where == Where::Pushed ? 2 : 1);
+        QCOMPARE(m_app.depth(), where == Where::Pushed ? 2 : 1);
         // Nothing covers the page: it shows what it showed, or the server's answer.
         QVERIFY2(!loading(where), qPrintable(report(mark)));
         if (where != Where::Pushed)
             QVERIFY2(!tabPage(where)->offline(), qPrintable(report(mark)));
         if (!finished.isEmpty())
             QCOMPARE(pageUrl(where), finished);
+    }
+
+    // A frame (an ad, a widget) whose load is redirected to a link that
+    // leaves the app opens nothing: only the page's own loads may.
+    void frameRedirectOpensNothing()
+    {
+        QVERIFY(show(Where::Explore));
+        OpenerRecord opener;
+        const qsizetype mark = m_app.lineMark();
+        const QString frame = m_origin + u"/__test/redirect?to=https%3A%2F%2Fwa.me%2F34622222222"_s;
+        QVERIFY(AppHarness::runScript(
+                    adapter(Where::Explore),
+                    u"var f=document.createElement('iframe');f.src=%1;document.body.appendChild(f);true"_s.arg(
+                        u'\'' + frame + u'\''))
+                    .ok);
+        QVERIFY(waitForRequest(u"/__test/redirect"_s));
+        QTest::qWait(kSettleMs);
+        QVERIFY(opener.opened.isEmpty());
+        QVERIFY2(m_app.linesSince(mark, u"REDIRECT EXTERNO"_s).isEmpty(), qPrintable(report(mark)));
+        QVERIFY(!tabPage(Where::Explore)->loading());
+        QVERIFY(!tabPage(Where::Explore)->offline());
     }
 
     // Only a lost connection shows the offline screen; every HTTP answer is
@@ -254,7 +257,8 @@ private slots:
         QTest::newRow("redirect chain")
             << origin + u"/__test/redirect?to=%2F__test%2Fredirect%3Fto%3D%252Fayuda%253Fmt_push%253D0&mt_push=0"_s
             << false;
-        QTest::newRow("refused port") << u"http://127.0.0.1:%1/?mt_push=0"_s.arg(refusedPort()) << true;
+        QTest::newRow("refused port") << u"http://127.0.0.1:%1/?mt_push=0"_s.arg(DemoServiceProcess::freePort())
+                                      << true;
     }
 
     void httpAnswersAreNoLostConnection()
@@ -289,14 +293,6 @@ private:
         return m_app.find<TabPage>(where == Where::Perfil ? u"perfilPageController"_s : u"explorePageController"_s);
     }
 
-    int depth() const { return m_navigator->property("depth").toInt(); }
-    QQuickItem *topPage() const { return m_navigator->property("currentItem").value<QQuickItem *>(); }
-    QObject *topController() const
-    {
-        QQuickItem *page = topPage();
-        return page ? page->property("controller").value<QObject *>() : nullptr;
-    }
-
     QQuickItem *webViewItem(Where where) const
     {
         switch (where) {
@@ -305,7 +301,7 @@ private:
         case Where::Perfil:
             return m_app.find<QQuickItem>(u"perfilWebView"_s);
         case Where::Pushed:
-            return topPage() ? topPage()->findChild<QQuickItem *>(u"pushedWebView"_s) : nullptr;
+            return m_app.topPage() ? m_app.topPage()->findChild<QQuickItem *>(u"pushedWebView"_s) : nullptr;
         }
         return nullptr;
     }
@@ -314,13 +310,13 @@ private:
     {
         if (where != Where::Pushed)
             return m_app.adapter(where == Where::Explore ? u"exploreWebView"_s : u"perfilWebView"_s);
-        return topPage() ? topPage()->property("webAdapter").value<WebViewAdapter *>() : nullptr;
+        return m_app.topPage() ? m_app.topPage()->property("webAdapter").value<WebViewAdapter *>() : nullptr;
     }
 
     bool loading(Where where) const
     {
         if (where == Where::Pushed)
-            return topController() && topController()->property("loading").toBool();
+            return m_app.topController() && m_app.topController()->property("loading").toBool();
         return tabPage(where)->loading();
     }
 
@@ -352,8 +348,8 @@ private:
             return false;
         return QTest::qWaitFor(
             [&] {
-                return depth() == 2 && topController() && !topController()->property("loading").toBool()
-                       && !m_navigator->property("busy").toBool();
+                return m_app.depth() == 2 && m_app.topController()
+                       && !m_app.topController()->property("loading").toBool() && !m_app.navigatorBusy();
             },
             kSlow);
     }
@@ -413,7 +409,6 @@ private:
     DemoServiceProcess m_service;
     AppHarness m_app;
     QString m_origin;
-    QQuickItem *m_navigator = nullptr;
 };
 
 ORDALIS_INTEGRATION_MAIN(LinkOutcomesTest)
