@@ -105,6 +105,8 @@ Popup {
         flat: true
         font.pixelSize: 16
         font.weight: Font.DemiBold
+        // A flat button draws its text in windowText.
+        palette.windowText: JsDialogs.buttonColor
         palette.buttonText: JsDialogs.buttonColor
     }
 }

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -236,15 +237,7 @@ private slots:
         QVERIFY(ok->isVisible());
         QCOMPARE(cancel->isVisible(), cancelShown);
 
-        if (answer == "ok"_L1)
-            m_app.click(ok);
-        else if (answer == "cancel"_L1)
-            m_app.click(cancel);
-        else if (answer == "enter"_L1)
-            QTest::keyClick(m_app.window(), Qt::Key_Return);
-        else
-            m_app.clickAt(QPoint(4, 4));
-
+        answerDialog(answer);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("opened").toBool(), kSlow);
         QCOMPARE(m_app.waitForScriptText(kExploreView, result, pageGot, kSlow), pageGot);
     }
@@ -292,6 +285,12 @@ private slots:
                                   kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kSlow);
         QCOMPARE(m_app.find(u"jsDialogField"_s)->property("text").toString(), u"Ana"_s);
+        QTest::qWait(400); // the popup's fade
+        const QImage shot = m_app.window()->grabWindow();
+        if (const QString dir = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR"); !dir.isEmpty())
+            QVERIFY(shot.save(dir + u"/second-dialog.png"_s));
+        // A tab page's dialog writes its buttons in the app's red.
+        QVERIFY(redPixelsIn(shot, m_app.find<QQuickItem>(u"jsDialogOk"_s)) > 0);
         QCOMPARE(m_app.waitForScriptText(kExploreView, result, confirmGot, kSlow), confirmGot);
 
         answerDialog(secondAnswer);
@@ -419,10 +418,30 @@ private slots:
     }
 
 private:
+    // Pixels of the app's red (0xE3120B, give or take the text's smoothing)
+    // inside item as the window shows it.
+    int redPixelsIn(const QImage &shot, QQuickItem *item) const
+    {
+        const qreal scale = shot.width() / m_app.window()->width();
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        int red = 0;
+        for (int y = int(area.top() * scale); y < int(area.bottom() * scale); ++y) {
+            for (int x = int(area.left() * scale); x < int(area.right() * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+            }
+        }
+        return red;
+    }
+
+    // "ok", "cancel", "enter" (Return in the dialog) or "outside" (a click
+    // beside it).
     void answerDialog(const QString &how) const
     {
         if (how == "ok"_L1)
             m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        else if (how == "cancel"_L1)
+            m_app.click(m_app.find<QQuickItem>(u"jsDialogCancel"_s));
         else if (how == "enter"_L1)
             QTest::keyClick(m_app.window(), Qt::Key_Return);
         else
