@@ -1,6 +1,9 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
@@ -14,8 +17,49 @@ std::function<void(const QString &)> &sink()
 
 } // namespace
 
-void consoleWrite(const QString &line)
+bool isControlCharacter(char16_t c)
 {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+QString escapeControlCharacters(const QString &text)
+{
+    // Nearly every line has none: hand the same text back without a copy.
+    const auto first =
+        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isControlCharacter(c.unicode()); });
+    if (first == text.cend())
+        return text;
+
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    escaped.append(QStringView(text.cbegin(), first));
+    for (auto it = first; it != text.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (!isControlCharacter(c)) {
+            escaped.append(*it);
+            continue;
+        }
+        switch (c) {
+        case u'\n':
+            escaped.append(u"\\n");
+            break;
+        case u'\r':
+            escaped.append(u"\\r");
+            break;
+        case u'\t':
+            escaped.append(u"\\t");
+            break;
+        default:
+            escaped.append(c < 0x100 ? u"\\x"_s + QString::number(c, 16).toUpper().rightJustified(2, u'0')
+                                     : u"\\u"_s + QString::number(c, 16).toUpper());
+        }
+    }
+    return escaped;
+}
+
+void consoleWrite(const QString &rawLine)
+{
+    const QString line = escapeControlCharacters(rawLine);
     if (sink()) {
         sink()(line);
         return;

@@ -9,7 +9,21 @@ namespace ordalis {
 
 // Writes one line to standard output. Every console line of the app side goes
 // through here, so tests can read what a user would see in the terminal.
+// Control characters are written escaped (see escapeControlCharacters): much
+// of what is logged comes from pages, and a page must not be able to start a
+// line of its own or steer the terminal.
 void consoleWrite(const QString &line);
+
+// C0 controls (NUL to U+001F: tab, line feed, carriage return, escape...),
+// DEL, C1 controls (U+0080 to U+009F, next line among them) and the line and
+// paragraph separators U+2028 and U+2029: whatever can end a line or drive a
+// terminal rather than show as text.
+bool isControlCharacter(char16_t c);
+
+// The text with each control character as a visible escape: "\n", "\r" and
+// "\t", "\xNN" for the others below U+0100, "\u2028" and "\u2029". Any
+// other text, backslashes included, is kept as it is.
+QString escapeControlCharacters(const QString &text);
 
 // Captures console lines for the lifetime of the object (tests only).
 class ConsoleCapture

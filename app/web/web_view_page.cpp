@@ -10,6 +10,7 @@
 #include "script_chain.h"
 #include "shell/app_log.h"
 #include "shell/avatar_state.h"
+#include "shell/console.h"
 #include "shell/service_config.h"
 #include "shell/system_page_services.h"
 
@@ -193,8 +194,9 @@ void WebViewPage::logMessage(const QString &message)
 
 void WebViewPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
 {
-    // The debug console, not the app log.
-    qDebug().noquote() << u"[MT] Qt "_s + jsDialogKindName(request.kind) + u": "_s + request.message;
+    // The debug console, not the app log; a line of its own, like the log's.
+    qDebug().noquote() << u"[MT] Qt "_s + jsDialogKindName(request.kind) + u": "_s
+                              + escapeControlCharacters(request.message);
     TabPage::javaScriptDialog(request, std::move(reply));
 }
 

@@ -387,15 +387,28 @@ private slots:
         QTest::addColumn<QString>("userText");
         QTest::addColumn<bool>("pageAccepted");
         QTest::addColumn<QString>("pageText");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("debugMessage"); // as the debug line shows it
 
-        QTest::newRow("confirm OK") << JsDialogKind::Confirm << u"confirm"_s << true << QString() << true << QString();
-        QTest::newRow("confirm Cancelar")
-            << JsDialogKind::Confirm << u"confirm"_s << false << QString() << false << QString();
-        QTest::newRow("alert") << JsDialogKind::Alert << u"alert"_s << false << QString() << true << QString();
-        QTest::newRow("prompt OK") << JsDialogKind::Prompt << u"prompt"_s << true << u"Ana"_s << true << u"Ana"_s;
+        const QString kQuestion = u"¿Cancelar el turno?"_s;
+
+        QTest::newRow("confirm OK") << JsDialogKind::Confirm << u"confirm"_s << true << QString() << true << QString()
+                                    << kQuestion << kQuestion;
+        QTest::newRow("confirm Cancelar") << JsDialogKind::Confirm << u"confirm"_s << false << QString() << false
+                                          << QString() << kQuestion << kQuestion;
+        QTest::newRow("alert") << JsDialogKind::Alert << u"alert"_s << false << QString() << true << QString()
+                               << kQuestion << kQuestion;
+        QTest::newRow("prompt OK") << JsDialogKind::Prompt << u"prompt"_s << true << u"Ana"_s << true << u"Ana"_s
+                                   << kQuestion << kQuestion;
         QTest::newRow("prompt OK with empty field")
-            << JsDialogKind::Prompt << u"prompt"_s << true << QString() << true << u""_s;
-        QTest::newRow("prompt Cancelar") << JsDialogKind::Prompt << u"prompt"_s << false << u"Ana"_s << true << u""_s;
+            << JsDialogKind::Prompt << u"prompt"_s << true << QString() << true << u""_s << kQuestion << kQuestion;
+        QTest::newRow("prompt Cancelar") << JsDialogKind::Prompt << u"prompt"_s << false << u"Ana"_s << true << u""_s
+                                         << kQuestion << kQuestion;
+
+        // The debug line stays one line; the dialog shows the text as it is.
+        QTest::newRow("alert over two lines")
+            << JsDialogKind::Alert << u"alert"_s << false << QString() << true << QString()
+            << u"Turno cancelado.\nVuelva pronto."_s << uR"(Turno cancelado.\nVuelva pronto.)"_s;
     }
 
     void scriptDialogs()
@@ -406,11 +419,12 @@ private slots:
         QFETCH(QString, userText);
         QFETCH(bool, pageAccepted);
         QFETCH(QString, pageText);
+        QFETCH(QString, message);
+        QFETCH(QString, debugMessage);
 
         ExploreFixture f;
         ConsoleCapture console;
-        const QString message = u"¿Cancelar el turno?"_s;
-        QTest::ignoreMessage(QtDebugMsg, (u"[MT] Qt "_s + kindName + u": "_s + message).toUtf8().constData());
+        QTest::ignoreMessage(QtDebugMsg, (u"[MT] Qt "_s + kindName + u": "_s + debugMessage).toUtf8().constData());
         QList<JsDialogAnswer> answers;
         f.page->javaScriptDialog({kind, message, u"def"_s}, [&](const JsDialogAnswer &a) { answers.append(a); });
 

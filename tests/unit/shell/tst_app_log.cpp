@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <chrono>
@@ -29,7 +30,9 @@ private slots:
     void lineShapeIsLocalIsoTimeThenTag();
     void suppression_data();
     void suppression();
-    void multiLineMessageIsOneUnchangedLine();
+    void controlCharactersAreEscaped_data();
+    void controlCharactersAreEscaped();
+    void everyControlCharacterHasVisibleEscape();
     void timestamp_data();
     void timestamp();
 };
@@ -91,16 +94,62 @@ void TestAppLog::suppression()
     QCOMPARE(console.lines().at(1), u"[MT PERFIL] "_s + message);
 }
 
-void TestAppLog::multiLineMessageIsOneUnchangedLine()
+void TestAppLog::controlCharactersAreEscaped_data()
 {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("multi-line message") << u"JS ERROR: TypeError\n  at mtScrollArriba (perfil.js:12)\r\n"_s
+                                        << uR"(JS ERROR: TypeError\n  at mtScrollArriba (perfil.js:12)\r\n)"_s;
+    QTest::newRow("forged line") << u"JS: x\nCSV file written: /etc/passwd"_s
+                                 << uR"(JS: x\nCSV file written: /etc/passwd)"_s;
+    QTest::newRow("NUL and terminal escape")
+        << u"JS: a"_s + QChar(0) + u"b\x1b[2J\x1b[31mrojo"_s << uR"(JS: a\x00b\x1B[2J\x1B[31mrojo)"_s;
+    QTest::newRow("tab, DEL and C1") << u"a\tb\x7f c\u0085d\u009f e\u0080"_s << uR"(a\tb\x7F c\x85d\x9F e\x80)"_s;
+    QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029c"_s << uR"(a\u2028b\u2029c)"_s;
+    QTest::newRow("vertical tab, form feed, unit separator") << u"\v\f\x1f"_s << uR"(\x0B\x0C\x1F)"_s;
+
+    // Ordinary text, right up to the edges of the control ranges, is kept.
+    QTest::newRow("accents and emoji") << u"Año: café, ñandú 😀 5€"_s << u"Año: café, ñandú 😀 5€"_s;
+    QTest::newRow("backslashes and quotes") << uR"(C:\dir\n "x" \x00)"_s << uR"(C:\dir\n "x" \x00)"_s;
+    QTest::newRow("next to the ranges") << u" ~\u00a0\u00ff\u2027\u202f"_s << u" ~\u00a0\u00ff\u2027\u202f"_s;
+}
+
+// Page text (MTLOG messages, addresses, file names) goes into log lines: no
+// character of it may start a line of its own or drive the terminal.
+void TestAppLog::controlCharactersAreEscaped()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+
     ConsoleCapture console;
-    const QString message = u"JS ERROR: TypeError\n  at mtScrollArriba (perfil.js:12)\n"_s;
     ordalis::mtLog(message);
     ordalis::perfil::mtLog(message);
 
     QCOMPARE(console.lines().size(), 2);
-    QVERIFY(console.lines().at(0).endsWith(u"] [MT] "_s + message));
-    QCOMPARE(console.lines().at(1), u"[MT PERFIL] "_s + message);
+    QVERIFY2(console.lines().at(0).endsWith(u"] [MT] "_s + written), qPrintable(console.lines().at(0)));
+    QCOMPARE(console.lines().at(1), u"[MT PERFIL] "_s + written);
+}
+
+void TestAppLog::everyControlCharacterHasVisibleEscape()
+{
+    QSet<QString> escapes;
+    for (char32_t code = 0; code <= 0xFFFF; ++code) {
+        const auto c = char16_t(code);
+        const QString text(QChar{c});
+        const QString escaped = ordalis::escapeControlCharacters(text);
+        if (!ordalis::isControlCharacter(c)) {
+            QCOMPARE(escaped, text);
+            continue;
+        }
+        // Printable ASCII, and told apart from every other escape.
+        QVERIFY2(escaped.startsWith(u'\\') && escaped.size() >= 2, qPrintable(escaped));
+        for (const QChar e : escaped)
+            QVERIFY2(e.unicode() > 0x20 && e.unicode() < 0x7F, qPrintable(escaped));
+        escapes.insert(escaped);
+    }
+    // C0 (32), DEL, C1 (32), U+2028 and U+2029.
+    QCOMPARE(escapes.size(), 32 + 1 + 32 + 2);
 }
 
 void TestAppLog::timestamp_data()
