@@ -2,6 +2,7 @@
 
 #include "shell/app_log.h"
 #include "shell/avatar_state.h"
+#include "shell/console.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -130,11 +131,25 @@ Parsed<CsvRequest> parseCsvMessage(const QString &message)
     const auto filename = optionalString(*object, u"filename"_s, u"archivo.csv"_s, parsed.error);
     if (!filename)
         return parsed;
+    if (const QString problem = csvFileNameProblem(*filename); !problem.isEmpty()) {
+        parsed.error = u"\"filename\" "_s + problem;
+        return parsed;
+    }
     const auto content = optionalString(*object, u"content"_s, QString(), parsed.error);
     if (!content)
         return parsed;
     parsed.value = CsvRequest{*filename, *content};
     return parsed;
+}
+
+QString csvFileNameProblem(const QString &fileName)
+{
+    for (const QChar c : fileName) {
+        if (isControlCharacter(c.unicode()))
+            return u"contains the control character U+"_s
+                   + u"%1"_s.arg(uint(c.unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return {};
 }
 
 bool applyPerfilAvatarMessage(const QString &message, const QString &serviceOrigin)

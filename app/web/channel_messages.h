@@ -41,8 +41,14 @@ struct CsvRequest
     QString filename; // "archivo.csv" when missing or null
     QString content;  // "" when missing or null
 };
-// Both values must be JSON strings when present.
+// Both values must be JSON strings when present, and the file name must
+// pass csvFileNameProblem.
 Parsed<CsvRequest> parseCsvMessage(const QString &message);
+
+// Why a file name a page asked for cannot be used, or empty when it can.
+// Control characters (isControlCharacter) are refused: a line break in the
+// name would forge log lines, and a NUL would cut the name short on disk.
+QString csvFileNameProblem(const QString &fileName);
 
 // The profile page's avatar messages ("session:", "avatar:", "inicial:"):
 // updates the shared avatar state, bumps its signal and logs through the

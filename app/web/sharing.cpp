@@ -191,6 +191,10 @@ void mtCompartirArchivoTexto(const QString &fileName, const QString &content, Sh
     };
 
     perfil::mtLog(u"CSV start: filename="_s + fileName + u" length="_s + QString::number(content.size()));
+    // Pages are refused such names when their message is parsed; callers of
+    // this function are held to the same rule.
+    if (const QString problem = csvFileNameProblem(fileName); !problem.isEmpty())
+        return fail(u"file name "_s + problem);
 
     const QString tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (tempDir.isEmpty())

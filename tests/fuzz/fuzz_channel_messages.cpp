@@ -1,7 +1,8 @@
 // Feeds one arbitrary text to every parser of page-posted data: the channel
-// message parsers, the "turnos:" count, the profile page's avatar messages
-// and the query-flag tests of link addresses. Beyond crashes and sanitizer
-// reports, it stops on results that break the parsers' own promises.
+// message parsers, the "turnos:" count, the profile page's avatar messages,
+// the query-flag tests of link addresses and the export file name check. Beyond
+// crashes and sanitizer reports, it stops on results that break the parsers'
+// own promises, and on any console line that carries a control character.
 
 #include "shell/avatar_state.h"
 #include "shell/console.h"
@@ -9,7 +10,11 @@
 #include "web/channel_messages.h"
 #include "web/query_flags.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,10 +47,37 @@ void fuzzChannelParsers(const QString &input)
     const auto csv = ordalis::parseCsvMessage(input);
     checkParsed(csv);
     if (csv.value)
-        require(!csv.value->filename.isNull());
+        require(!csv.value->filename.isNull() && ordalis::csvFileNameProblem(csv.value->filename).isEmpty());
 
     ordalis::parseTurnos(input);
     ordalis::parseTurnos(u"turnos:"_s + input);
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return ordalis::isControlCharacter(c.unicode()); });
+}
+
+// The whole input as the file name of an export: taken exactly when it has no
+// control character, refused otherwise.
+void fuzzCsvFileName(const QString &input)
+{
+    const QJsonObject object{{u"filename"_s, input}, {u"content"_s, u"x"_s}};
+    const QString message = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    const auto csv = ordalis::parseCsvMessage(message);
+    checkParsed(csv);
+    const bool clean = !hasControlCharacter(input);
+    require(ordalis::csvFileNameProblem(input).isEmpty() == clean);
+    require(csv.value.has_value() == clean);
+    if (csv.value)
+        require(csv.value->filename == input);
+}
+
+void fuzzLogEscape(const QString &input)
+{
+    const QString escaped = ordalis::escapeControlCharacters(input);
+    require(!hasControlCharacter(escaped));
+    require((escaped == input) == !hasControlCharacter(input));
 }
 
 void fuzzAvatarMessages(const QString &input)
@@ -94,7 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Keeps the avatar log lines off the fuzzer's output.
     ordalis::ConsoleCapture quiet;
     fuzzChannelParsers(input);
+    fuzzCsvFileName(input);
+    fuzzLogEscape(input);
     fuzzAvatarMessages(input);
     fuzzLinkTests(input);
+    // The avatar messages log page text; no line may carry a control character.
+    for (const QString &line : quiet.lines())
+        require(!hasControlCharacter(line));
     return 0;
 }

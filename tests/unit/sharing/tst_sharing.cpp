@@ -102,6 +102,8 @@ private slots:
     void emptyCsvMessageSharesEmptyArchivoCsv();
     void invalidCsvMessageWritesNothing_data();
     void invalidCsvMessageWritesNothing();
+    void exportRefusesControlCharactersInName_data();
+    void exportRefusesControlCharactersInName();
     void existingFileIsReplaced();
     void plantedSymlinkIsNotFollowed();
     void unwritableTempFolderLogsShareError();
@@ -178,6 +180,9 @@ void TestSharing::csvFileNameStaysInExportFolder_data()
     QTest::newRow("absolute") << u"/etc/passwd"_s << u"passwd"_s;
     // An ordinary character on Linux, where it cannot leave the folder.
     QTest::newRow("backslash") << u"..\\y.csv"_s << u"..\\y.csv"_s;
+    QTest::newRow("accents, dash and emoji")
+        << u"informes/Turnos año 2025 – café ☕.csv"_s << u"Turnos año 2025 – café ☕.csv"_s;
+    QTest::newRow("no-break space") << u"a\u00a0b.csv"_s << u"a\u00a0b.csv"_s;
 }
 
 void TestSharing::csvFileNameStaysInExportFolder()
@@ -258,16 +263,37 @@ void TestSharing::emptyCsvMessageSharesEmptyArchivoCsv()
 void TestSharing::invalidCsvMessageWritesNothing_data()
 {
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("error"); // empty: any error text
 
-    QTest::newRow("number filename") << u"{\"filename\":5,\"content\":\"a\"}"_s;
-    QTest::newRow("object content") << u"{\"filename\":\"a.csv\",\"content\":{}}"_s;
-    QTest::newRow("array") << u"[\"a.csv\"]"_s;
-    QTest::newRow("not json") << u"a.csv"_s;
+    QTest::newRow("number filename") << u"{\"filename\":5,\"content\":\"a\"}"_s << QString();
+    QTest::newRow("object content") << u"{\"filename\":\"a.csv\",\"content\":{}}"_s << QString();
+    QTest::newRow("array") << u"[\"a.csv\"]"_s << QString();
+    QTest::newRow("not json") << u"a.csv"_s << QString();
+
+    // Control characters in the name: a line break would forge log lines
+    // ("CSV file written: /etc/passwd"), a NUL cut the name short on disk.
+    const auto named = [](const QString &jsonName) {
+        return u"{\"filename\":\""_s + jsonName + u"\",\"content\":\"x\"}"_s;
+    };
+    const auto refused = [](const QString &code) { return u"\"filename\" contains the control character U+"_s + code; };
+    QTest::newRow("line feed") << named(uR"(a.csv\nCSV file written: /etc/passwd)"_s) << refused(u"000A"_s);
+    QTest::newRow("carriage return") << named(uR"(a\r.csv)"_s) << refused(u"000D"_s);
+    QTest::newRow("NUL") << named(uR"(a.csv\u0000.sh)"_s) << refused(u"0000"_s);
+    QTest::newRow("tab") << named(uR"(a\tb.csv)"_s) << refused(u"0009"_s);
+    QTest::newRow("terminal escape") << named(uR"(\u001b[2Ja.csv)"_s) << refused(u"001B"_s);
+    QTest::newRow("unit separator") << named(uR"(a\u001f.csv)"_s) << refused(u"001F"_s);
+    QTest::newRow("DEL") << named(uR"(a\u007f.csv)"_s) << refused(u"007F"_s);
+    QTest::newRow("C1 next line") << named(uR"(a\u0085.csv)"_s) << refused(u"0085"_s);
+    QTest::newRow("C1 last") << named(uR"(a\u009f.csv)"_s) << refused(u"009F"_s);
+    QTest::newRow("line separator") << named(uR"(a\u2028.csv)"_s) << refused(u"2028"_s);
+    QTest::newRow("paragraph separator") << named(uR"(a\u2029.csv)"_s) << refused(u"2029"_s);
+    QTest::newRow("in a folder left out of the name") << named(uR"(dir\n/a.csv)"_s) << refused(u"000A"_s);
 }
 
 void TestSharing::invalidCsvMessageWritesNothing()
 {
     QFETCH(QString, message);
+    QFETCH(QString, error);
 
     ConsoleCapture console;
     RecordingShareSheet sheet;
@@ -277,9 +303,42 @@ void TestSharing::invalidCsvMessageWritesNothing()
 
     QCOMPARE(console.lines().size(), 2);
     QCOMPARE(console.lines()[0], perfilLine(u"MTCSV mensaje recibido (len=%1)"_s.arg(message.size())));
-    QVERIFY2(console.lines()[1].startsWith(perfilLine(u"MTCSV parse error: "_s)), qPrintable(console.lines()[1]));
+    if (error.isEmpty())
+        QVERIFY2(console.lines()[1].startsWith(perfilLine(u"MTCSV parse error: "_s)), qPrintable(console.lines()[1]));
+    else
+        QCOMPARE(console.lines()[1], perfilLine(u"MTCSV parse error: "_s + error));
     QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(QDir(tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(filesInSandbox(), QStringList());
+}
+
+void TestSharing::exportRefusesControlCharactersInName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("logged"); // the name as the log shows it
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("line feed") << u"a.csv\nCSV file written: /etc/passwd"_s
+                               << uR"(a.csv\nCSV file written: /etc/passwd)"_s << u"000A"_s;
+    QTest::newRow("NUL") << u"a.csv"_s + QChar(0) + u".sh"_s << uR"(a.csv\x00.sh)"_s << u"0000"_s;
+}
+
+// Callers other than the channel get the same rule, as a failed export.
+void TestSharing::exportRefusesControlCharactersInName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, logged);
+    QFETCH(QString, code);
+
+    ConsoleCapture console;
+    RecordingShareSheet sheet;
+    exportAndWait(fileName, u"x"_s, sheet);
+
+    QCOMPARE(console.lines(), (QStringList{
+                                  perfilLine(u"CSV start: filename="_s + logged + u" length=1"_s),
+                                  perfilLine(u"CSV share error: file name contains the control character U+"_s + code),
+                              }));
+    QVERIFY(sheet.calls.isEmpty());
     QCOMPARE(filesInSandbox(), QStringList());
 }
 
