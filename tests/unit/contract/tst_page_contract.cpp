@@ -385,6 +385,12 @@ void TestPageContract::csvMessage_data()
     QTest::newRow("both") << u"{\"filename\":\"informes/citas.csv\",\"content\":\"a;b\\nñ;é\"}"_s << true
                           << u"informes/citas.csv"_s << u"a;b\nñ;é"_s;
     QTest::newRow("empty filename kept") << u"{\"filename\":\"\"}"_s << true << QString() << QString();
+    QTest::newRow("accented filename") << u"{\"filename\":\"Reseñas café ☕.csv\"}"_s << true << u"Reseñas café ☕.csv"_s
+                                       << QString();
+    // A file's lines are its content's business, not its name's.
+    QTest::newRow("line breaks and tabs in content")
+        << u"{\"content\":\"a\\tb\\r\\n1\\t2\"}"_s << true << u"archivo.csv"_s << u"a\tb\r\n1\t2"_s;
+    QTest::newRow("line feed in filename") << u"{\"filename\":\"a\\n.csv\"}"_s << false << QString() << QString();
     QTest::newRow("number filename") << u"{\"filename\":5,\"content\":\"x\"}"_s << false << QString() << QString();
     QTest::newRow("boolean content") << u"{\"content\":false}"_s << false << QString() << QString();
     QTest::newRow("array") << u"[]"_s << false << QString() << QString();
