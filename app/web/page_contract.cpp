@@ -18,6 +18,40 @@ QStringList channelsFor(PageKind kind)
     return {};
 }
 
+namespace {
+
+struct ChannelLimit
+{
+    QStringView channel;
+    qsizetype maxLength;
+};
+
+// Every channel but MTCSV carries a short text. 64 Ki code units is far above
+// any real one, yet small enough that logging, parsing and showing it stays
+// cheap (a 10 MB address held the UI for seconds and the share sheet kept
+// hundreds of MB). MTCSV carries a whole export file, so it gets 32 Mi code
+// units (32 MB of plain CSV): room for large exports, and still a bound on
+// what one message makes the app hold.
+constexpr qsizetype kShortMessage = 64 * 1024;
+constexpr ChannelLimit kChannelLimits[] = {
+    {u"MTLOG", kShortMessage},    // a log text or command
+    {u"MTPUSH", kShortMessage},   // {"telefono", "tipo", "accion"}
+    {u"MTHAPTIC", kShortMessage}, // a haptic kind
+    {u"MTSHARE", kShortMessage},  // {"url"}: one address
+    {u"MTCSV", 32 * 1024 * 1024}, // {"filename", "content"}: a whole file
+};
+
+} // namespace
+
+qsizetype channelMessageLimit(QStringView channel)
+{
+    for (const ChannelLimit &limit : kChannelLimits) {
+        if (limit.channel == channel)
+            return limit.maxLength;
+    }
+    return kShortMessage;
+}
+
 namespace scripts {
 
 namespace {

@@ -3,6 +3,7 @@
 #include "accept_language_interceptor.h"
 #include "external_links.h"
 #include "page_channel.h"
+#include "page_contract.h"
 #include "query_flags.h"
 #include "shell/app_log.h"
 #include "shell/service_config.h"
@@ -307,6 +308,13 @@ void WebViewAdapter::channelMessage(const QString &channel, const QString &messa
     if (origin != mtServiceOrigin()) {
         // Only the service's own documents may steer the shell.
         mtLog(u"CANAL RECHAZADO: "_s + channel + u" desde "_s + (origin.isEmpty() ? m_documentUrl.toString() : origin));
+        return;
+    }
+    // Checked before anything reads the message, so an oversized one costs
+    // no more than its arrival: the page bridge has already decoded it.
+    if (const qsizetype limit = channelMessageLimit(channel); message.size() > limit) {
+        mtLog(u"CANAL DESCARTADO: "_s + channel + u" mensaje de "_s + QString::number(message.size())
+              + u" caracteres (limite "_s + QString::number(limit) + u')');
         return;
     }
     if (m_events)

@@ -99,6 +99,7 @@ private slots:
     void csvFileNameStaysInExportFolder();
     void csvExportLogsEachStep();
     void accentedContentIsWrittenAsUtf8();
+    void largeCsvMessageIsExported();
     void emptyCsvMessageSharesEmptyArchivoCsv();
     void invalidCsvMessageWritesNothing_data();
     void invalidCsvMessageWritesNothing();
@@ -242,6 +243,26 @@ void TestSharing::accentedContentIsWrittenAsUtf8()
              QStringList{perfilLine(u"CSV start: filename=acentos.csv length=15"_s)});
     QCOMPARE(readAll(exportFolder() + u"/acentos.csv"_s),
              QByteArray("A\xC3\xB1o;Caf\xC3\xA9\n5\xE2\x82\xAC;\xF0\x9F\x98\x80\n"));
+}
+
+// An export far beyond the other channels' limit (channelMessageLimit) goes
+// through whole.
+void TestSharing::largeCsvMessageIsExported()
+{
+    const QByteArray row = "2025-03-01;09:15;Ana Pérez;Corte y peinado;25,00\n"; // 49 characters
+    const QByteArray content = row.repeated(100'000);                            // 4.9 M characters
+    const QString message = u"{\"filename\":\"turnos.csv\",\"content\":\""_s
+                            + QString::fromUtf8(content).replace(u"\n"_s, u"\\n"_s) + u"\"}"_s;
+
+    ConsoleCapture console;
+    RecordingShareSheet sheet;
+    QObject page;
+    ordalis::mtCsvMessage(message, sheet, &page);
+
+    QTRY_COMPARE(sheet.calls.size(), 1);
+    QCOMPARE(console.linesContaining(u"CSV start"_s),
+             QStringList{perfilLine(u"CSV start: filename=turnos.csv length=4900000"_s)});
+    QCOMPARE(readAll(exportFolder() + u"/turnos.csv"_s), content);
 }
 
 void TestSharing::emptyCsvMessageSharesEmptyArchivoCsv()
