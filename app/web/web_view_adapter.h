@@ -63,7 +63,9 @@ public:
     Q_INVOKABLE void dialogRequested(int id, int kind, const QString &message, const QString &defaultText);
     Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
 
-    // Called by a channel object when its page posts.
+    // Called by a channel object when its page posts. Passes the message on
+    // only from the service's own documents and within the channel's size
+    // limit (channelMessageLimit).
     void channelMessage(const QString &channel, const QString &message);
 
 signals:
