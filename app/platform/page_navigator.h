@@ -16,10 +16,12 @@ public:
     virtual bool tabsAreTopMost() const = 0;
 
     // Pushes a page above the Explore tab. onRecargarPadre may be empty.
-    virtual void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
+    // False when the navigator refuses (a page pushed by script alone may
+    // not push another, the stack is full): the page loads it in place.
+    virtual bool pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
                                  std::function<void()> onRecargarPadre) = 0;
-    // Pushes a page above the profile tab. onRecargarPadre may be empty.
-    virtual void pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre) = 0;
+    // Pushes a page above the profile tab, like pushExplorePage.
+    virtual bool pushPerfilPage(const QUrl &url, bool userGesture, std::function<void()> onRecargarPadre) = 0;
 };
 
 // Shows script dialogs over the whole app.

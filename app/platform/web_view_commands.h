@@ -33,6 +33,10 @@ public:
     // Loads url in the main frame; a non-empty acceptLanguage is sent as the
     // Accept-Language header of exactly this load.
     virtual void load(const QUrl &url, const QByteArray &acceptLanguage = {}) = 0;
+    // The same for a page that a page's script opened without a user's
+    // action: what only a user may start (opening something outside the
+    // app) stays closed to its load.
+    virtual void loadUnprompted(const QUrl &url, const QByteArray &acceptLanguage) { load(url, acceptLanguage); }
     virtual void reload() = 0;
     // Runs source in the page's main world. done (optional) receives the
     // completion value or the exception.
@@ -51,6 +55,11 @@ struct JsDialogRequest
     JsDialogKind kind = JsDialogKind::Alert;
     QString message;
     QString defaultText;
+    // The origin of a document that is not the service's, shown so that a
+    // frame's dialog cannot pass as the app's own; empty for the service.
+    QString foreignOrigin;
+    // The page opened dialogs one after another: the user may silence it.
+    bool offerSilence = false;
 };
 
 // The user's answer. accepted is the OK button; text is the prompt's field.
@@ -58,6 +67,8 @@ struct JsDialogAnswer
 {
     bool accepted = false;
     QString text;
+    // No more dialogs from this page.
+    bool silence = false;
 };
 
 using JsDialogReply = std::function<void(const JsDialogAnswer &)>;
@@ -69,7 +80,9 @@ public:
     virtual ~WebViewEvents() = default;
 
     // Decides synchronously; true lets the view load the address in place.
-    virtual bool navigationRequested(const QUrl &url, bool isMainFrame) = 0;
+    // userGesture: the user's own click or key started it (what a page may
+    // do by script alone is less).
+    virtual bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) = 0;
     // A server redirect of a decided main-frame navigation points at a link
     // that leaves the app; the view has refused it, the page opens it outside.
     virtual void externalRedirect(const QUrl &url) = 0;

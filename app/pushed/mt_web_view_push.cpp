@@ -56,7 +56,7 @@ void MtWebViewPush::created()
     mtLog(u"Push init: "_s + address());
 }
 
-bool MtWebViewPush::navigationRequested(const QUrl &url, bool isMainFrame)
+bool MtWebViewPush::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString target = addressOf(url);
     // First, so frames and covered pages open external links too.
@@ -85,9 +85,8 @@ bool MtWebViewPush::navigationRequested(const QUrl &url, bool isMainFrame)
         return true;
     mtLog(u"Push NAV: "_s + target);
     services().haptics->play(HapticKind::SelectionClick);
-    // Nested pages never reload the tab below.
-    services().navigator->pushExplorePage(url, callbacks().onSwitchNegocio, {});
-    return false;
+    // Nested pages never reload the tab below. A refused push loads in place.
+    return !services().navigator->pushExplorePage(url, userGesture, callbacks().onSwitchNegocio, {});
 }
 
 void MtWebViewPush::logMessage(const QString &message)

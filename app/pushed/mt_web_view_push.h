@@ -22,7 +22,7 @@ public:
     explicit MtWebViewPush(QObject *parent = nullptr);
     ~MtWebViewPush() override;
 
-    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
 
 protected:
     void created() override;

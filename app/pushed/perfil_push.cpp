@@ -20,7 +20,7 @@ QByteArray PerfilPush::firstLoadAcceptLanguage() const
     return AppLocale::acceptLanguage().toUtf8();
 }
 
-bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame)
+bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString target = addressOf(url);
     if (opensOutside(url, target)) {
@@ -35,8 +35,8 @@ bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame)
         return true;
     // No covered-page check and no business-board hand-over on this side.
     services().haptics->play(HapticKind::SelectionClick);
-    services().navigator->pushPerfilPage(url, {});
-    return false;
+    // A refused push loads in place.
+    return !services().navigator->pushPerfilPage(url, userGesture, {});
 }
 
 void PerfilPush::hapticMessage(const QString &message)

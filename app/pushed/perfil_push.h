@@ -22,7 +22,7 @@ class PerfilPush : public ordalis::PushedPage
 public:
     explicit PerfilPush(QObject *parent = nullptr);
 
-    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
 
     // The page's pop action; runs at most once.
     void mtVibrar();

@@ -111,7 +111,10 @@ void PushedPage::mtStartLoad()
     if (!m_started || m_loadStarted || !m_view)
         return;
     m_loadStarted = true;
-    m_view->load(m_url, firstLoadAcceptLanguage());
+    if (m_callbacks.userGesture)
+        m_view->load(m_url, firstLoadAcceptLanguage());
+    else
+        m_view->loadUnprompted(m_url, firstLoadAcceptLanguage());
 }
 
 void PushedPage::attachToRoute()

@@ -30,6 +30,7 @@ Popup {
     function showCurrent() {
         answered = false
         field.text = JsDialogs.defaultText
+        silence.checked = false
         if (!JsDialogs.open) {
             close()
             return
@@ -46,11 +47,11 @@ Popup {
     Component.onCompleted: if (JsDialogs.open) showCurrent()
 
     // An outside click or Escape: confirm answers false, prompt empty text.
-    onClosed: if (!answered && JsDialogs.open) JsDialogs.answer(false)
+    onClosed: if (!answered && JsDialogs.open) JsDialogs.answer(false, "", silence.checked)
 
     function reply(accepted) {
         answered = true
-        JsDialogs.answer(accepted, field.text)
+        JsDialogs.answer(accepted, field.text, silence.checked)
     }
 
     // The field's id makes the content immediate rather than deferred: the
@@ -59,9 +60,24 @@ Popup {
         spacing: 0
 
         Text {
+            objectName: "jsDialogOrigin"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            visible: text.length > 0
+            text: JsDialogs.foreignOrigin
+            textFormat: Text.PlainText
+            wrapMode: Text.WrapAnywhere
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: "#DD000000"
+        }
+
+        Text {
             objectName: "jsDialogMessage"
             Layout.fillWidth: true
             text: JsDialogs.message
+            // A page's text, never markup.
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 18
             color: "#DD000000"
@@ -80,6 +96,16 @@ Popup {
                 else
                     field.focus = false
             }
+        }
+
+        CheckBox {
+            id: silence
+            objectName: "jsDialogSilence"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: JsDialogs.offerSilence
+            text: JsDialogs.silenceLabel
+            font.pixelSize: 14
         }
 
         RowLayout {

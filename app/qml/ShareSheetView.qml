@@ -84,6 +84,7 @@ Item {
                         objectName: "shareSheetHeadline"
                         Layout.fillWidth: true
                         text: AppShareSheet.headline
+                        textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
@@ -93,6 +94,7 @@ Item {
                         objectName: "shareSheetDetail"
                         Layout.fillWidth: true
                         text: AppShareSheet.detail
+                        textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         font.pixelSize: 13
                         color: "#8A8A8E"

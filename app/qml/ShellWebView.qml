@@ -29,8 +29,14 @@ WebEngineView {
         value: view.url
     }
 
+    HiddenViewGuard { view: view }
+    UserInputWatch {
+        view: view
+        onInput: view.adapter.noteUserInput()
+    }
+
     onNavigationRequested: (request) => adapter.navigationRequested(request)
-    onNewWindowRequested: (request) => adapter.newWindowRequested(request.requestedUrl)
+    onNewWindowRequested: (request) => adapter.newWindowRequested(request.requestedUrl, request.userInitiated)
     onLoadingChanged: (info) => adapter.loadingChanged(info)
     onRenderProcessTerminated: (status, exitCode) => adapter.renderProcessTerminated(status, exitCode)
 
@@ -42,7 +48,7 @@ WebEngineView {
         }
         const id = ++lastDialogId
         pendingDialogs[id] = request
-        adapter.dialogRequested(id, request.type, request.message, request.defaultText)
+        adapter.dialogRequested(id, request.type, request.message, request.defaultText, request.securityOrigin)
     }
 
     Connections {

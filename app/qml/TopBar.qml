@@ -63,6 +63,7 @@ Rectangle {
                 objectName: "topBarTitle"
                 width: parent.width
                 text: bar.controller ? bar.controller.title : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.Bold
                 lineHeight: 1.0
@@ -88,6 +89,7 @@ Rectangle {
                 Text {
                     width: Math.min(implicitWidth, parent.parent.width - 13)
                     text: bar.controller ? bar.controller.estadoText : ""
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     lineHeight: 1.0

@@ -1,9 +1,12 @@
 #include "app_navigator.h"
 
+#include "app_log.h"
 #include "app_share_sheet.h"
 #include "js_dialogs.h"
 
 #include <QQmlEngine>
+
+using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
@@ -19,23 +22,56 @@ bool AppNavigator::tabsAreTopMost() const
     return m_depth <= 1 && !JsDialogs::instance().isOpen() && !AppShareSheet::instance().isOpen();
 }
 
-void AppNavigator::pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
-                                   std::function<void()> onRecargarPadre)
+bool AppNavigator::admitsPush(const QUrl &url, bool userGesture) const
 {
-    const int token = ++m_lastToken;
-    m_callbacks.insert(token, {std::move(onSwitchNegocio), std::move(onRecargarPadre)});
-    emit pushRequested(ExplorePush, url, token);
+    // A pushed page shows its own address nowhere: only web pages, never
+    // data or local content made to look like one of the app's.
+    if (url.scheme() != "https"_L1 && url.scheme() != "http"_L1) {
+        mtLog(u"PUSH RECHAZADO (no es http/https): "_s + url.toDisplayString());
+        return false;
+    }
+    if (m_pushedByGesture.size() >= kMaxPushedPages) {
+        mtLog(u"PUSH LIMITADO (maximo %1 paginas), carga en la pagina: "_s.arg(kMaxPushedPages)
+              + url.toDisplayString());
+        return false;
+    }
+    // A page that navigates itself may push one page, not a chain of them.
+    if (!userGesture && !m_pushedByGesture.isEmpty() && !m_pushedByGesture.last()) {
+        mtLog(u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s + url.toDisplayString());
+        return false;
+    }
+    return true;
 }
 
-void AppNavigator::pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre)
+bool AppNavigator::pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
+                                   std::function<void()> onRecargarPadre)
 {
+    if (!admitsPush(url, userGesture))
+        return false;
     const int token = ++m_lastToken;
-    m_callbacks.insert(token, {{}, std::move(onRecargarPadre)});
+    m_callbacks.insert(token, {std::move(onSwitchNegocio), std::move(onRecargarPadre), userGesture});
+    m_pushedByGesture.append(userGesture);
+    emit pushRequested(ExplorePush, url, token);
+    return true;
+}
+
+bool AppNavigator::pushPerfilPage(const QUrl &url, bool userGesture, std::function<void()> onRecargarPadre)
+{
+    if (!admitsPush(url, userGesture))
+        return false;
+    const int token = ++m_lastToken;
+    m_callbacks.insert(token, {{}, std::move(onRecargarPadre), userGesture});
+    m_pushedByGesture.append(userGesture);
     emit pushRequested(PerfilPush, url, token);
+    return true;
 }
 
 void AppNavigator::setDepth(int depth)
 {
+    // Pages that left the stack take their marks with them.
+    const qsizetype pushed = std::max(depth - 1, 0);
+    if (m_pushedByGesture.size() > pushed)
+        m_pushedByGesture.resize(pushed);
     if (depth == m_depth)
         return;
     m_depth = depth;

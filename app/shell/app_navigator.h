@@ -4,6 +4,7 @@
 #include "qml_singleton.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -33,15 +34,22 @@ public:
     {
         std::function<void()> onSwitchNegocio;
         std::function<void()> onRecargarPadre;
+        // A user's gesture pushed the page, not a page's script alone.
+        bool userGesture = true;
     };
 
     static AppNavigator &instance();
     static AppNavigator *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     bool tabsAreTopMost() const override;
-    void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
+    bool pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
                          std::function<void()> onRecargarPadre) override;
-    void pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre) override;
+    bool pushPerfilPage(const QUrl &url, bool userGesture, std::function<void()> onRecargarPadre) override;
+
+    // Pages above the tabs at most. Each holds a web view and often its own
+    // render process (about 5 MB each here); ten is deeper than anyone goes
+    // by hand, and bounds what a page pushing itself in a loop can take.
+    static constexpr int kMaxPushedPages = 10;
 
     int depth() const { return m_depth; }
     void setDepth(int depth);
@@ -60,8 +68,14 @@ signals:
 private:
     explicit AppNavigator(QObject *parent = nullptr) : QObject(parent) {}
 
+    // Whether a page may go on the stack now; logs why not.
+    bool admitsPush(const QUrl &url, bool userGesture) const;
+
     int m_depth = 1;
     int m_lastToken = 0;
+    // For each page pushed and not yet popped, bottom first: whether a
+    // user's gesture pushed it.
+    QList<bool> m_pushedByGesture;
     QHash<int, PushCallbacks> m_callbacks;
 };
 

@@ -1,6 +1,11 @@
 #include "js_dialogs.h"
 
+#include "app_locale.h"
+#include "lang.h"
+
 #include <QQmlEngine>
+
+using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
@@ -18,7 +23,12 @@ void JsDialogs::present(const JsDialogRequest &request, bool enterAccepts,
         emit currentChanged();
 }
 
-void JsDialogs::answer(bool accepted, const QString &text)
+QString JsDialogs::silenceLabel()
+{
+    return Lang::t(u"dialog_silence"_s, AppLocale::appLanguage());
+}
+
+void JsDialogs::answer(bool accepted, const QString &text, bool silence)
 {
     if (m_queue.empty())
         return;
@@ -27,7 +37,7 @@ void JsDialogs::answer(bool accepted, const QString &text)
     emit currentChanged();
     const bool isPrompt = done.request.kind == JsDialogKind::Prompt;
     if (done.reply)
-        done.reply({accepted, isPrompt && accepted ? text : QString()});
+        done.reply({accepted, isPrompt && accepted ? text : QString(), silence && done.request.offerSilence});
 }
 
 } // namespace ordalis

@@ -29,6 +29,10 @@ class JsDialogs : public QObject, public JsDialogPresenter
     Q_PROPERTY(QString defaultText READ defaultText NOTIFY currentChanged)
     Q_PROPERTY(bool enterAccepts READ enterAccepts NOTIFY currentChanged)
     Q_PROPERTY(QColor buttonColor READ buttonColor NOTIFY currentChanged)
+    // Where a dialog of a foreign document comes from; empty for the service.
+    Q_PROPERTY(QString foreignOrigin READ foreignOrigin NOTIFY currentChanged)
+    Q_PROPERTY(bool offerSilence READ offerSilence NOTIFY currentChanged)
+    Q_PROPERTY(QString silenceLabel READ silenceLabel CONSTANT)
 
 public:
     enum Kind {
@@ -53,8 +57,13 @@ public:
     // ones where Enter does not answer) their own black.
     QColor buttonColor() const { return enterAccepts() || !isOpen() ? QColor(0xE3, 0x12, 0x0B) : QColor(Qt::black); }
 
-    // The open dialog's answer: OK (accepted) or Cancelar / outside click.
-    Q_INVOKABLE void answer(bool accepted, const QString &text = {});
+    QString foreignOrigin() const { return isOpen() ? m_queue.front().request.foreignOrigin : QString(); }
+    bool offerSilence() const { return isOpen() && m_queue.front().request.offerSilence; }
+    static QString silenceLabel();
+
+    // The open dialog's answer: OK (accepted) or Cancelar / outside click;
+    // silence: no more dialogs from that page.
+    Q_INVOKABLE void answer(bool accepted, const QString &text = {}, bool silence = false);
 
 signals:
     void currentChanged();

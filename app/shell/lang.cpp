@@ -24,6 +24,9 @@ const QHash<QString, Entry> &table()
         {u"tab_profile"_s, {u"Acceder"_s, u"Sign in"_s}},
         {u"tab_profile_sesion"_s, {u"Perfil"_s, u"Profile"_s}},
         {u"mt_cargando"_s, {u"Cargando..."_s, u"Loading..."_s}},
+        {u"dialog_silence"_s,
+         {u"No mostrar más diálogos de esta página"_s, u"Don't show more dialogs from this page"_s}},
+        {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
     };
     return texts;
 }

@@ -21,11 +21,11 @@ JsDialogAnswer pageAnswerFor(JsDialogKind kind, const JsDialogAnswer &user)
 {
     switch (kind) {
     case JsDialogKind::Alert:
-        return {true, {}};
+        return {true, {}, user.silence};
     case JsDialogKind::Confirm:
-        return {user.accepted, {}};
+        return {user.accepted, {}, user.silence};
     case JsDialogKind::Prompt:
-        return {true, user.accepted && !user.text.isNull() ? user.text : u""_s};
+        return {true, user.accepted && !user.text.isNull() ? user.text : u""_s, user.silence};
     }
     return {};
 }

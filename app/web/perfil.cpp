@@ -96,7 +96,7 @@ void Perfil::loadWithLanguage(const QUrl &url)
     issueLoad(url, AppLocale::acceptLanguage().toUtf8());
 }
 
-bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
+bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString address = addressOf(url);
     perfil::mtLog(u"NAV CHECK: "_s + address);
@@ -123,8 +123,8 @@ bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame)
     if (isMainFrame && !never) {
         perfil::mtLog(u"PUSH DECISION: haciendo push a "_s + address);
         services().haptics->play(HapticKind::SelectionClick);
-        services().navigator->pushPerfilPage(url, reloadCallbackFor(address));
-        return false;
+        if (services().navigator->pushPerfilPage(url, userGesture, reloadCallbackFor(address)))
+            return false;
     }
     perfil::mtLog(u"PUSH DECISION: NO push, navega inline: "_s + address);
     return true;
@@ -175,7 +175,9 @@ void Perfil::mtOnUrlDestino()
         return;
     }
     services().haptics->play(HapticKind::SelectionClick);
-    services().navigator->pushPerfilPage(url, reloadCallbackFor(address));
+    // The user tapped the notification.
+    if (!services().navigator->pushPerfilPage(url, true, reloadCallbackFor(address)) && webView())
+        webView()->load(url);
 }
 
 void Perfil::mtWarmupWebView()

@@ -42,7 +42,7 @@ public:
     Q_INVOKABLE void scrollToTop();
 
     // WebViewEvents
-    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
 
 protected:
     void startFromTabs(Tabs &tabs, WebViewAdapter *view) override;

@@ -5,7 +5,9 @@
 #include "page_channel.h"
 #include "page_contract.h"
 #include "query_flags.h"
+#include "shell/app_locale.h"
 #include "shell/app_log.h"
+#include "shell/lang.h"
 #include "shell/service_config.h"
 #include "web_profile.h"
 
@@ -18,6 +20,8 @@
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineScript>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -27,6 +31,8 @@ namespace {
 // Chromium's net::ERR_ABORTED: a load cancelled by another load or a stop.
 constexpr int kChromiumAborted = -3;
 constexpr int kLoadCancelled = -999;
+// Dialogs closer together than this count as one burst.
+constexpr std::chrono::milliseconds kDialogBurst{3000};
 
 QString webChannelLibrary()
 {
@@ -123,6 +129,12 @@ void WebViewAdapter::load(const QUrl &url, const QByteArray &acceptLanguage)
     emit loadRequested(url);
 }
 
+void WebViewAdapter::loadUnprompted(const QUrl &url, const QByteArray &acceptLanguage)
+{
+    m_nextLoadByUser = false;
+    load(url, acceptLanguage);
+}
+
 void WebViewAdapter::reload()
 {
     emit reloadRequested();
@@ -154,6 +166,10 @@ void WebViewAdapter::scriptFinished(int id, const QVariant &result)
 
 void WebViewAdapter::setDocumentUrl(const QUrl &url)
 {
+    // The view shows the decided navigation's document: from now on its
+    // redirects are the page's own.
+    if (url == m_pendingNavigation)
+        m_pendingNavigation.clear();
     if (url == m_documentUrl)
         return;
     m_documentUrl = url;
@@ -170,53 +186,123 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     if (!request)
         return;
     const QUrl url = request->url();
-    // A server redirect continues a navigation that was already decided;
-    // deciding again would push the target of a form post as a new page and
-    // lose the post. Only a redirect out of the app is stopped here.
-    if (request->navigationType() == QWebEngineNavigationRequest::RedirectNavigation) {
+    const bool mainFrame = request->isMainFrame();
+    const auto type = request->navigationType();
+    // The engine reports client-side redirects (a meta refresh, a script
+    // while the page loads) like server redirects. A redirect of a decided
+    // main-frame navigation that has not shown its document yet is the
+    // server's; any other is the page's own new navigation.
+    const bool serverRedirect =
+        type == QWebEngineNavigationRequest::RedirectNavigation && (!mainFrame || !m_pendingNavigation.isEmpty());
+    if (serverRedirect) {
+        // It continues a navigation that was already decided; deciding again
+        // would push the target of a form post as a new page and lose the
+        // post. Only a redirect out of the app is stopped here.
         if (!opensOutside(url, addressOf(url))) {
+            if (mainFrame)
+                m_pendingNavigation = url;
             request->accept();
             return;
         }
         request->reject();
-        // A frame's redirect (an ad, a widget) opens nothing: only a load the
-        // page itself decided may leave the app.
-        if (!request->isMainFrame())
-            return;
-        m_refusedRedirect = url;
-        if (m_events)
+        if (mainFrame)
+            m_refusedRedirect = url;
+        // The gesture that started the navigation carries over to its
+        // redirect, once.
+        const bool gesture = mainFrame && std::exchange(m_navigationGesture, false);
+        if (mayLaunch(url, mainFrame, gesture) && m_events)
             m_events->externalRedirect(url);
         return;
     }
-    const bool allow = !m_events || m_events->navigationRequested(url, request->isMainFrame());
+    // The app's own loads count as the user's; a page's navigation takes the
+    // user's last gesture on the view, once. A client-side redirect has none.
+    bool gesture = false;
+    if (type == QWebEngineNavigationRequest::TypedNavigation)
+        gesture = std::exchange(m_nextLoadByUser, true);
+    else if (mainFrame && type != QWebEngineNavigationRequest::RedirectNavigation)
+        gesture = m_activation.consume();
+    if (opensOutside(url, addressOf(url)) && !mayLaunch(url, mainFrame, gesture)) {
+        if (mainFrame)
+            dropRefusedLoad(url);
+        request->reject();
+        return;
+    }
+    const bool allow = !m_events || m_events->navigationRequested(url, mainFrame, gesture);
     // The engine would hand a scheme it cannot load to the desktop itself;
     // only the page's decision (and the app's launcher) may open it.
     if (allow && isWebEngineScheme(url)) {
+        if (mainFrame) {
+            m_navigationGesture = gesture;
+            m_pendingNavigation = url;
+        }
         request->accept();
         return;
     }
-    // The engine still reports a start and an abort for a refused main-frame
-    // navigation; the page never started, so neither reaches the controller.
-    // (Those of a scheme it cannot load never reach it anyway.)
-    if (request->isMainFrame() && isWebEngineScheme(url)) {
-        m_refusedUrl = url;
-        // A language header announced for this load goes with it: a later
-        // load of the same address (a retry) must not inherit it.
-        WebProfile::interceptor()->take(url);
-    }
+    if (mainFrame)
+        dropRefusedLoad(url);
     request->reject();
 }
 
-void WebViewAdapter::newWindowRequested(const QUrl &url)
+bool WebViewAdapter::mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const
 {
-    // A link that asks for a new window follows the same decision as one in
-    // this view; there is only one window.
-    if (!m_events || m_events->navigationRequested(url, true))
-        load(url);
+    // Any frame may be a third party's (an ad, a widget): none opens
+    // anything outside the app.
+    if (!isMainFrame) {
+        mtLog(u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + addressOf(url));
+        return false;
+    }
+    // Only the user's click or key opens another application, once.
+    if (!userGesture) {
+        mtLog(u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + addressOf(url));
+        return false;
+    }
+    return true;
+}
+
+void WebViewAdapter::dropRefusedLoad(const QUrl &url)
+{
+    // The engine still reports a start and an abort for a refused main-frame
+    // navigation; the page never started, so neither reaches the controller.
+    // (Those of a scheme it cannot load never reach it anyway.)
+    if (!isWebEngineScheme(url))
+        return;
+    m_refusedUrl = url;
+    // A language header announced for this load goes with it: a later load
+    // of the same address (a retry) must not inherit it.
+    WebProfile::interceptor()->take(url);
+}
+
+void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
+{
+    const QString address = addressOf(url);
+    // Like a browser's pop-up blocker: only on the user's action, once.
+    if (!userInitiated || !m_activation.consume()) {
+        mtLog(u"VENTANA NUEVA BLOQUEADA (sin gesto del usuario): "_s + address);
+        return;
+    }
+    // Any frame may have asked, and there is no telling which: a link that
+    // leaves the app is opened outside, a page of the service is decided like
+    // a link in it, and nothing else is shown as if it were the app's.
+    if (opensOutside(url, address)) {
+        if (m_events)
+            m_events->navigationRequested(url, true, true);
+        return;
+    }
+    if (originOf(url) != mtServiceOrigin()) {
+        mtLog(u"VENTANA NUEVA BLOQUEADA (fuera del servicio): "_s + address);
+        return;
+    }
+    // There is one window: a new one may be pushed above this page, but it
+    // never replaces it.
+    if (m_events && m_events->navigationRequested(url, true, true))
+        mtLog(u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s + address);
 }
 
 void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // The decided navigation ended without showing a document of its own.
+    if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == m_pendingNavigation)
+        m_pendingNavigation.clear();
     if (!m_events)
         return;
     // A link in a scheme the engine cannot load reports a start (before its
@@ -241,6 +327,9 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
     }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        // A new document: its dialogs start afresh.
+        m_dialogsSilenced = false;
+        m_sinceLastDialog.invalidate();
         m_startedUrl = url;
         m_events->pageStarted(url);
         break;
@@ -266,31 +355,51 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
     }
 }
 
-void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, const QString &defaultText)
+void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, const QString &defaultText,
+                                     const QUrl &securityOrigin)
 {
     const auto dialogKind = static_cast<JsDialogKind>(kind);
     if (!m_events || kind < 0 || kind > int(JsDialogKind::Prompt)) {
         emit dialogAnswered(id, true, QString());
         return;
     }
+    const auto answerWith = [](WebViewAdapter *self, int id, JsDialogKind kind, const JsDialogAnswer &answer) {
+        switch (kind) {
+        case JsDialogKind::Alert:
+            emit self->dialogAnswered(id, true, QString());
+            break;
+        case JsDialogKind::Confirm:
+            emit self->dialogAnswered(id, answer.accepted, QString());
+            break;
+        case JsDialogKind::Prompt:
+            // A cancelled prompt answers empty text, never null.
+            emit self->dialogAnswered(id, true, answer.accepted ? answer.text : QString());
+            break;
+        }
+    };
+    if (m_dialogsSilenced) {
+        answerWith(this, id, dialogKind, {});
+        return;
+    }
+    JsDialogRequest request{dialogKind, message, defaultText, {}, false};
+    const QString origin = originOf(securityOrigin);
+    if (origin != mtServiceOrigin())
+        request.foreignOrigin =
+            origin.isEmpty() ? Lang::t(u"dialog_embedded_page"_s, AppLocale::appLanguage()) : origin;
+    // The second dialog soon after another: a page in a dialog loop must not
+    // lock the user out of the app.
+    request.offerSilence = m_sinceLastDialog.isValid() && m_sinceLastDialog.elapsed() < kDialogBurst.count();
     QPointer<WebViewAdapter> self(this);
-    m_events->javaScriptDialog({dialogKind, message, defaultText},
-                               [self, id, dialogKind](const JsDialogAnswer &answer) {
-                                   if (!self)
-                                       return;
-                                   switch (dialogKind) {
-                                   case JsDialogKind::Alert:
-                                       emit self->dialogAnswered(id, true, QString());
-                                       break;
-                                   case JsDialogKind::Confirm:
-                                       emit self->dialogAnswered(id, answer.accepted, QString());
-                                       break;
-                                   case JsDialogKind::Prompt:
-                                       // A cancelled prompt answers empty text, never null.
-                                       emit self->dialogAnswered(id, true, answer.accepted ? answer.text : QString());
-                                       break;
-                                   }
-                               });
+    m_events->javaScriptDialog(request, [self, id, dialogKind, answerWith](const JsDialogAnswer &answer) {
+        if (!self)
+            return;
+        self->m_sinceLastDialog.start();
+        if (answer.silence) {
+            self->m_dialogsSilenced = true;
+            mtLog(u"DIALOGOS SILENCIADOS: "_s + addressOf(self->m_documentUrl));
+        }
+        answerWith(self, id, dialogKind, answer);
+    });
 }
 
 void WebViewAdapter::renderProcessTerminated(int status, int exitCode)

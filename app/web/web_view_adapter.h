@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/web_view_commands.h"
+#include "user_activation.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -49,6 +51,7 @@ public:
 
     // WebViewCommands
     void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override;
+    void loadUnprompted(const QUrl &url, const QByteArray &acceptLanguage) override;
     void reload() override;
     void runScript(const QString &source, ScriptCallback done = {}) override;
     void clearCaches() override;
@@ -57,10 +60,15 @@ public:
 
     // Called by the QML view.
     Q_INVOKABLE void navigationRequested(QWebEngineNavigationRequest *request);
-    Q_INVOKABLE void newWindowRequested(const QUrl &url);
+    // userInitiated: the engine's own word that a user's action opened it.
+    Q_INVOKABLE void newWindowRequested(const QUrl &url, bool userInitiated);
     Q_INVOKABLE void loadingChanged(const QWebEngineLoadingInfo &info);
     Q_INVOKABLE void scriptFinished(int id, const QVariant &result);
-    Q_INVOKABLE void dialogRequested(int id, int kind, const QString &message, const QString &defaultText);
+    // securityOrigin: the origin of the document (or frame) that asked.
+    Q_INVOKABLE void dialogRequested(int id, int kind, const QString &message, const QString &defaultText,
+                                     const QUrl &securityOrigin);
+    // The user pressed a button or a key on the view.
+    Q_INVOKABLE void noteUserInput() { m_activation.grant(); }
     Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
 
     // Called by a channel object when its page posts. Passes the message on
@@ -78,7 +86,25 @@ signals:
     void dialogAnswered(int id, bool accepted, const QString &text);
 
 private:
+    // Whether a main-frame navigation may open an external link now, using
+    // the user's gesture up; logs why not.
+    bool mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const;
+    // Stops a refused main-frame load's start and abort from reaching the
+    // controller; its announced language header goes with it.
+    void dropRefusedLoad(const QUrl &url);
+
     WebViewEvents *m_events = nullptr;
+    UserActivation m_activation;
+    // The main-frame navigation in flight was started by the user.
+    bool m_navigationGesture = false;
+    // The app's next load was asked for by a user's action.
+    bool m_nextLoadByUser = true;
+    // The decided main-frame navigation whose document is not shown yet.
+    QUrl m_pendingNavigation;
+    // Dialogs of the document on show: when the last one closed, and
+    // whether the user silenced them.
+    QElapsedTimer m_sinceLastDialog;
+    bool m_dialogsSilenced = false;
     QStringList m_channels;
     QQmlWebChannel *m_webChannel = nullptr;
     QList<PageChannel *> m_channelObjects;

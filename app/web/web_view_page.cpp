@@ -99,7 +99,7 @@ void WebViewPage::uncovered()
     mtLog(u"WebViewPage uncovered"_s);
 }
 
-bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame)
+bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString address = addressOf(url);
     mtLog(u"NAV CHECK: "_s + address);
@@ -116,8 +116,9 @@ bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame)
         return true;
     if (isMainFrame && address != mtServiceOrigin() + u"/"_s && !mtNoPush(address)) {
         services().haptics->play(HapticKind::SelectionClick);
-        services().navigator->pushExplorePage(url, m_inputs.onSwitchNegocio, reloadCallbackFor(address));
-        return false;
+        // A push the navigator refuses loads in place.
+        return !services().navigator->pushExplorePage(url, userGesture, m_inputs.onSwitchNegocio,
+                                                      reloadCallbackFor(address));
     }
     return true;
 }

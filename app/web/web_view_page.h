@@ -36,7 +36,7 @@ public:
     void uncovered();
 
     // WebViewEvents
-    bool navigationRequested(const QUrl &url, bool isMainFrame) override;
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
     void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
 
 protected:

@@ -8,6 +8,8 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -174,6 +176,34 @@ void AppHarness::clickAt(QPoint windowPoint) const
 {
     if (window())
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
+}
+
+bool AppHarness::tap(QQuickItem *webView, const QString &selector) const
+{
+    auto *adapter = webView ? webView->property("adapter").value<WebViewAdapter *>() : nullptr;
+    if (!adapter)
+        return false;
+    const ScriptResult where = runScript(
+        adapter,
+        uR"JS((function () {
+  var e = document.querySelector(%1);
+  if (!e) return null;
+  e.scrollIntoView({block: 'center', inline: 'center'});
+  var r = e.getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+})())JS"_s.arg(
+            QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    const QVariantList point = where.value.toList();
+    if (!where.ok || point.size() != 2)
+        return false;
+    // Page pixels are the view's own at zoom 1.
+    clickAt(webView->mapToScene(QPointF(point[0].toDouble(), point[1].toDouble())).toPoint());
+    return true;
+}
+
+bool AppHarness::tap(const QString &webViewName, const QString &selector) const
+{
+    return tap(qobject_cast<QQuickItem *>(find(webViewName)), selector);
 }
 
 int AppHarness::depth() const

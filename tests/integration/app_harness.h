@@ -92,6 +92,11 @@ public:
     void click(QQuickItem *item) const;
     // A left click at a point of the window.
     void clickAt(QPoint windowPoint) const;
+    // A user's real click on the first element matching selector in a web
+    // view (scrolled into sight first); false if there is no such element.
+    // Unlike a click by script, it is a user's gesture.
+    bool tap(QQuickItem *webView, const QString &selector) const;
+    bool tap(const QString &webViewName, const QString &selector) const;
 
 private:
     ConsoleCapture m_console;

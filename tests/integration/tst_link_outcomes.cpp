@@ -5,6 +5,7 @@
 // the app's language on every kind of request.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "opener_record.h"
 #include "shell/app_locale.h"
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
@@ -28,29 +29,6 @@ constexpr int kSlow = 30000;
 constexpr int kSettleMs = 1500;
 
 enum class Where { Explore, Perfil, Pushed };
-
-// Stands in for the desktop's handlers of the schemes links may open.
-class OpenerRecord : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-    OpenerRecord()
-    {
-        for (const char *scheme : {"tel", "mailto", "sms", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~OpenerRecord() override
-    {
-        for (const char *scheme : {"tel", "mailto", "sms", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 } // namespace
 

@@ -251,20 +251,12 @@ private:
         return title && title->isVisible() ? title->property("text").toString() : QString();
     }
 
-    bool tapInExplore(const QString &selector) const
-    {
-        const ScriptResult r = m_app.runScript(u"exploreWebView"_s, clickScript(selector));
-        return r.ok && r.value.toBool();
-    }
+    bool tapInExplore(const QString &selector) const { return m_app.tap(u"exploreWebView"_s, selector); }
 
     bool tapInTopPage(const QString &selector) const
     {
         QQuickItem *page = m_app.topPage();
-        auto *adapter = page ? page->property("webAdapter").value<WebViewAdapter *>() : nullptr;
-        if (!adapter)
-            return false;
-        const ScriptResult r = AppHarness::runScript(adapter, clickScript(selector));
-        return r.ok && r.value.toBool();
+        return page && m_app.tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), selector);
     }
 
     // The stack reached `expected` and its top page finished loading.

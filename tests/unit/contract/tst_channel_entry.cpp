@@ -31,7 +31,7 @@ public:
     };
     QList<Message> messages;
 
-    bool navigationRequested(const QUrl &, bool) override { return true; }
+    bool navigationRequested(const QUrl &, bool, bool) override { return true; }
     void externalRedirect(const QUrl &) override {}
     void pageStarted(const QUrl &) override {}
     void pageFinished(const QUrl &) override {}

@@ -135,21 +135,30 @@ public:
     {
         QUrl url;
         bool explore = false;
+        bool userGesture = false;
         std::function<void()> onSwitchNegocio;
         std::function<void()> onRecargarPadre;
     };
     bool topMost = true;
+    // The navigator refuses every push (a full stack).
+    bool refusing = false;
     QList<Push> pushes;
 
     bool tabsAreTopMost() const override { return topMost; }
-    void pushExplorePage(const QUrl &url, std::function<void()> onSwitchNegocio,
+    bool pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
                          std::function<void()> onRecargarPadre) override
     {
-        pushes.append({url, true, std::move(onSwitchNegocio), std::move(onRecargarPadre)});
+        if (refusing)
+            return false;
+        pushes.append({url, true, userGesture, std::move(onSwitchNegocio), std::move(onRecargarPadre)});
+        return true;
     }
-    void pushPerfilPage(const QUrl &url, std::function<void()> onRecargarPadre) override
+    bool pushPerfilPage(const QUrl &url, bool userGesture, std::function<void()> onRecargarPadre) override
     {
-        pushes.append({url, false, {}, std::move(onRecargarPadre)});
+        if (refusing)
+            return false;
+        pushes.append({url, false, userGesture, {}, std::move(onRecargarPadre)});
+        return true;
     }
 };
 

@@ -146,7 +146,7 @@ private slots:
         f.fakes.navigator.topMost = topMost;
         ConsoleCapture console;
 
-        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
+        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame, true), allowed);
 
         const QStringList log = logMessages(console);
         QCOMPARE(log.mid(0, 3),
@@ -184,7 +184,7 @@ private slots:
         PerfilFixture f;
         f.fakes.navigator.topMost = false;
         ConsoleCapture console;
-        QVERIFY(!f.page->navigationRequested(QUrl(address), true));
+        QVERIFY(!f.page->navigationRequested(QUrl(address), true, true));
         QCOMPARE(f.fakes.launcher.opened, QList<QUrl>{QUrl(address)});
         QCOMPARE(logMessages(console).size(), 2); // no "NAV: " line
         QVERIFY(f.fakes.navigator.pushes.isEmpty());
@@ -202,7 +202,7 @@ private slots:
         QFETCH(bool, mainFrame);
         PerfilFixture f;
         ConsoleCapture console;
-        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/perfil"_s)), mainFrame));
+        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/perfil"_s)), mainFrame, true));
         QCOMPARE(f.fakes.view.loads.size(), 2);
         QCOMPARE(f.fakes.view.loads[1].url, QUrl(at(u"/perfil/"_s)));
         QCOMPARE(f.fakes.view.loads[1].acceptLanguage, acceptLanguage());
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(f.fakes.navigator.pushes.isEmpty());
 
         // The replacement then loads in place: it is on the never-push list.
-        QVERIFY(f.page->navigationRequested(QUrl(at(u"/perfil/"_s)), true));
+        QVERIFY(f.page->navigationRequested(QUrl(at(u"/perfil/"_s)), true, true));
     }
 
     void offlineFirstLoadIsReissuedWithItsLanguageHeader()
@@ -220,14 +220,14 @@ private slots:
         ConsoleCapture console;
         const QUrl perfil(at(u"/perfil/"_s));
 
-        QVERIFY(!f.page->navigationRequested(perfil, true));
+        QVERIFY(!f.page->navigationRequested(perfil, true, true));
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.view.loads.size(), 2, 3000);
         QCOMPARE(f.fakes.view.loads[1].url, perfil);
         QCOMPARE(f.fakes.view.loads[1].acceptLanguage, acceptLanguage());
         QCOMPARE(logMessages(console), (QStringList{u"NAV CHECK: "_s + perfil.toString(), u"CONNECTIVITY 1: [none]"_s,
                                                     u"CONNECTIVITY 2: [wifi]"_s}));
 
-        QVERIFY(f.page->navigationRequested(perfil, true));
+        QVERIFY(f.page->navigationRequested(perfil, true, true));
         QCOMPARE(f.fakes.connectivity.calls, 2);
     }
 
@@ -508,7 +508,7 @@ private slots:
         ConsoleCapture console;
         DebugOutputCapture debugOutput;
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString()},
+        f.page->javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString(), {}, false},
                                  [&](const JsDialogAnswer &a) { answers.append(a); });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(f.fakes.dialogs.shown[0].enterAccepts);

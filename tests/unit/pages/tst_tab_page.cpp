@@ -172,7 +172,7 @@ private slots:
         f->fakes.connectivity.answers = {{u"none"_s}, {u"none"_s}};
         ConsoleCapture console;
 
-        QVERIFY(!page.navigationRequested(QUrl(address), true));
+        QVERIFY(!page.navigationRequested(QUrl(address), true, true));
         QVERIFY(page.loading());
         QTRY_VERIFY_WITH_TIMEOUT(page.offline(), 3000);
         QVERIFY(!page.loading());
@@ -262,7 +262,7 @@ private slots:
         QFETCH(Kind, kind);
         QFETCH(QString, address);
         const auto f = startPage(kind);
-        QVERIFY(!f->tabPage().navigationRequested(QUrl(address), true));
+        QVERIFY(!f->tabPage().navigationRequested(QUrl(address), true, true));
         QCOMPARE(f->fakes.navigator.pushes.size(), 1);
         const std::function<void()> reload = f->fakes.navigator.pushes.first().onRecargarPadre;
         QVERIFY(reload);

@@ -104,7 +104,7 @@ private slots:
         f.fakes.navigator.topMost = topMost;
         ConsoleCapture console;
 
-        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
+        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame, true), allowed);
 
         QCOMPARE(logMessages(console),
                  (QStringList{u"NAV CHECK: "_s + address, u"CONNECTIVITY 1: [wifi]"_s, u"NAV: "_s + address}));
@@ -131,7 +131,7 @@ private slots:
         ConsoleCapture console;
         const QUrl url(at(u"/"_s));
 
-        QVERIFY(!f.page->navigationRequested(url, true));
+        QVERIFY(!f.page->navigationRequested(url, true, true));
         QCOMPARE(logMessages(console), (QStringList{u"NAV CHECK: "_s + url.toString(), u"CONNECTIVITY 1: [none]"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.view.loads.size(), 2, 3000);
         QCOMPARE(f.fakes.view.loads.last().url, url);
@@ -140,11 +140,11 @@ private slots:
 
         // The re-issued navigation is not checked a second time...
         console.clear();
-        QVERIFY(f.page->navigationRequested(url, true));
+        QVERIFY(f.page->navigationRequested(url, true, true));
         QCOMPARE(f.fakes.connectivity.calls, 2);
         QCOMPARE(logMessages(console), (QStringList{u"NAV CHECK: "_s + url.toString(), u"NAV: "_s + url.toString()}));
         // ...but the next one is.
-        QVERIFY(f.page->navigationRequested(url, true));
+        QVERIFY(f.page->navigationRequested(url, true, true));
         QCOMPARE(f.fakes.connectivity.calls, 3);
     }
 
@@ -152,7 +152,7 @@ private slots:
     {
         ExploreFixture f;
         f.fakes.connectivity.answers = {{u"none"_s}, {u"wifi"_s}};
-        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/widget"_s)), false));
+        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/widget"_s)), false, true));
         QTRY_COMPARE_WITH_TIMEOUT(f.fakes.connectivity.calls, 2, 3000);
         QTest::qWait(50);
         QCOMPARE(f.fakes.view.loads.size(), 1);
@@ -163,7 +163,7 @@ private slots:
     {
         ExploreFixture f;
         f.fakes.connectivity.answers = {{u"none"_s}, {u"wifi"_s}};
-        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/"_s)), true));
+        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/"_s)), true, true));
         f.page.reset();
         QTest::qWait(int(ConnectivityGate::kRecheckDelay.count()) + 300);
         QCOMPARE(f.fakes.connectivity.calls, 1);
@@ -426,7 +426,8 @@ private slots:
         ConsoleCapture console;
         QTest::ignoreMessage(QtDebugMsg, (u"[MT] Qt "_s + kindName + u": "_s + debugMessage).toUtf8().constData());
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({kind, message, u"def"_s}, [&](const JsDialogAnswer &a) { answers.append(a); });
+        f.page->javaScriptDialog({kind, message, u"def"_s, {}, false},
+                                 [&](const JsDialogAnswer &a) { answers.append(a); });
 
         QVERIFY(console.lines().isEmpty()); // the debug console only, not the app log
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);

@@ -81,7 +81,7 @@ private slots:
         QSignalSpy popToFirst(&AppNavigator::instance(), &AppNavigator::popToFirstRequested);
         f.fakes.haptics.played.clear();
 
-        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
+        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame, true), allowed);
 
         QCOMPARE(f.fakes.launcher.opened.size(), effect == Effect::External ? 1 : 0);
         QCOMPARE(f.fakes.navigator.pushes.size(), effect == Effect::Push ? 1 : 0);
@@ -142,7 +142,7 @@ private slots:
             routes.push();
         QSignalSpy popToFirst(&AppNavigator::instance(), &AppNavigator::popToFirstRequested);
 
-        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame), allowed);
+        QCOMPARE(f.page->navigationRequested(QUrl(address), mainFrame, true), allowed);
 
         QCOMPARE(f.fakes.launcher.opened.size(), effect == Effect::External ? 1 : 0);
         QCOMPARE(f.fakes.navigator.pushes.size(), effect == Effect::Push ? 1 : 0);
@@ -166,7 +166,7 @@ private slots:
         RouteStack routes;
         PushedFixture<MtWebViewPush> f(kPageAddress, /*withReloadBelow=*/true);
         f.page->setRoute(routes.push());
-        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/negocio/9?mt_reload_padre=1"_s)), true));
+        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/negocio/9?mt_reload_padre=1"_s)), true, true));
         QCOMPARE(f.fakes.navigator.pushes.size(), 1);
         QVERIFY(!f.fakes.navigator.pushes.first().onRecargarPadre);
         QVERIFY(f.fakes.navigator.pushes.first().onSwitchNegocio);

@@ -202,9 +202,9 @@ private slots:
         const QUrl address(at(u"/negocio/7?mt_reload_padre=1"_s));
         if (kind == Kind::Explore)
             navigator.pushExplorePage(
-                address, [&] { ++switches; }, [&] { ++tabReloads; });
+                address, true, [&] { ++switches; }, [&] { ++tabReloads; });
         else
-            navigator.pushPerfilPage(address, [&] { ++tabReloads; });
+            navigator.pushPerfilPage(address, true, [&] { ++tabReloads; });
         QCOMPARE(pushed.size(), 1);
 
         PageFakes fakes;
@@ -219,7 +219,7 @@ private slots:
 
         RouteStack routes;
         page->setRoute(routes.push());
-        QVERIFY(!page->navigationRequested(QUrl(at(u"/negocio/9?mt_reload_padre=1"_s)), true));
+        QVERIFY(!page->navigationRequested(QUrl(at(u"/negocio/9?mt_reload_padre=1"_s)), true, true));
         QCOMPARE(pushed.size(), 1);
         const AppNavigator::PushCallbacks nested = navigator.takeCallbacks(pushed.takeFirst().at(2).toInt());
         QVERIFY(!nested.onRecargarPadre);
@@ -341,7 +341,7 @@ private slots:
     {
         PushedFixture<PerfilPush> f;
         std::optional<JsDialogAnswer> answered;
-        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s},
+        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s, {}, false},
                                  [&](const JsDialogAnswer &a) { answered = a; });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(!f.fakes.dialogs.shown[0].enterAccepts);

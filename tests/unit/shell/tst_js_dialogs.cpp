@@ -23,9 +23,9 @@ private slots:
         QSignalSpy shown(&dialogs, &JsDialogs::currentChanged);
         QList<JsDialogAnswer> confirmAnswers;
         QList<JsDialogAnswer> promptAnswers;
-        dialogs.present({JsDialogKind::Confirm, u"¿Borrar?"_s, QString()}, true,
+        dialogs.present({JsDialogKind::Confirm, u"¿Borrar?"_s, QString(), {}, false}, true,
                         [&](const JsDialogAnswer &a) { confirmAnswers.append(a); });
-        dialogs.present({JsDialogKind::Prompt, u"¿Nombre?"_s, u"Ana"_s}, false,
+        dialogs.present({JsDialogKind::Prompt, u"¿Nombre?"_s, u"Ana"_s, {}, false}, false,
                         [&](const JsDialogAnswer &a) { promptAnswers.append(a); });
         QCOMPARE(shown.size(), 1); // the prompt waits
         QCOMPARE(dialogs.message(), u"¿Borrar?"_s);
@@ -64,7 +64,7 @@ private slots:
         QFETCH(bool, tabPage);
         QFETCH(QColor, color);
         JsDialogs &dialogs = JsDialogs::instance();
-        dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString()}, /*enterAccepts=*/tabPage, {});
+        dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString(), {}, false}, /*enterAccepts=*/tabPage, {});
         QCOMPARE(dialogs.buttonColor(), color);
         dialogs.answer(true);
     }

@@ -1,0 +1,73 @@
+#include "user_input_watch.h"
+
+#include "render_item.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace ordalis {
+
+namespace {
+
+bool isUserGesture(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        return true;
+    case QEvent::KeyPress: {
+        // A modifier alone or Escape activates nothing in a browser either.
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key != Qt::Key_Escape && key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt
+               && key != Qt::Key_Meta;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+UserInputWatch::UserInputWatch(QObject *parent) : QObject(parent)
+{}
+
+void UserInputWatch::setView(QQuickItem *view)
+{
+    if (view == m_view)
+        return;
+    if (m_view)
+        m_view->removeEventFilter(this);
+    if (m_renderItem)
+        m_renderItem->removeEventFilter(this);
+    disconnect(m_childrenChanged);
+    m_view = view;
+    m_renderItem = nullptr;
+    if (view) {
+        // Keys may reach the view or its render item, whichever has focus.
+        view->installEventFilter(this);
+        m_childrenChanged = connect(view, &QQuickItem::childrenChanged, this, &UserInputWatch::watchRenderItem);
+        watchRenderItem();
+    }
+    emit viewChanged();
+}
+
+void UserInputWatch::watchRenderItem()
+{
+    QQuickItem *item = renderItemOf(m_view);
+    if (item == m_renderItem)
+        return;
+    if (m_renderItem)
+        m_renderItem->removeEventFilter(this);
+    m_renderItem = item;
+    if (item)
+        item->installEventFilter(this);
+}
+
+bool UserInputWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isUserGesture(event))
+        emit input();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ordalis

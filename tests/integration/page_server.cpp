@@ -1,0 +1,41 @@
+#include "page_server.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis::testing {
+
+bool PageServer::start()
+{
+    auto *server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    bind(server);
+    m_origin = u"http://127.0.0.1:%1"_s.arg(server->serverPort());
+    return true;
+}
+
+bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString path = request.url().path();
+    ++m_hits[path];
+    const auto page = m_pages.constFind(path);
+    const bool found = page != m_pages.cend();
+    const QByteArray body = found ? *page : QByteArray("<!doctype html><title>404</title>");
+    socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                  + QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n")
+                  + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket->disconnectFromHost();
+    return true;
+}
+
+void PageServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    socket->disconnectFromHost();
+}
+
+} // namespace ordalis::testing

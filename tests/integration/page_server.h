@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+class QTcpServer;
+
+namespace ordalis::testing {
+
+// A second origin on 127.0.0.1 for the tests: serves the HTML it is given,
+// as a third party (an ad, a widget, an attacker) would.
+class PageServer : public QAbstractHttpServer
+{
+public:
+    explicit PageServer(QObject *parent = nullptr) : QAbstractHttpServer(parent) {}
+
+    bool start();
+    // "http://127.0.0.1:<port>"
+    QString origin() const { return m_origin; }
+
+    // Serves html at path (query ignored).
+    void setPage(const QString &path, const QByteArray &html) { m_pages.insert(path, html); }
+    // How many times path was asked for.
+    int hits(const QString &path) const { return m_hits.value(path); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    QString m_origin;
+    QHash<QString, QByteArray> m_pages;
+    QHash<QString, int> m_hits;
+};
+
+} // namespace ordalis::testing

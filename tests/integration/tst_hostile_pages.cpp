@@ -1,0 +1,347 @@
+// Pages written to attack the app, in the real window: third-party frames
+// from a second origin inside the service's pages, and service pages that
+// run loops. Nothing they do launches anything without a user's click,
+// grows the page stack without bound, passes as the app or locks it.
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "opener_record.h"
+#include "page_server.h"
+#include "shell/js_dialogs.h"
+#include "shell/tabs.h"
+#include "web/tab_page.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+constexpr int kSlow = 30000;
+// Long enough for a loop every 200 ms to try many times.
+constexpr int kLoopMs = 3000;
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// A page whose whole area is one button running onClick.
+QByteArray buttonPage(const QString &onClick)
+{
+    return (u"<!doctype html><body style='margin:0'><button id=b style='width:100vw;height:100vh' "
+            "onclick=\"%1\">pulsa</button>"_s.arg(onClick.toHtmlEscaped()))
+        .toUtf8();
+}
+
+QByteArray scriptPage(const QString &script)
+{
+    return (u"<!doctype html><title>x</title><body><script>%1</script>"_s.arg(script)).toUtf8();
+}
+
+} // namespace
+
+class HostilePagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        QVERIFY(m_foreign.start());
+        QVERIFY(m_app.start(m_service.origin()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(explore()->currentUrl(), home(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!perfil()->loading(), kSlow);
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+    }
+
+    // Every case starts on a fresh Explore start page.
+    void init()
+    {
+        QVERIFY(m_app.backToTabs());
+        m_app.click(m_app.find<QQuickItem>(u"tabExplore"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.find<Tabs>(u"tabs"_s)->selectedIndex(), 0, kSlow);
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(home())));
+        QVERIFY(m_app.waitForLineSince(mark, u"PAGE FINISH: "_s + home(), kSlow));
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        m_opener.opened.clear();
+    }
+
+    void cleanup()
+    {
+        while (JsDialogs::instance().isOpen())
+            JsDialogs::instance().answer(false);
+    }
+
+    // A foreign frame may not open anything outside the app, whether it
+    // navigates itself in a loop or the user clicks a link in it.
+    void framesNeverLaunch_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("userClicks");
+        const QString marked = m_service.origin() + u"/?mt_external=1"_s;
+        QTest::newRow("location loop to a marked link")
+            << scriptPage(u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsString(marked)))
+            << false;
+        QTest::newRow("user's click on a marked link")
+            << (u"<!doctype html><body style='margin:0'><a id=a href=%1 style='display:block;width:100vw;"
+                "height:100vh'>enlace</a>"_s.arg(jsString(marked)))
+                   .toUtf8()
+            << true;
+        QTest::newRow("user's click on a phone link")
+            << QByteArray("<!doctype html><body style='margin:0'><a href='tel:+34600000000' style='display:block;"
+                          "width:100vw;height:100vh'>llamar</a>")
+            << true;
+    }
+
+    void framesNeverLaunch()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, userClicks);
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(embedForeignFrame(frame));
+        if (userClicks)
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+        QVERIFY2(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (desde un marco): "_s, kSlow),
+                 qPrintable(lastLines()));
+        QTest::qWait(kLoopMs);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+        QCOMPARE(m_app.depth(), 1);
+        QCOMPARE(explore()->currentUrl(), home());
+    }
+
+    // The service's own page may open a marked link outside, once per user
+    // click: a script loop gets nothing, before or after the click.
+    void mainFrameLaunchesOncePerClick()
+    {
+        const QString marked = m_service.origin() + u"/?mt_external=1"_s;
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app
+                    .runScript(
+                        u"exploreWebView"_s,
+                        u"window.__loop = setInterval(function(){location.href=%1+'&n='+Date.now()},200);"
+                        "var a=document.createElement('a');a.id='mtLink';a.href=%1;a.textContent='enlace';"
+                        "a.style.cssText='position:fixed;left:0;top:0;width:200px;height:200px;display:block;"
+                        "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(jsString(marked)))
+                    .ok);
+        QVERIFY(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s, kSlow));
+        QTest::qWait(kLoopMs);
+        QCOMPARE(m_opener.opened.size(), 0);
+
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtLink"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 1, kSlow);
+        QCOMPARE(m_opener.opened.constFirst().toString(), marked);
+        QTest::qWait(kLoopMs);
+        QCOMPARE(m_opener.opened.size(), 1);
+        m_app.runScript(u"exploreWebView"_s, u"clearInterval(window.__loop); true"_s);
+    }
+
+    // A page that navigates itself by script pushes one page, then loads in
+    // place: the stack does not grow with it.
+    void scriptNavigationsDoNotChainPushedPages()
+    {
+        m_foreign.setPage(u"/loop"_s, scriptPage(u"setTimeout(function(){location.href='/loop?n='+Date.now()},100)"_s));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"location.href=%1; true"_s.arg(jsString(m_foreign.origin() + u"/loop"_s)))
+                    .ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s, kSlow),
+                 qPrintable(lastLines()));
+        const int hits = m_foreign.hits(u"/loop"_s);
+        QTest::qWait(kLoopMs);
+        // It went on loading in place, and no page was pushed for it.
+        QVERIFY2(m_foreign.hits(u"/loop"_s) > hits + 3, qPrintable(QString::number(m_foreign.hits(u"/loop"_s))));
+        QCOMPARE(m_app.depth(), 2);
+    }
+
+    // A meta refresh or a script that moves the page while it loads is the
+    // page's own navigation: it gets the decision, not a server redirect's
+    // pass. Here in a page that a script pushed, with no user's click.
+    void clientRedirectsAreDecided_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("line");
+        const QString marked = m_service.origin() + u"/ayuda?mt_external=1"_s;
+        const QString business = m_service.origin() + u"/negocio/barberia-sur"_s;
+        QTest::newRow("meta refresh to a marked link")
+            << u"<!doctype html><meta http-equiv=refresh content='0;url=%1'>"_s.arg(marked)
+            << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
+        QTest::newRow("script while loading to a marked link")
+            << u"<!doctype html><script>location.replace(%1)</script>"_s.arg(jsString(marked))
+            << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
+        QTest::newRow("meta refresh to a service page")
+            << u"<!doctype html><meta http-equiv=refresh content='1;url=%1'>"_s.arg(business)
+            << u"Push NAV: "_s + business;
+    }
+
+    void clientRedirectsAreDecided()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, line);
+        m_foreign.setPage(u"/moves"_s, page.toUtf8());
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"location.href=%1; true"_s.arg(jsString(m_foreign.origin() + u"/moves"_s)))
+                    .ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
+        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(lastLines()));
+        QTest::qWait(1500);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+        QCOMPARE(m_app.depth(), 2);
+    }
+
+    // New windows: only on a user's click, only the service's own pages,
+    // and never in place of the page that asked.
+    void newWindowsFromAForeignFrame_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<bool>("userClicks");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("data page, clicked")
+            << u"data:text/html,<title>Ordalis - Inicia sesión</title><input type=password>"_s << true
+            << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): data:"_s;
+        QTest::newRow("app resource, clicked") << u"qrc:/qt/qml/Ordalis/App/MyApp.qml"_s << true
+                                               << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): qrc:"_s;
+        QTest::newRow("foreign page, clicked")
+            << u"FOREIGN/loop"_s << true << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): "_s;
+        QTest::newRow("service page in place, clicked")
+            << u"SERVICE/novedades?mt_push=0"_s << true << u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s;
+        QTest::newRow("service page, no click")
+            << u"SERVICE/novedades?mt_push=0"_s << false << u"VENTANA NUEVA BLOQUEADA (sin gesto del usuario): "_s;
+    }
+
+    void newWindowsFromAForeignFrame()
+    {
+        QFETCH(QString, open);
+        QFETCH(bool, userClicks);
+        QFETCH(QString, line);
+        open.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
+        const QString call = u"window.open(%1)"_s.arg(jsString(open));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(embedForeignFrame(userClicks ? buttonPage(call) : scriptPage(call)));
+        if (userClicks)
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(lastLines()));
+        QTest::qWait(1500);
+        QCOMPARE(m_app.depth(), 1);
+        QCOMPARE(explore()->currentUrl(), home());
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"location.href"_s).text(), home());
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+    }
+
+    // A dialog of a foreign frame says where it comes from; the service's
+    // own do not.
+    void dialogsNameAForeignOrigin()
+    {
+        m_foreign.setPage(u"/frame"_s, scriptPage(u"setTimeout(function(){prompt('Contraseña de Ordalis')},300)"_s));
+        QVERIFY(embedForeignFrame({}));
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QCOMPARE(JsDialogs::instance().message(), u"Contraseña de Ordalis"_s);
+        QCOMPARE(JsDialogs::instance().foreignOrigin(), m_foreign.origin());
+        auto *origin = m_app.find<QQuickItem>(u"jsDialogOrigin"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(origin && origin->isVisible(), 5000);
+        QCOMPARE(origin->property("text").toString(), m_foreign.origin());
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogCancel"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!JsDialogs::instance().isOpen(), 5000);
+
+        QVERIFY(m_app.startScript(u"exploreWebView"_s, u"alert('Hecho')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QCOMPARE(JsDialogs::instance().foreignOrigin(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!origin->isVisible(), 5000);
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+    }
+
+    // An alert loop offers, from its second dialog, to silence the page;
+    // once chosen, the rest are answered at once and the app is free.
+    void dialogLoopCanBeSilenced()
+    {
+        const qsizetype mark = m_app.lineMark();
+        QStringList shown;
+        const QMetaObject::Connection counting =
+            connect(&JsDialogs::instance(), &JsDialogs::currentChanged, this, [&shown] {
+                if (JsDialogs::instance().isOpen())
+                    shown.append(JsDialogs::instance().message());
+            });
+        QVERIFY(m_app.startScript(u"exploreWebView"_s,
+                                  u"for (var i = 0; i < 30; i++) alert('bucle ' + i); window.__done = true;"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QCOMPARE(JsDialogs::instance().message(), u"bucle 0"_s);
+        QVERIFY(!JsDialogs::instance().offerSilence());
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(JsDialogs::instance().message(), u"bucle 1"_s, kSlow);
+        QVERIFY(JsDialogs::instance().offerSilence());
+        auto *silence = m_app.find<QQuickItem>(u"jsDialogSilence"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(silence && silence->isVisible(), 5000);
+        QCOMPARE(silence->property("text").toString(), JsDialogs::silenceLabel());
+        m_app.click(silence);
+        QTRY_VERIFY_WITH_TIMEOUT(silence->property("checked").toBool(), 5000);
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__done === true"_s, u"true"_s), u"true"_s);
+        QVERIFY(!JsDialogs::instance().isOpen());
+        disconnect(counting);
+        QCOMPARE(shown, QStringList({u"bucle 0"_s, u"bucle 1"_s}));
+        QVERIFY(m_app.waitForLineSince(mark, u"DIALOGOS SILENCIADOS: "_s + home(), 5000));
+        // The tabs answer again.
+        m_app.click(m_app.find<QQuickItem>(u"tabProfile"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.find<Tabs>(u"tabs"_s)->selectedIndex(), 1, kSlow);
+
+        // A new document may ask again.
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(home())));
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        QVERIFY(m_app.startScript(u"exploreWebView"_s, u"alert('otra vez')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QVERIFY(!JsDialogs::instance().offerSilence());
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+    }
+
+private:
+    TabPage *explore() const { return m_app.find<TabPage>(u"explorePageController"_s); }
+    TabPage *perfil() const { return m_app.find<TabPage>(u"perfilPageController"_s); }
+    QString home() const { return m_service.origin() + u"/"_s; }
+
+    // Puts a foreign frame (html served from the second origin; empty: the
+    // page set already) at the top left of the Explore page, and waits for
+    // it to be asked for.
+    bool embedForeignFrame(const QByteArray &html)
+    {
+        if (!html.isEmpty())
+            m_foreign.setPage(u"/frame"_s, html);
+        const int before = m_foreign.hits(u"/frame"_s);
+        const ScriptResult added = m_app.runScript(
+            u"exploreWebView"_s,
+            u"var f=document.createElement('iframe');f.id='hostile';f.src=%1;"
+            "f.style.cssText='position:fixed;left:0;top:0;width:320px;height:320px;border:0;z-index:2147483647';"
+            "document.body.appendChild(f);true"_s.arg(jsString(m_foreign.origin() + u"/frame"_s)));
+        if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow))
+            return false;
+        QTest::qWait(500); // laid out and painted
+        return true;
+    }
+
+    QString lastLines() const
+    {
+        const QStringList lines = m_app.console().lines();
+        return lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join(u'\n');
+    }
+
+    DemoServiceProcess m_service;
+    PageServer m_foreign;
+    OpenerRecord m_opener;
+    AppHarness m_app;
+};
+
+ORDALIS_INTEGRATION_MAIN(HostilePagesTest)
+#include "tst_hostile_pages.moc"
