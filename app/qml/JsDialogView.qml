@@ -106,6 +106,15 @@ Popup {
             visible: JsDialogs.offerSilence
             text: JsDialogs.silenceLabel
             font.pixelSize: 14
+            // The whole sentence, on two lines if need be.
+            contentItem: Text {
+                leftPadding: silence.indicator.width + silence.spacing
+                verticalAlignment: Text.AlignVCenter
+                text: silence.text
+                font: silence.font
+                wrapMode: Text.Wrap
+                color: "#DD000000"
+            }
         }
 
         RowLayout {

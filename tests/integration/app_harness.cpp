@@ -178,6 +178,15 @@ void AppHarness::clickAt(QPoint windowPoint) const
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
 }
 
+bool AppHarness::saveScreenshot(const QString &name) const
+{
+    const QString dir = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return true;
+    QTest::qWait(400); // let fades and slides settle
+    return window() && window()->grabWindow().save(dir + u'/' + name + u".png"_s);
+}
+
 bool AppHarness::tap(QQuickItem *webView, const QString &selector) const
 {
     auto *adapter = webView ? webView->property("adapter").value<WebViewAdapter *>() : nullptr;

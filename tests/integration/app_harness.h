@@ -88,6 +88,10 @@ public:
     // nothing slides; false if a step did not happen in time.
     bool backToTabs() const;
 
+    // With ORDALIS_SCREENSHOT_DIR set, saves the window as the user sees it
+    // now as <dir>/<name>.png; false only if that failed.
+    bool saveScreenshot(const QString &name) const;
+
     // A left click in the middle of a visible item.
     void click(QQuickItem *item) const;
     // A left click at a point of the window.

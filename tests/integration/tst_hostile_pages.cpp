@@ -253,6 +253,7 @@ private slots:
         auto *origin = m_app.find<QQuickItem>(u"jsDialogOrigin"_s);
         QTRY_VERIFY_WITH_TIMEOUT(origin && origin->isVisible(), 5000);
         QCOMPARE(origin->property("text").toString(), m_foreign.origin());
+        QVERIFY(m_app.saveScreenshot(u"dialog-foreign-origin"_s));
         m_app.click(m_app.find<QQuickItem>(u"jsDialogCancel"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!JsDialogs::instance().isOpen(), 5000);
 
@@ -287,6 +288,7 @@ private slots:
         QCOMPARE(silence->property("text").toString(), JsDialogs::silenceLabel());
         m_app.click(silence);
         QTRY_VERIFY_WITH_TIMEOUT(silence->property("checked").toBool(), 5000);
+        QVERIFY(m_app.saveScreenshot(u"dialog-silence"_s));
         m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
 
         QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__done === true"_s, u"true"_s), u"true"_s);

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(page->property("estadoText").toString(), u"Abierto"_s);
         const QColor dot = page->property("estadoDotColor").value<QColor>();
         QVERIFY2(dot.green() > dot.red() && dot.green() > dot.blue(), qPrintable(dot.name()));
-        saveScreenshot(u"pushed-page"_s);
+        QVERIFY(m_app.saveScreenshot(u"pushed-page"_s));
     }
 
     // A cover page asks for no top bar: the page fills the window under the
@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!bar->isVisible());
         QVERIFY(floating->isVisible());
         QCOMPARE(floating->property("white").toBool(), true);
-        saveScreenshot(u"cover-page"_s);
+        QVERIFY(m_app.saveScreenshot(u"cover-page"_s));
 
         // A dark cover asks for the default button again.
         QVERIFY(tapInTopPage(u"#btnCambiarFondo"_s));
@@ -232,16 +232,6 @@ private slots:
     }
 
 private:
-    // With ORDALIS_SCREENSHOT_DIR set, the window as the user sees it now.
-    void saveScreenshot(const QString &name) const
-    {
-        const QString dir = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QTest::qWait(400); // let fades and the slide settle
-        QVERIFY(m_app.window()->grabWindow().save(dir + u'/' + name + u".png"_s));
-    }
-
     QObject *tabs() const { return m_app.find(u"tabs"_s); }
 
     QString topBarTitle() const
@@ -251,7 +241,17 @@ private:
         return title && title->isVisible() ? title->property("text").toString() : QString();
     }
 
-    bool tapInExplore(const QString &selector) const { return m_app.tap(u"exploreWebView"_s, selector); }
+    // A real click, once the page has settled (a case before may have asked
+    // for its reload).
+    bool tapInExplore(const QString &selector) const
+    {
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        return explore
+               && QTest::qWaitFor(
+                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
+                   kPageTimeoutMs)
+               && m_app.tap(u"exploreWebView"_s, selector);
+    }
 
     bool tapInTopPage(const QString &selector) const
     {
