@@ -1,9 +1,7 @@
 #include "hidden_view_guard.h"
 
+#include "engine_version.h"
 #include "render_item.h"
-
-#include <QVersionNumber>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace ordalis {
 
@@ -13,11 +11,7 @@ HiddenViewGuard::HiddenViewGuard(QObject *parent) : QObject(parent)
 bool HiddenViewGuard::engineNeedsGuard()
 {
     // Found in 6.4; later versions are left alone until shown to need it.
-    static const bool needed = [] {
-        const QVersionNumber version = QVersionNumber::fromString(QLatin1StringView(qWebEngineVersion()));
-        return version.majorVersion() == 6 && version.minorVersion() <= 4;
-    }();
-    return needed;
+    return webEngineAtMost(6, 4);
 }
 
 void HiddenViewGuard::setView(QQuickItem *view)

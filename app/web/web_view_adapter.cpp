@@ -1,6 +1,7 @@
 #include "web_view_adapter.h"
 
 #include "accept_language_interceptor.h"
+#include "engine_version.h"
 #include "external_links.h"
 #include "page_channel.h"
 #include "page_contract.h"
@@ -178,6 +179,12 @@ void WebViewAdapter::setDocumentUrl(const QUrl &url)
 
 void WebViewAdapter::clearCaches()
 {
+    // Clearing the HTTP cache in engine 6.4 leaves every later load of the
+    // profile hanging for good (measured: no load finished within 60 s).
+    if (webEngineAtMost(6, 4)) {
+        mtLog(u"CACHE: limpieza omitida (este motor deja de cargar paginas tras limpiarla)"_s);
+        return;
+    }
     WebProfile::shared()->clearHttpCache();
 }
 
