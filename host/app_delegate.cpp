@@ -1,6 +1,7 @@
 #include "app_delegate.h"
 
 #include "geo_log.h"
+#include "mt_geo_install.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -25,8 +26,14 @@ void forceLightAppearance()
     QGuiApplication::setPalette(light);
 }
 
+AppDelegate::AppDelegate()
+{
+    mtGeoInstalarSwizzle();
+}
+
 void AppDelegate::applicationDidFinishLaunching()
 {
+    mtGeoInstalarSwizzle();
     mtGeoLog(u"push: didFinishLaunching inicio"_s);
     forceLightAppearance();
     mtGeoLog(u"push: didFinishLaunching tras super"_s);

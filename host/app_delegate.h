@@ -7,6 +7,9 @@ namespace ordalis {
 class AppDelegate
 {
 public:
+    // Web views may exist from now on: the geolocation front end is ready
+    // for them.
+    AppDelegate();
     void applicationDidFinishLaunching();
 };
 

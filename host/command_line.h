@@ -10,6 +10,7 @@ namespace ordalis {
 struct CommandLine
 {
     QString serviceOrigin; // empty: the built-in origin
+    QString locationNmea;  // empty: the platform's location service
     bool selfTest = false;
     bool showHelp = false;
     bool showVersion = false;

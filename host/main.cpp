@@ -1,6 +1,8 @@
 #include "app_delegate.h"
 #include "command_line.h"
+#include "geo_scheme_handler.h"
 #include "main_window.h"
+#include "mt_geo_install.h"
 #include "self_test.h"
 
 #include "ordalis_build_config.h"
@@ -35,7 +37,9 @@ int main(int argc, char *argv[])
     // Chromium refuses to start as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // The engine must be set up before the application object exists.
+    // Custom schemes and the engine must be set up before the application
+    // object exists.
+    ordalis::GeoSchemeHandler::registerScheme();
     QtWebEngineQuick::initialize();
     // The engine prints its whole GPU set-up at start otherwise.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
@@ -67,6 +71,7 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(u"Basic"_s);
+    ordalis::mtGeoUsarNmea(options.locationNmea);
     ordalis::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
 

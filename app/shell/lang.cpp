@@ -26,6 +26,7 @@ const QHash<QString, Entry> &table()
         {u"mt_cargando"_s, {u"Cargando..."_s, u"Loading..."_s}},
         {u"dialog_silence"_s,
          {u"No mostrar más diálogos de esta página"_s, u"Don't show more dialogs from this page"_s}},
+        {u"geo_prompt"_s, {u"¿Permitir que Ordalis use tu ubicación?"_s, u"Allow Ordalis to use your location?"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
     };
     return texts;

@@ -1,6 +1,7 @@
 #include "app_harness.h"
 
 #include "app_delegate.h"
+#include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
@@ -28,7 +29,9 @@ void prepareProcess()
     static QTemporaryDir home;
     qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    GeoSchemeHandler::registerScheme();
     QtWebEngineQuick::initialize();
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 }

@@ -1,0 +1,71 @@
+#include "geo_scheme_handler.h"
+
+#include "geo_log.h"
+#include "mt_geo_bridge.h"
+#include "shell/service_config.h"
+
+#include <QBuffer>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrlQuery>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+
+void replyScript(QWebEngineUrlRequestJob *job, const QString &script)
+{
+    auto *body = new QBuffer(job);
+    body->setData(script.toUtf8());
+    body->open(QIODevice::ReadOnly);
+    job->reply("text/javascript", body);
+}
+
+} // namespace
+
+void GeoSchemeHandler::registerScheme()
+{
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Loadable from https pages and under a page's content policy, like the
+    // geolocation a browser has built in.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+GeoSchemeHandler::GeoSchemeHandler(MtGeoBridge &bridge, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_bridge(bridge)
+{}
+
+void GeoSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+{
+    bool isNumber = false;
+    const QString idText = QUrlQuery(job->requestUrl()).queryItemValue(u"id"_s);
+    const int id = idText.toInt(&isNumber);
+    const QString origin = originOf(job->initiator());
+    if (origin != mtServiceOrigin()) {
+        mtGeoLog(u"peticion rechazada: origen "_s
+                 + (origin.isEmpty() ? job->initiator().toString(QUrl::FullyEncoded) : origin));
+        if (isNumber)
+            replyScript(job, MtGeoBridge::answerScript(id, false, 0, 0, 0, 1));
+        else
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    if (!isNumber) {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    // The job goes away with its document; a late answer is then dropped.
+    QPointer<QWebEngineUrlRequestJob> waiting(job);
+    m_bridge.pageRequest(QJsonObject{{u"id"_s, id}}, [waiting](const QString &script) {
+        if (waiting)
+            replyScript(waiting, script);
+    });
+}
+
+} // namespace ordalis

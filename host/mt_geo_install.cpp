@@ -1,0 +1,79 @@
+#include "mt_geo_install.h"
+
+#include "geo_log.h"
+#include "geo_scheme_handler.h"
+#include "mt_geo_bridge.h"
+#include "mt_geo_page_script.h"
+#include "qt_location_source.h"
+#include "shell/app_locale.h"
+#include "shell/js_dialogs.h"
+#include "shell/lang.h"
+#include "web/web_profile.h"
+
+#include <QCoreApplication>
+#include <QQuickWebEngineProfile>
+#include <QWebEngineScript>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+
+bool mtGeoSwizzleHecho = false;
+
+QString &nmeaFile()
+{
+    static QString file;
+    return file;
+}
+
+// The app's own question, over the app like a script dialog.
+void askForLocation(std::function<void(bool)> answer)
+{
+    JsDialogRequest question{JsDialogKind::Confirm, Lang::t(u"geo_prompt"_s, AppLocale::appLanguage()), {}, {}, false};
+    JsDialogs::instance().present(
+        question, /*enterAccepts=*/true,
+        [answer = std::move(answer)](const JsDialogAnswer &reply) { answer(reply.accepted); });
+}
+
+QWebEngineScript pageScript()
+{
+    QWebEngineScript script;
+    script.setName(u"mt-geo"_s);
+    script.setSourceCode(mtGeoPageScript());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+} // namespace
+
+void mtGeoUsarNmea(const QString &file)
+{
+    nmeaFile() = file;
+}
+
+void mtGeoInstalarSwizzle()
+{
+    if (mtGeoSwizzleHecho)
+        return;
+    mtGeoSwizzleHecho = true;
+    auto *owner = QCoreApplication::instance();
+    auto *source = new QtLocationSource(nmeaFile(), &askForLocation, owner);
+    auto *bridge = new MtGeoBridge(*source, &QDateTime::currentDateTimeUtc, source);
+    auto *handler = new GeoSchemeHandler(*bridge, bridge);
+    QQuickWebEngineProfile *profile = WebProfile::shared();
+    profile->installUrlSchemeHandler(GeoSchemeHandler::kScheme, handler);
+    // The profile's scripts run in every view made with it, in every frame,
+    // before the page's own.
+    auto *scripts = profile->property("userScripts").value<QObject *>();
+    if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, pageScript()))) {
+        mtGeoLog(u"puente no instalado: el perfil no acepta scripts"_s);
+        return;
+    }
+    mtGeoLog(u"puente instalado en WebView"_s);
+}
+
+} // namespace ordalis

@@ -1,0 +1,60 @@
+#include "mt_geo_page_script.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+QString mtGeoPageScript()
+{
+    return uR"JS((function () {
+  if (window.__mtGeoInstalled) return;
+  window.__mtGeoInstalled = true;
+  var cbs = {};
+  var n = 0;
+  window.__mtGeoDone = function (id, ok, lat, lng, acc, code) {
+    var cb = cbs[id];
+    if (!cb) return;
+    delete cbs[id];
+    if (ok) {
+      cb.ok({
+        coords: { latitude: lat, longitude: lng, accuracy: acc, altitude: null, altitudeAccuracy: null,
+                  heading: null, speed: null },
+        timestamp: Date.now()
+      });
+    } else if (cb.err) {
+      cb.err({ code: code, message: code === 1 ? 'User denied Geolocation' : 'Position unavailable',
+               PERMISSION_DENIED: 1, POSITION_UNAVAILABLE: 2, TIMEOUT: 3 });
+    }
+  };
+  function post(id) {
+    var s = document.createElement('script');
+    s.src = 'mtgeo:request?id=' + id;
+    s.onload = s.onerror = function () { s.remove(); };
+    (document.head || document.documentElement).appendChild(s);
+  }
+  var geo = {
+    getCurrentPosition: function (ok, err, opts) {
+      var id = ++n;
+      cbs[id] = { ok: ok, err: err };
+      post(id);
+    },
+    watchPosition: function (ok, err, opts) {
+      geo.getCurrentPosition(ok, err, opts);
+      return ++n;
+    },
+    clearWatch: function () {}
+  };
+  try { Object.defineProperty(navigator, 'geolocation', { value: geo, configurable: true }); } catch (e) {}
+  try {
+    if (navigator.permissions && navigator.permissions.query) {
+      var query = navigator.permissions.query.bind(navigator.permissions);
+      navigator.permissions.query = function (d) {
+        if (d && d.name === 'geolocation') return Promise.resolve({ state: 'prompt', onchange: null });
+        return query(d);
+      };
+    }
+  } catch (e) {}
+})();)JS"_s;
+}
+
+} // namespace ordalis

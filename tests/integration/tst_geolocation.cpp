@@ -1,0 +1,202 @@
+// Pages ask for the position through the standard interface, in the real
+// engine, answered from a replayed NMEA file after the app's own prompt.
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "geo_log.h"
+#include "mt_geo_install.h"
+#include "page_server.h"
+#include "shell/js_dialogs.h"
+#include "web/tab_page.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+constexpr int kSlow = 30000;
+
+QByteArray nmeaSentence(const QByteArray &body)
+{
+    char sum = 0;
+    for (const char c : body)
+        sum ^= c;
+    return '$' + body + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+// Ten seconds at 40°25' N, 3°15' W with an HDOP of 1.3 (13 m at 5 m of range
+// error, as Qt reckons it).
+QByteArray nmeaTrack()
+{
+    QByteArray track;
+    for (int second = 0; second < 10; ++second) {
+        const QByteArray time = "12000" + QByteArray::number(second) + ".00";
+        track += nmeaSentence("GPGGA," + time + ",4025.0000,N,00315.0000,W,1,08,1.3,650.0,M,0.0,M,,");
+        track += nmeaSentence("GPRMC," + time + ",A,4025.0000,N,00315.0000,W,0.0,0.0,011226,,,A");
+    }
+    return track;
+}
+
+// Asks for the position in the document `where` ("window" or a frame
+// expression) and keeps the outcome in window.__geo of the page.
+QString askScript(const QString &where)
+{
+    return uR"JS((function () {
+  var w = %1;
+  window.__geo = null;
+  w.navigator.geolocation.getCurrentPosition(
+    function (p) { window.__geo = 'ok ' + p.coords.latitude.toFixed(5) + ' ' + p.coords.longitude.toFixed(5) + ' ' + p.coords.accuracy; },
+    function (e) { window.__geo = 'error ' + e.code + ' ' + e.message; });
+  return true;
+})())JS"_s.arg(where);
+}
+
+} // namespace
+
+class GeolocationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temp.isValid());
+        QFile track(m_temp.filePath(u"track.nmea"_s));
+        QVERIFY(track.open(QIODevice::WriteOnly));
+        track.write(nmeaTrack());
+        track.close();
+        mtGeoUsarNmea(track.fileName());
+        mtGeoInstalarSwizzle();
+        mtGeoInstalarSwizzle(); // asked twice at start-up, installed once
+
+        QVERIFY(m_service.start());
+        QVERIFY(m_foreign.start());
+        QVERIFY(m_app.start(m_service.origin()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
+        TabPage *explore = m_app.find<TabPage>(u"explorePageController"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(explore->currentUrl() == m_service.origin() + u"/"_s && !explore->loading(), kSlow);
+        QCOMPARE(geoLog().count(u"puente instalado en WebView"_s), 1);
+    }
+
+    // The first request waits for the app's prompt; the answer comes from
+    // the replayed position; a second one within a minute reuses it.
+    void firstRequestPromptsThenAnswersAndTheNextReuses()
+    {
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, askScript(u"window"_s)).ok);
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QCOMPARE(JsDialogs::instance().message(), u"¿Permitir que Ordalis use tu ubicación?"_s);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"window.__geo"_s).text(), QString());
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 40.41667 -3.25000 13"_s),
+                 u"ok 40.41667 -3.25000 13"_s);
+
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, askScript(u"window"_s)).ok);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 40.41667 -3.25000 13"_s),
+                 u"ok 40.41667 -3.25000 13"_s);
+        QVERIFY(!JsDialogs::instance().isOpen());
+        const QStringList log = geoLog();
+        QCOMPARE(log.filter(u"ubicacion ok precision=13.0"_s).size(), 1);
+        QCOMPARE(log.filter(u"cambio de permiso estado=4"_s).size(), 1);
+        QVERIFY2(log.filter(u"peticion de la pagina id="_s).constLast().endsWith(u"estado=4"_s),
+                 qPrintable(log.join(u'\n')));
+    }
+
+    // The rest of the page's interface, in a document of its own.
+    void watchPermissionsAndNumbersPerDocument()
+    {
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(m_service.origin() + u"/"_s)));
+        QVERIFY(m_app.waitForLineSince(mark, u"PAGE FINISH: "_s + m_service.origin() + u"/"_s, kSlow));
+        // A new document numbers from 1: watchPosition asks with 1 and
+        // returns 2.
+        QCOMPARE(m_app
+                     .runScript(u"exploreWebView"_s,
+                                u"window.__w = []; navigator.geolocation.watchPosition(function (p) { "
+                                "window.__w.push(p.coords.latitude.toFixed(2)); })"_s)
+                     .text(),
+                 u"2"_s);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__w.join()"_s, u"40.42"_s), u"40.42"_s);
+        QCOMPARE(
+            m_app.runScript(u"exploreWebView"_s, u"navigator.geolocation.clearWatch(2); window.__w.length"_s).text(),
+            u"1"_s);
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"navigator.permissions.query({name: 'geolocation'}).then(function (s) { "
+                               "window.__perm = s.state; }); true"_s)
+                    .ok);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__perm"_s, u"prompt"_s), u"prompt"_s);
+    }
+
+    // A frame of the service is answered in its own document; a foreign
+    // frame is refused at once.
+    void framesAreAnsweredByOrigin_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("service frame") << false << u"ok 40.41667 -3.25000 13"_s;
+        QTest::newRow("foreign frame") << true << u"error 1 User denied Geolocation"_s;
+    }
+
+    void framesAreAnsweredByOrigin()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(QString, outcome);
+        m_foreign.setPage(u"/geo"_s, QByteArray(R"(<!doctype html><script>
+navigator.geolocation.getCurrentPosition(
+  function (p) { parent.postMessage('ok ' + p.coords.latitude.toFixed(5) + ' ' + p.coords.longitude.toFixed(5) + ' ' + p.coords.accuracy, '*'); },
+  function (e) { parent.postMessage('error ' + e.code + ' ' + e.message, '*'); });
+</script>)"));
+        if (foreign) {
+            QVERIFY(m_app
+                        .runScript(u"exploreWebView"_s,
+                                   u"window.__geo = null; window.onmessage = function (m) { window.__geo = m.data; };"
+                                   "var f = document.createElement('iframe'); f.src = '%1/geo';"
+                                   "document.body.appendChild(f); true"_s.arg(m_foreign.origin()))
+                        .ok);
+        } else {
+            QVERIFY(m_app
+                        .runScript(u"exploreWebView"_s,
+                                   u"var f = document.createElement('iframe'); f.id = 'propio'; f.src = '/ayuda';"
+                                   "document.body.appendChild(f); true"_s)
+                        .ok);
+            QCOMPARE(
+                m_app.waitForScriptText(
+                    u"exploreWebView"_s,
+                    u"!!(frames[frames.length - 1].navigator.geolocation && frames[frames.length - 1].__mtGeoInstalled)"_s,
+                    u"true"_s),
+                u"true"_s);
+            QVERIFY(m_app.runScript(u"exploreWebView"_s, askScript(u"frames[frames.length - 1]"_s)).ok);
+        }
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, outcome), outcome);
+        if (foreign)
+            QVERIFY(geoLog().constLast().endsWith(u"peticion rechazada: origen "_s + m_foreign.origin()));
+    }
+
+private:
+    // The messages of mtgeo.log, in order.
+    static QStringList geoLog()
+    {
+        QFile file(mtGeoLogDirectory() + u"/mtgeo.log"_s);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList messages;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines)
+            messages.append(line.section(u' ', 3));
+        return messages;
+    }
+
+    QTemporaryDir m_temp;
+    DemoServiceProcess m_service;
+    PageServer m_foreign;
+    AppHarness m_app;
+};
+
+ORDALIS_INTEGRATION_MAIN(GeolocationTest)
+#include "tst_geolocation.moc"
