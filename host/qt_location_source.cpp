@@ -30,6 +30,7 @@ QtLocationSource::QtLocationSource(const QString &nmeaFile, Prompt prompt, QObje
             // A consumer receiver's error, in metres per unit of HDOP.
             nmea->setUserEquivalentRangeError(5.0);
             m_source = nmea;
+            m_replay = true;
         } else {
             mtGeoLog(u"ubicacion: no se puede leer "_s + nmeaFile);
         }
@@ -78,6 +79,12 @@ void QtLocationSource::requestLocation()
             if (listener())
                 listener()->locationFailed(u"no hay servicio de ubicacion"_s, false);
         });
+        return;
+    }
+    // A replayed file's last position stands once read: the file may have
+    // run out long ago.
+    if (m_replay && m_source->lastKnownPosition().isValid()) {
+        QTimer::singleShot(0, this, [this] { positionUpdated(m_source->lastKnownPosition()); });
         return;
     }
     m_source->requestUpdate();

@@ -36,6 +36,7 @@ private:
     QPointer<QGeoPositionInfoSource> m_source;
     Prompt m_prompt;
     bool m_asking = false;
+    bool m_replay = false; // an NMEA file, not a live source
 };
 
 } // namespace ordalis

@@ -43,6 +43,9 @@ struct Business
     QString colorHasta;
     QList<ServiceOffer> servicios;
     QList<TeamMember> equipo;
+    // Where it is, for the "near you" order (degrees).
+    double latitud = 0;
+    double longitud = 0;
 };
 
 // The fixed set of demo businesses shown by the service.

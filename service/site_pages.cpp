@@ -430,6 +430,8 @@ HttpReply SitePages::inicio(const RequestInfo &request, const Visitor &visitor) 
             .set(u"desde"_s, b.colorDesde)
             .set(u"hasta"_s, b.colorHasta)
             .set(u"inicial"_s, initialOf(b.nombre))
+            .set(u"latitud"_s, QString::number(b.latitud, 'f', 5))
+            .set(u"longitud"_s, QString::number(b.longitud, 'f', 5))
             .setHtml(u"estado"_s, openingStatusHtml(b.estado, StatusMarkup::InPage));
         cards += fragment(u"tarjeta_negocio.html"_s, v);
         ++shown;

@@ -30,15 +30,15 @@ QByteArray nmeaSentence(const QByteArray &body)
     return '$' + body + '*' + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
 }
 
-// Ten seconds at 40°25' N, 3°15' W with an HDOP of 1.3 (13 m at 5 m of range
+// Ten seconds at 39°28' N, 0°22' W (Valencia) with an HDOP of 1.3 (13 m at 5 m of range
 // error, as Qt reckons it).
 QByteArray nmeaTrack()
 {
     QByteArray track;
     for (int second = 0; second < 10; ++second) {
         const QByteArray time = "12000" + QByteArray::number(second) + ".00";
-        track += nmeaSentence("GPGGA," + time + ",4025.0000,N,00315.0000,W,1,08,1.3,650.0,M,0.0,M,,");
-        track += nmeaSentence("GPRMC," + time + ",A,4025.0000,N,00315.0000,W,0.0,0.0,011226,,,A");
+        track += nmeaSentence("GPGGA," + time + ",3928.0000,N,00022.0000,W,1,08,1.3,15.0,M,0.0,M,,");
+        track += nmeaSentence("GPRMC," + time + ",A,3928.0000,N,00022.0000,W,0.0,0.0,011226,,,A");
     }
     return track;
 }
@@ -93,12 +93,12 @@ private slots:
         QCOMPARE(JsDialogs::instance().message(), u"¿Permitir que Ordalis use tu ubicación?"_s);
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"window.__geo"_s).text(), QString());
         m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
-        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 40.41667 -3.25000 13"_s),
-                 u"ok 40.41667 -3.25000 13"_s);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 39.46667 -0.36667 13"_s),
+                 u"ok 39.46667 -0.36667 13"_s);
 
         QVERIFY(m_app.runScript(u"exploreWebView"_s, askScript(u"window"_s)).ok);
-        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 40.41667 -3.25000 13"_s),
-                 u"ok 40.41667 -3.25000 13"_s);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"ok 39.46667 -0.36667 13"_s),
+                 u"ok 39.46667 -0.36667 13"_s);
         QVERIFY(!JsDialogs::instance().isOpen());
         const QStringList log = geoLog();
         QCOMPARE(log.filter(u"ubicacion ok precision=13.0"_s).size(), 1);
@@ -121,7 +121,7 @@ private slots:
                                 "window.__w.push(p.coords.latitude.toFixed(2)); })"_s)
                      .text(),
                  u"2"_s);
-        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__w.join()"_s, u"40.42"_s), u"40.42"_s);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__w.join()"_s, u"39.47"_s), u"39.47"_s);
         QCOMPARE(
             m_app.runScript(u"exploreWebView"_s, u"navigator.geolocation.clearWatch(2); window.__w.length"_s).text(),
             u"1"_s);
@@ -139,7 +139,7 @@ private slots:
     {
         QTest::addColumn<bool>("foreign");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("service frame") << false << u"ok 40.41667 -3.25000 13"_s;
+        QTest::newRow("service frame") << false << u"ok 39.46667 -0.36667 13"_s;
         QTest::newRow("foreign frame") << true << u"error 1 User denied Geolocation"_s;
     }
 
@@ -176,6 +176,29 @@ navigator.geolocation.getCurrentPosition(
         QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, outcome), outcome);
         if (foreign)
             QVERIFY(geoLog().constLast().endsWith(u"peticion rechazada: origen "_s + m_foreign.origin()));
+    }
+
+    // The demo's "Cerca de ti": one click sorts the businesses by their
+    // distance from the replayed position (no second prompt).
+    void demoSortsBusinessesByDistance()
+    {
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(m_service.origin() + u"/"_s)));
+        QVERIFY(m_app.waitForLineSince(mark, u"PAGE FINISH: "_s + m_service.origin() + u"/"_s, kSlow));
+        const QString order = u"Array.prototype.map.call(document.querySelectorAll('#listaCercania .tarjeta-negocio'),"
+                              " function (a) { return a.getAttribute('href').split('/').pop(); }).join()"_s;
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, order).text(),
+                 u"barberia-sur,la-esquina,clinica-norte,estetica-mar"_s);
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#btnCercania"_s));
+        // Alone, this case is the first to ask.
+        if (QTest::qWaitFor([] { return JsDialogs::instance().isOpen(); }, 1500))
+            m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        // Valencia, Madrid (300 km), Málaga (470 km), Salamanca (480 km).
+        const QString sorted = u"clinica-norte,barberia-sur,estetica-mar,la-esquina"_s;
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, order, sorted), sorted);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.querySelector('.distancia').textContent"_s).text(),
+                 u"· a 1 km"_s);
+        QVERIFY(m_app.saveScreenshot(u"cerca-de-ti"_s));
     }
 
 private:

@@ -23,6 +23,14 @@
     return post('MTSHARE', JSON.stringify({ url: location.origin + path }));
   }
 
+  // Great-circle distance in km.
+  function distanciaKm(lat1, lng1, lat2, lng2) {
+    var rad = Math.PI / 180;
+    var a = Math.pow(Math.sin((lat2 - lat1) * rad / 2), 2)
+      + Math.cos(lat1 * rad) * Math.cos(lat2 * rad) * Math.pow(Math.sin((lng2 - lng1) * rad / 2), 2);
+    return 12742 * Math.asin(Math.sqrt(a));
+  }
+
   function csvField(value) {
     var text = String(value);
     return /[",\n\r]/.test(text) ? '"' + text.replace(/"/g, '""') + '"' : text;
@@ -53,6 +61,29 @@
         badge.dataset.count = String(count);
         badge.hidden = count === 0;
       };
+
+      // Nearest first, from the position the browser (or the app) gives.
+      var cercania = document.getElementById('btnCercania');
+      cercania.addEventListener('click', function () {
+        if (!navigator.geolocation) return;
+        cercania.textContent = 'Buscando tu ubicación…';
+        navigator.geolocation.getCurrentPosition(function (pos) {
+          var list = document.getElementById('listaCercania');
+          var cards = Array.prototype.slice.call(list.querySelectorAll('.tarjeta-negocio'));
+          cards.forEach(function (card) {
+            card.dataset.km = String(distanciaKm(pos.coords.latitude, pos.coords.longitude,
+                                                 parseFloat(card.dataset.lat), parseFloat(card.dataset.lng)));
+            var label = card.querySelector('.distancia');
+            label.textContent = '· a ' + Math.round(card.dataset.km) + ' km';
+            label.hidden = false;
+          });
+          cards.sort(function (a, b) { return a.dataset.km - b.dataset.km; });
+          cards.forEach(function (card) { list.appendChild(card); });
+          cercania.textContent = 'Ordenado por cercanía';
+        }, function (err) {
+          cercania.textContent = err.code === 1 ? 'Ubicación no permitida' : 'Ubicación no disponible';
+        });
+      });
 
       document.querySelector('[data-ir-perfil]').addEventListener('click', function () {
         if (!log('ir_perfil')) location.href = '/perfil/';

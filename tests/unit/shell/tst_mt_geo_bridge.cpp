@@ -3,10 +3,12 @@
 // reused for a minute, failures, and the exact answer and log texts.
 #include "geo_log.h"
 #include "mt_geo_bridge.h"
+#include "qt_location_source.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -207,6 +209,30 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(MtGeoBridge::realText(value), text);
         QCOMPARE(text.toDouble(), value);
+    }
+
+    // With no location service at all, a request fails with "position
+    // unavailable" after the prompt, and the reason is logged; nothing hangs.
+    void noLocationServiceFailsWithUnavailable()
+    {
+        QSettings().remove(u"geolocation"_s);
+        int prompts = 0;
+        QtLocationSource service(u"/nonexistent/track.nmea"_s, [&prompts](std::function<void(bool)> answer) {
+            ++prompts;
+            answer(true);
+        });
+        MtGeoBridge bridge(service, clock());
+        bridge.pageRequest(request(4), recorder(u"a"_s));
+        QTRY_COMPARE(m_answers, QStringList({u"a window.__mtGeoDone(4,false,0.0,0.0,0.0,2);"_s}));
+        QCOMPARE(prompts, 1);
+        QCOMPARE(service.authorization(), GeoAuthorization::AuthorizedWhenInUse);
+        const QStringList log = logMessages();
+        QVERIFY2(log.contains(u"ubicacion: no se puede leer /nonexistent/track.nmea"_s), qPrintable(log.join(u'\n')));
+        QCOMPARE(log.constLast(), u"error CoreLocation: no hay servicio de ubicacion"_s);
+        // Remembered: the next run of the app does not ask again.
+        QtLocationSource again(QString(), {});
+        QCOMPARE(again.authorization(), GeoAuthorization::AuthorizedWhenInUse);
+        QSettings().remove(u"geolocation"_s);
     }
 
     void answerText()
