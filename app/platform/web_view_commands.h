@@ -86,6 +86,9 @@ public:
     // A server redirect of a decided main-frame navigation points at a link
     // that leaves the app; the view has refused it, the page opens it outside.
     virtual void externalRedirect(const QUrl &url) = 0;
+    // The user's click opened a new window on a web page outside the
+    // service: the desktop's browser shows it, with its address.
+    virtual void openInBrowser(const QUrl &url) = 0;
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;
     // code: 102 frame load interrupted, -999 cancelled, else the engine's code.

@@ -155,6 +155,11 @@ void PushedPage::externalRedirect(const QUrl &url)
     openRedirectOutside(url, *m_services.urlLauncher, m_log);
 }
 
+void PushedPage::openInBrowser(const QUrl &url)
+{
+    openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
+}
+
 void PushedPage::pageStarted(const QUrl &url)
 {
     m_startedAddress = addressOf(url);

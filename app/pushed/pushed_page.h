@@ -98,6 +98,7 @@ public:
 
     // WebViewEvents
     void externalRedirect(const QUrl &url) override;
+    void openInBrowser(const QUrl &url) override;
     void pageStarted(const QUrl &url) override;
     void pageFinished(const QUrl &url) override;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) override;

@@ -124,6 +124,11 @@ void TabPage::externalRedirect(const QUrl &url)
     openRedirectOutside(url, *m_services.urlLauncher, m_log);
 }
 
+void TabPage::openInBrowser(const QUrl &url)
+{
+    openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
+}
+
 void TabPage::pageStarted(const QUrl &url)
 {
     m_startedUrl = addressOf(url);

@@ -288,15 +288,22 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
         return;
     }
     // Any frame may have asked, and there is no telling which: a link that
-    // leaves the app is opened outside, a page of the service is decided like
-    // a link in it, and nothing else is shown as if it were the app's.
+    // leaves the app is opened outside, another site in the browser, a page
+    // of the service is decided like a link in it, and nothing else opens.
     if (opensOutside(url, address)) {
         if (m_events)
             m_events->navigationRequested(url, true, true);
         return;
     }
+    const bool web = url.scheme() == "https"_L1 || url.scheme() == "http"_L1;
+    if (!web) {
+        mtLog(u"VENTANA NUEVA BLOQUEADA (no es http/https): "_s + address);
+        return;
+    }
+    // Another site goes to the browser, which shows whose page it is.
     if (originOf(url) != mtServiceOrigin()) {
-        mtLog(u"VENTANA NUEVA BLOQUEADA (fuera del servicio): "_s + address);
+        if (m_events)
+            m_events->openInBrowser(url);
         return;
     }
     // There is one window: a new one may be pushed above this page, but it

@@ -101,6 +101,10 @@ private slots:
                  u"ok 39.46667 -0.36667 13"_s);
         QVERIFY(!JsDialogs::instance().isOpen());
         const QStringList log = geoLog();
+        // One request's lines, in order, then the second one's.
+        const QStringList expected = {u"peticion de la pagina id=1 estado=0"_s, u"cambio de permiso estado=4"_s,
+                                      u"ubicacion ok precision=13.0"_s, u"peticion de la pagina id=2 estado=4"_s};
+        QCOMPARE(log.mid(log.indexOf(expected.constFirst()), expected.size()), expected);
         QCOMPARE(log.filter(u"ubicacion ok precision=13.0"_s).size(), 1);
         QCOMPARE(log.filter(u"cambio de permiso estado=4"_s).size(), 1);
         QVERIFY2(log.filter(u"peticion de la pagina id="_s).constLast().endsWith(u"estado=4"_s),

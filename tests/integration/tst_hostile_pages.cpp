@@ -202,8 +202,8 @@ private slots:
         QCOMPARE(m_app.depth(), 2);
     }
 
-    // New windows: only on a user's click, only the service's own pages,
-    // and never in place of the page that asked.
+    // New windows: only on a user's click and only web pages; another site
+    // goes to the browser, and nothing replaces the page that asked.
     void newWindowsFromAForeignFrame_data()
     {
         QTest::addColumn<QString>("open");
@@ -211,11 +211,11 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("data page, clicked")
             << u"data:text/html,<title>Ordalis - Inicia sesión</title><input type=password>"_s << true
-            << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): data:"_s;
-        QTest::newRow("app resource, clicked") << u"qrc:/qt/qml/Ordalis/App/MyApp.qml"_s << true
-                                               << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): qrc:"_s;
-        QTest::newRow("foreign page, clicked")
-            << u"FOREIGN/loop"_s << true << u"VENTANA NUEVA BLOQUEADA (fuera del servicio): "_s;
+            << u"VENTANA NUEVA BLOQUEADA (no es http/https): data:"_s;
+        QTest::newRow("app resource, clicked")
+            << u"qrc:/qt/qml/Ordalis/App/MyApp.qml"_s << true << u"VENTANA NUEVA BLOQUEADA (no es http/https): qrc:"_s;
+        QTest::newRow("another site, clicked: the browser")
+            << u"FOREIGN/loop"_s << true << u"VENTANA NUEVA -> navegador: FOREIGN/loop"_s;
         QTest::newRow("service page in place, clicked")
             << u"SERVICE/novedades?mt_push=0"_s << true << u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s;
         QTest::newRow("service page, no click")
@@ -228,6 +228,8 @@ private slots:
         QFETCH(bool, userClicks);
         QFETCH(QString, line);
         open.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
+        line.replace(u"FOREIGN"_s, m_foreign.origin());
+        const bool toBrowser = line.startsWith(u"VENTANA NUEVA -> navegador"_s);
         const QString call = u"window.open(%1)"_s.arg(jsString(open));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(embedForeignFrame(userClicks ? buttonPage(call) : scriptPage(call)));
@@ -238,7 +240,7 @@ private slots:
         QCOMPARE(m_app.depth(), 1);
         QCOMPARE(explore()->currentUrl(), home());
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"location.href"_s).text(), home());
-        QCOMPARE(m_opener.opened, QList<QUrl>());
+        QCOMPARE(m_opener.opened, toBrowser ? QList<QUrl>{QUrl(open)} : QList<QUrl>());
     }
 
     // A dialog of a foreign frame says where it comes from; the service's
