@@ -181,6 +181,12 @@ void AppHarness::clickAt(QPoint windowPoint) const
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
 }
 
+QString AppHarness::lastLines(int count) const
+{
+    const QStringList lines = m_console.lines();
+    return lines.mid(std::max<qsizetype>(0, lines.size() - count)).join(u'\n');
+}
+
 bool AppHarness::saveScreenshot(const QString &name) const
 {
     const QString dir = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");

@@ -58,6 +58,8 @@ public:
     // its own action caused and ignore older ones.
     qsizetype lineMark() const { return m_console.lines().size(); }
     QStringList linesSince(qsizetype mark, const QString &text) const;
+    // The last captured lines, one per line: what a failing check prints.
+    QString lastLines(int count = 15) const;
     bool waitForLineSince(qsizetype mark, const QString &text, int timeoutMs = 15000) const;
 
     // Runs a script in the web view with that objectName and waits for it.

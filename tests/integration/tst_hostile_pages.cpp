@@ -112,7 +112,7 @@ private slots:
         if (userClicks)
             QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
         QVERIFY2(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (desde un marco): "_s, kSlow),
-                 qPrintable(lastLines()));
+                 qPrintable(m_app.lastLines()));
         QTest::qWait(kLoopMs);
         QCOMPARE(m_opener.opened, QList<QUrl>());
         QCOMPARE(m_app.depth(), 1);
@@ -157,7 +157,7 @@ private slots:
                     .ok);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
         QVERIFY2(m_app.waitForLineSince(mark, u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s, kSlow),
-                 qPrintable(lastLines()));
+                 qPrintable(m_app.lastLines()));
         const int hits = m_foreign.hits(u"/loop"_s);
         QTest::qWait(kLoopMs);
         // It went on loading in place, and no page was pushed for it.
@@ -196,7 +196,7 @@ private slots:
                                u"location.href=%1; true"_s.arg(jsString(m_foreign.origin() + u"/moves"_s)))
                     .ok);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
-        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(lastLines()));
+        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(m_app.lastLines()));
         QTest::qWait(1500);
         QCOMPARE(m_opener.opened, QList<QUrl>());
         QCOMPARE(m_app.depth(), 2);
@@ -235,7 +235,7 @@ private slots:
         QVERIFY(embedForeignFrame(userClicks ? buttonPage(call) : scriptPage(call)));
         if (userClicks)
             QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
-        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(lastLines()));
+        QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(m_app.lastLines()));
         QTest::qWait(1500);
         QCOMPARE(m_app.depth(), 1);
         QCOMPARE(explore()->currentUrl(), home());
@@ -333,12 +333,6 @@ private:
             return false;
         QTest::qWait(500); // laid out and painted
         return true;
-    }
-
-    QString lastLines() const
-    {
-        const QStringList lines = m_app.console().lines();
-        return lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join(u'\n');
     }
 
     DemoServiceProcess m_service;

@@ -94,7 +94,7 @@ private slots:
             QVERIFY(kill(pid));
         else
             QVERIFY(m_app.startScript(view->objectName(), kExhaustMemory));
-        QVERIFY2(m_app.waitForLineSince(mark, u"WEB PROCESS TERMINADO: "_s, 60000), qPrintable(lastLines()));
+        QVERIFY2(m_app.waitForLineSince(mark, u"WEB PROCESS TERMINADO: "_s, 60000), qPrintable(m_app.lastLines()));
         // The app outlives its renderer: it goes on answering and drawing.
         QTest::qWait(500);
         QVERIFY(!m_app.window()->grabWindow().isNull());
@@ -166,24 +166,18 @@ private:
             return screen && screen->isVisible();
         };
         if (!QTest::qWaitFor(shown, kSlow) || !page->offline()) {
-            qWarning().noquote() << "no offline screen on" << pageName << lastLines();
+            qWarning().noquote() << "no offline screen on" << pageName << m_app.lastLines();
             return false;
         }
         m_app.click(m_app.findIn<QQuickItem>(pageName, u"retryButton"_s));
         const bool back = QTest::qWaitFor([&] { return !page->offline() && !page->loading(); }, kSlow);
         if (!back)
-            qWarning().noquote() << pageName << "did not come back" << lastLines();
+            qWarning().noquote() << pageName << "did not come back" << m_app.lastLines();
         return back
                && m_app.runScript(pageName == "explorePage"_L1 ? u"exploreWebView"_s : u"perfilWebView"_s,
                                   u"document.readyState"_s, kSlow)
                           .text()
                       == "complete"_L1;
-    }
-
-    QString lastLines() const
-    {
-        const QStringList lines = m_app.console().lines();
-        return lines.mid(std::max<qsizetype>(0, lines.size() - 15)).join(u'\n');
     }
 
     DemoServiceProcess m_service;
