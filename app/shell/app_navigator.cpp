@@ -3,6 +3,7 @@
 #include "app_log.h"
 #include "app_share_sheet.h"
 #include "js_dialogs.h"
+#include "service_config.h"
 
 #include <QQmlEngine>
 
@@ -26,7 +27,7 @@ bool AppNavigator::admitsPush(const QUrl &url, bool userGesture) const
 {
     // A pushed page shows its own address nowhere: only web pages, never
     // data or local content made to look like one of the app's.
-    if (url.scheme() != "https"_L1 && url.scheme() != "http"_L1) {
+    if (!isWebAddress(url)) {
         mtLog(u"PUSH RECHAZADO (no es http/https): "_s + url.toDisplayString());
         return false;
     }

@@ -3,6 +3,7 @@
 #include "app_locale.h"
 #include "app_log.h"
 #include "platform/url_launcher.h"
+#include "service_config.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -168,10 +169,7 @@ QString AppShareSheet::link() const
 
 bool AppShareSheet::canOpenInBrowser() const
 {
-    if (!m_current || m_current->kind != Link)
-        return false;
-    const QString scheme = m_current->link.scheme();
-    return scheme == "http"_L1 || scheme == "https"_L1;
+    return m_current && m_current->kind == Link && isWebAddress(m_current->link);
 }
 
 QString AppShareSheet::labelText(Label label, const QString &language)

@@ -32,10 +32,15 @@ QString originOf(const QUrl &url)
         .toString(QUrl::FullyEncoded);
 }
 
+bool isWebAddress(const QUrl &url)
+{
+    return url.scheme() == "http"_L1 || url.scheme() == "https"_L1;
+}
+
 bool setServiceOrigin(const QString &origin)
 {
     const QUrl url(origin, QUrl::StrictMode);
-    if (url.scheme() != "http"_L1 && url.scheme() != "https"_L1)
+    if (!isWebAddress(url))
         return false;
     const QString normalised = originOf(url);
     if (normalised.isEmpty())

@@ -17,4 +17,7 @@ bool setServiceOrigin(const QString &origin);
 // "scheme://host[:port]" of a URL, or an empty string when it has none.
 QString originOf(const QUrl &url);
 
+// An http or https address: a web page, not local content, data or a script.
+bool isWebAddress(const QUrl &url);
+
 } // namespace ordalis

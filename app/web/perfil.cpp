@@ -165,7 +165,7 @@ void Perfil::mtOnUrlDestino()
     // The address comes from a notification's payload: only web addresses
     // are opened, never scripts or local files.
     const QUrl url(address);
-    if (!url.isValid() || (url.scheme() != "https"_L1 && url.scheme() != "http"_L1)) {
+    if (!url.isValid() || !isWebAddress(url)) {
         perfil::mtLog(u"URL DESTINO ignorada: "_s + address);
         return;
     }
