@@ -3,6 +3,7 @@
 #include "accept_language_interceptor.h"
 #include "engine_version.h"
 #include "external_links.h"
+#include "js_dialog_answer.h"
 #include "page_channel.h"
 #include "page_contract.h"
 #include "query_flags.h"
@@ -295,8 +296,7 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
             m_events->navigationRequested(url, true, true);
         return;
     }
-    const bool web = url.scheme() == "https"_L1 || url.scheme() == "http"_L1;
-    if (!web) {
+    if (!isWebAddress(url)) {
         mtLog(u"VENTANA NUEVA BLOQUEADA (no es http/https): "_s + address);
         return;
     }
@@ -377,22 +377,10 @@ void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, c
         emit dialogAnswered(id, true, QString());
         return;
     }
-    const auto answerWith = [](WebViewAdapter *self, int id, JsDialogKind kind, const JsDialogAnswer &answer) {
-        switch (kind) {
-        case JsDialogKind::Alert:
-            emit self->dialogAnswered(id, true, QString());
-            break;
-        case JsDialogKind::Confirm:
-            emit self->dialogAnswered(id, answer.accepted, QString());
-            break;
-        case JsDialogKind::Prompt:
-            // A cancelled prompt answers empty text, never null.
-            emit self->dialogAnswered(id, true, answer.accepted ? answer.text : QString());
-            break;
-        }
-    };
+    // Answered as a cancelled dialog would be.
     if (m_dialogsSilenced) {
-        answerWith(this, id, dialogKind, {});
+        const JsDialogAnswer cancelled = pageAnswerFor(dialogKind, {});
+        emit dialogAnswered(id, cancelled.accepted, cancelled.text);
         return;
     }
     JsDialogRequest request{dialogKind, message, defaultText, {}, false};
@@ -404,7 +392,7 @@ void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, c
     // lock the user out of the app.
     request.offerSilence = m_sinceLastDialog.isValid() && m_sinceLastDialog.elapsed() < kDialogBurst.count();
     QPointer<WebViewAdapter> self(this);
-    m_events->javaScriptDialog(request, [self, id, dialogKind, answerWith](const JsDialogAnswer &answer) {
+    m_events->javaScriptDialog(request, [self, id, dialogKind](const JsDialogAnswer &answer) {
         if (!self)
             return;
         self->m_sinceLastDialog.start();
@@ -412,7 +400,8 @@ void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, c
             self->m_dialogsSilenced = true;
             mtLog(u"DIALOGOS SILENCIADOS: "_s + addressOf(self->m_documentUrl));
         }
-        answerWith(self, id, dialogKind, answer);
+        const JsDialogAnswer page = pageAnswerFor(dialogKind, answer);
+        emit self->dialogAnswered(id, page.accepted, page.text);
     });
 }
 
