@@ -8,10 +8,12 @@
 #include "web/web_view_adapter.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -201,16 +203,13 @@ bool AppHarness::tap(QQuickItem *webView, const QString &selector) const
     auto *adapter = webView ? webView->property("adapter").value<WebViewAdapter *>() : nullptr;
     if (!adapter)
         return false;
-    const ScriptResult where = runScript(
-        adapter,
-        uR"JS((function () {
+    const ScriptResult where = runScript(adapter, uR"JS((function () {
   var e = document.querySelector(%1);
   if (!e) return null;
   e.scrollIntoView({block: 'center', inline: 'center'});
   var r = e.getBoundingClientRect();
   return [r.left + r.width / 2, r.top + r.height / 2];
-})())JS"_s.arg(
-            QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+})())JS"_s.arg(jsStringLiteral(selector)));
     const QVariantList point = where.value.toList();
     if (!where.ok || point.size() != 2)
         return false;
@@ -257,6 +256,22 @@ bool AppHarness::backToTabs() const
             return false;
     }
     return QTest::qWaitFor([&] { return !navigatorBusy(); }, 5000);
+}
+
+QString jsStringLiteral(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+bool killRenderProcess(qint64 pid)
+{
+    // The engine's helper process, not anything else with that id.
+    QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+    if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess"))
+        return false;
+    // The App library's include path shadows <signal.h> with its own
+    // signal.h, so the system's kill command does it.
+    return QProcess::execute(u"kill"_s, {u"-9"_s, QString::number(pid)}) == 0;
 }
 
 } // namespace ordalis::testing

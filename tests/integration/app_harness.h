@@ -127,4 +127,11 @@ private:
 namespace ordalis::testing {
 void prepareProcess();
 void prepareApplication();
+
+// text as a JavaScript string literal, quotes and escapes included.
+QString jsStringLiteral(const QString &text);
+
+// Kills (SIGKILL) the web engine's render process with that id; false when
+// the id is not one of the engine's helper processes or the kill failed.
+bool killRenderProcess(qint64 pid);
 } // namespace ordalis::testing

@@ -10,8 +10,6 @@
 #include "shell/tabs.h"
 #include "web/tab_page.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -25,11 +23,6 @@ namespace {
 constexpr int kSlow = 30000;
 // Long enough for a loop every 200 ms to try many times.
 constexpr int kLoopMs = 3000;
-
-QString jsString(const QString &text)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
-}
 
 // A page whose whole area is one button running onClick.
 QByteArray buttonPage(const QString &onClick)
@@ -89,12 +82,12 @@ private slots:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<bool>("userClicks");
         const QString marked = m_service.origin() + u"/?mt_external=1"_s;
-        QTest::newRow("location loop to a marked link")
-            << scriptPage(u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsString(marked)))
-            << false;
+        QTest::newRow("location loop to a marked link") << scriptPage(
+            u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsStringLiteral(marked)))
+                                                        << false;
         QTest::newRow("user's click on a marked link")
             << (u"<!doctype html><body style='margin:0'><a id=a href=%1 style='display:block;width:100vw;"
-                "height:100vh'>enlace</a>"_s.arg(jsString(marked)))
+                "height:100vh'>enlace</a>"_s.arg(jsStringLiteral(marked)))
                    .toUtf8()
             << true;
         QTest::newRow("user's click on a phone link")
@@ -126,12 +119,12 @@ private slots:
         const QString marked = m_service.origin() + u"/?mt_external=1"_s;
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app
-                    .runScript(
-                        u"exploreWebView"_s,
-                        u"window.__loop = setInterval(function(){location.href=%1+'&n='+Date.now()},200);"
-                        "var a=document.createElement('a');a.id='mtLink';a.href=%1;a.textContent='enlace';"
-                        "a.style.cssText='position:fixed;left:0;top:0;width:200px;height:200px;display:block;"
-                        "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(jsString(marked)))
+                    .runScript(u"exploreWebView"_s,
+                               u"window.__loop = setInterval(function(){location.href=%1+'&n='+Date.now()},200);"
+                               "var a=document.createElement('a');a.id='mtLink';a.href=%1;a.textContent='enlace';"
+                               "a.style.cssText='position:fixed;left:0;top:0;width:200px;height:200px;display:block;"
+                               "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
+                                   jsStringLiteral(marked)))
                     .ok);
         QVERIFY(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s, kSlow));
         QTest::qWait(kLoopMs);
@@ -153,7 +146,7 @@ private slots:
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app
                     .runScript(u"exploreWebView"_s,
-                               u"location.href=%1; true"_s.arg(jsString(m_foreign.origin() + u"/loop"_s)))
+                               u"location.href=%1; true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/loop"_s)))
                     .ok);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
         QVERIFY2(m_app.waitForLineSince(mark, u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s, kSlow),
@@ -178,7 +171,7 @@ private slots:
             << u"<!doctype html><meta http-equiv=refresh content='0;url=%1'>"_s.arg(marked)
             << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
         QTest::newRow("script while loading to a marked link")
-            << u"<!doctype html><script>location.replace(%1)</script>"_s.arg(jsString(marked))
+            << u"<!doctype html><script>location.replace(%1)</script>"_s.arg(jsStringLiteral(marked))
             << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
         QTest::newRow("meta refresh to a service page")
             << u"<!doctype html><meta http-equiv=refresh content='1;url=%1'>"_s.arg(business)
@@ -193,7 +186,7 @@ private slots:
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app
                     .runScript(u"exploreWebView"_s,
-                               u"location.href=%1; true"_s.arg(jsString(m_foreign.origin() + u"/moves"_s)))
+                               u"location.href=%1; true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/moves"_s)))
                     .ok);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
         QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(m_app.lastLines()));
@@ -230,7 +223,7 @@ private slots:
         open.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
         line.replace(u"FOREIGN"_s, m_foreign.origin());
         const bool toBrowser = line.startsWith(u"VENTANA NUEVA -> navegador"_s);
-        const QString call = u"window.open(%1)"_s.arg(jsString(open));
+        const QString call = u"window.open(%1)"_s.arg(jsStringLiteral(open));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(embedForeignFrame(userClicks ? buttonPage(call) : scriptPage(call)));
         if (userClicks)
@@ -328,7 +321,7 @@ private:
             u"exploreWebView"_s,
             u"var f=document.createElement('iframe');f.id='hostile';f.src=%1;"
             "f.style.cssText='position:fixed;left:0;top:0;width:320px;height:320px;border:0;z-index:2147483647';"
-            "document.body.appendChild(f);true"_s.arg(jsString(m_foreign.origin() + u"/frame"_s)));
+            "document.body.appendChild(f);true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/frame"_s)));
         if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow))
             return false;
         QTest::qWait(500); // laid out and painted

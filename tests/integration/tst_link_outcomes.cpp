@@ -344,8 +344,7 @@ private:
             u"(function(){var a=document.getElementById('mtTestLink');if(!a){a=document.createElement('a');"
             "a.id='mtTestLink';a.textContent='enlace';a.setAttribute('style','position:fixed;left:0;top:0;"
             "width:160px;height:160px;display:block;z-index:2147483647;background:#fc0');"
-            "document.body.appendChild(a);}a.href=%1;return true;})()"_s.arg(
-                QString::fromUtf8(QJsonDocument(QJsonArray{href}).toJson(QJsonDocument::Compact)).mid(1).chopped(1));
+            "document.body.appendChild(a);}a.href=%1;return true;})()"_s.arg(jsStringLiteral(href));
         if (!AppHarness::runScript(view, script).value.toBool())
             return false;
         QTest::qWait(100); // laid out and painted

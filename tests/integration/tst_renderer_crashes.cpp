@@ -7,8 +7,6 @@
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -91,7 +89,7 @@ private slots:
 
         const qsizetype mark = m_app.lineMark();
         if (death == Death::Killed)
-            QVERIFY(kill(pid));
+            QVERIFY(killRenderProcess(pid));
         else
             QVERIFY(m_app.startScript(view->objectName(), kExhaustMemory));
         QVERIFY2(m_app.waitForLineSince(mark, u"WEB PROCESS TERMINADO: "_s, 60000), qPrintable(m_app.lastLines()));
@@ -146,17 +144,6 @@ private:
     }
 
     static qint64 renderPid(const QQuickItem *view) { return view->property("renderProcessPid").toLongLong(); }
-
-    // Kills the engine's helper process with that id, not anything else.
-    static bool kill(qint64 pid)
-    {
-        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains("QtWebEngineProcess"))
-            return false;
-        // The App library's include path shadows <signal.h>; the system's
-        // kill command does it.
-        return QProcess::execute(u"kill"_s, {u"-9"_s, QString::number(pid)}) == 0;
-    }
 
     // The tab page shows its offline screen; its retry loads it again.
     bool recoversOnRetry(const QString &pageName, TabPage *page) const

@@ -12,10 +12,8 @@
 #include "web/web_view_page.h"
 
 #include <QColor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -388,15 +386,8 @@ private slots:
         QObject *view = m_app.find(kExploreView);
         const qint64 pid = view->property("renderProcessPid").toLongLong();
         QVERIFY(pid > 0);
-        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-        QVERIFY(cmdline.open(QIODevice::ReadOnly));
-        // The engine's helper process, not anything else with that id.
-        const QByteArray command = cmdline.readAll().replace('\0', ' ');
-        QVERIFY2(command.contains("QtWebEngineProcess"), command.constData());
         const qsizetype mark = m_app.lineMark();
-        // The App library's include path shadows <signal.h> with its own
-        // signal.h, so the system's kill command does it.
-        QCOMPARE(QProcess::execute(u"kill"_s, {u"-9"_s, QString::number(pid)}), 0);
+        QVERIFY(killRenderProcess(pid));
 
         QVERIFY(m_app.waitForLineSince(mark, u"[MT] WEB PROCESS TERMINADO: "_s, kSlow));
         QTRY_VERIFY_WITH_TIMEOUT(explore()->offline(), kSlow);
