@@ -1,14 +1,53 @@
 #include "app_push.h"
 
+#include "form_post.h"
+#include "platform/method_channel.h"
 #include "shell/app_log.h"
+#include "shell/service_config.h"
+#include "shell/tabs.h"
+
+#include <QCryptographicHash>
 
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
 namespace {
-// Until the native push bridge exists every channel call fails with this.
-constexpr auto kCanalNoDisponible = "canal de push no disponible"_L1;
+
+MethodChannel &pushChannel()
+{
+    static MethodChannel channel(kPushChannelName.toString(), MethodMessenger::Side::App);
+    return channel;
+}
+
+QUrl serviceUrl(const QString &path)
+{
+    return QUrl(mtServiceOrigin() + path);
+}
+
+MethodReply notAString(const MethodCall &call)
+{
+    return MethodReply::error(u"argumento_invalido"_s, call.method + u" espera un texto"_s);
+}
+
+void onPushCall(const MethodCall &call, const ReplyHandler &reply)
+{
+    if (call.method == u"onToken") {
+        if (call.argument.typeId() != QMetaType::QString)
+            return reply(notAString(call));
+        const QString token = call.argument.toString();
+        mtLog(u"PUSH TOKEN: "_s + mtPushTokenParaLog(token));
+        mtEnviarPushTokenAlServidor(token);
+    } else if (call.method == u"onNotificationTap") {
+        if (call.argument.typeId() != QMetaType::QString)
+            return reply(notAString(call));
+        const QString url = call.argument.toString();
+        mtLog(u"PUSH TAP: "_s + url);
+        mtPushUrlDestino().set(url);
+    }
+    reply(MethodReply::success());
+}
+
 } // namespace
 
 NullableString &mtPushTelefono()
@@ -23,20 +62,93 @@ NullableString &mtPushTipo()
     return tipo;
 }
 
+QString mtPushTokenParaLog(const QString &token)
+{
+    const QByteArray digest = QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
+    return u"huella "_s + QString::fromLatin1(digest.toHex().left(12)) + u" ("_s + QString::number(token.size())
+           + u" caracteres)"_s;
+}
+
+void mtPushInicializarHandlerUnico()
+{
+    pushChannel().setMethodCallHandler(&onPushCall);
+}
+
+namespace {
+// Every tab host installs the handler when it is created.
+void installWithTheTabHost()
+{
+    Tabs::setCreationStep(&mtPushInicializarHandlerUnico);
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(installWithTheTabHost)
+
 void mtPedirPushToken(const QString &telefono, const QString &tipo)
 {
     // Stored first, so a token that arrives later is uploaded with them.
     mtPushTelefono() = telefono;
     mtPushTipo() = tipo;
-    mtLog(u"PUSH PERMISO ERROR: "_s + kCanalNoDisponible);
+    pushChannel().invokeMethod(u"requestPermission"_s, {}, [](const MethodReply &reply) {
+        if (!reply.succeeded()) {
+            mtLog(u"PUSH PERMISO ERROR: "_s + reply.failureText());
+            return;
+        }
+        mtLog(u"PUSH PERMISO CONCEDIDO: "_s + (reply.value.toBool() ? u"true"_s : u"false"_s));
+    });
 }
 
 void mtVerificarPushActivo(const QString &telefono, const QString &tipo)
 {
-    Q_UNUSED(tipo);
     if (telefono.isEmpty())
         return;
-    mtLog(u"PUSH STATUS ERROR: "_s + kCanalNoDisponible);
+    pushChannel().invokeMethod(u"checkPushStatus"_s, {}, [telefono, tipo](const MethodReply &reply) {
+        if (!reply.succeeded()) {
+            mtLog(u"PUSH STATUS ERROR: "_s + reply.failureText());
+            return;
+        }
+        const QString status = reply.value.isNull() ? u"unknown"_s : reply.value.toString();
+        mtLog(u"PUSH STATUS: "_s + status);
+        if (status != u"denied")
+            return;
+        const FormBody body = {
+            {u"mt_action"_s, u"marcar_push_invalido"_s}, {u"telefono"_s, telefono}, {u"tipo"_s, tipo}};
+        postForm(serviceUrl(u"/apple_push.php"_s), body, [](const FormPostResult &result) {
+            if (result.status)
+                mtLog(u"PUSH STATUS denied -> marcado invalido en servidor: "_s + QString::number(*result.status));
+            else
+                mtLog(u"PUSH STATUS marcar_invalido error: "_s + result.error);
+        });
+    });
+}
+
+void mtEnviarPushTokenAlServidor(const QString &token)
+{
+    const QString telefono = mtPushTelefono().value_or(QString());
+    if (telefono.isEmpty()) {
+        mtLog(u"PUSH TOKEN: sin telefono guardado, no se envia"_s);
+        return;
+    }
+    const bool negocio = mtPushTipo() == u"negocio"_s;
+    // The address and body are fixed now; a later permission request does
+    // not change this upload.
+    const FormBody body = negocio ? FormBody{{u"mt_action"_s, u"guardar_push_token_negocio"_s},
+                                             {u"token"_s, token},
+                                             {u"telefono"_s, telefono},
+                                             {u"plataforma"_s, u"macos"_s}}
+                                  : FormBody{{u"mt2_action"_s, u"guardar_push_token"_s},
+                                             {u"token"_s, token},
+                                             {u"telefono"_s, telefono},
+                                             {u"plataforma"_s, u"macos"_s}};
+    const QUrl url = serviceUrl(negocio ? u"/usuario.php"_s : u"/sesion-turnos.php"_s);
+    postForm(url, body, [](const FormPostResult &result) {
+        if (!result.status) {
+            mtLog(u"PUSH TOKEN error al enviar: "_s + result.error);
+            return;
+        }
+        // The kind current when the answer comes, as the log has always shown.
+        const QString tipo = mtPushTipo().value_or(u"null"_s);
+        mtLog(u"PUSH TOKEN enviado al servidor ("_s + tipo + u"): "_s + QString::number(*result.status));
+    });
 }
 
 } // namespace ordalis

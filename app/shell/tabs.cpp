@@ -10,8 +10,23 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
+namespace {
+std::function<void()> &creationStep()
+{
+    static std::function<void()> step;
+    return step;
+}
+} // namespace
+
+void Tabs::setCreationStep(std::function<void()> step)
+{
+    creationStep() = std::move(step);
+}
+
 Tabs::Tabs(QObject *parent) : QObject(parent)
 {
+    if (creationStep())
+        creationStep()();
     m_pushUrlListener = ScopedListener<NullableString>(mtPushUrlDestino(), [this] { mtOnPushUrlDestino(); });
     afterFirstFrame(this, [this] { mtWarmupWebView(); });
 }

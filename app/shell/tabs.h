@@ -30,6 +30,10 @@ public:
     explicit Tabs(QObject *parent = nullptr);
     ~Tabs() override;
 
+    // Runs first in every tab host's creation. The app side of push, a layer
+    // above, installs its channel handler through it.
+    static void setCreationStep(std::function<void()> step);
+
     int selectedIndex() const { return m_selectedIndex; }
     QString currentUrl() const { return m_currentUrl; }
     bool modoInicialResuelto() const { return m_modoInicialResuelto; }

@@ -342,8 +342,11 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("telefono"); // "" = none stored
 
-        const QString permiso = u"PUSH PERMISO ERROR: canal de push no disponible"_s;
-        const QString status = u"PUSH STATUS ERROR: canal de push no disponible"_s;
+        // No native side runs here: the channel calls fail.
+        const QString permiso =
+            u"PUSH PERMISO ERROR: sin_manejador: ningun manejador nativo para requestPermission en ordalis/push"_s;
+        const QString status =
+            u"PUSH STATUS ERROR: sin_manejador: ningun manejador nativo para checkPushStatus en ordalis/push"_s;
         QTest::newRow("empty object") << u"{}"_s << QStringList{} << QString();
         QTest::newRow("array") << u"[]"_s << QStringList{u"[MT PERFIL] MTPUSH parse error: not a JSON object"_s}
                                << QString();
@@ -364,7 +367,7 @@ private slots:
         ConsoleCapture console;
         f.page->channelMessage(u"MTPUSH"_s, message);
         // The push functions log through the app log, the parse error through the profile log.
-        QCOMPARE(console.lines().size(), lines.size());
+        QTRY_COMPARE(console.lines().size(), lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
             QVERIFY2(console.lines()[i].endsWith(lines[i]), qPrintable(console.lines()[i]));
         QCOMPARE(mtPushTelefono().value_or(QString()), telefono);

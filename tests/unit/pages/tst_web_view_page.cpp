@@ -332,7 +332,9 @@ private slots:
         QTest::addColumn<QString>("telefono"); // "" = none stored
         QTest::addColumn<QString>("tipo");
 
-        const QString denied = u"PUSH PERMISO ERROR: canal de push no disponible"_s;
+        // No native side runs here: the channel call fails.
+        const QString denied =
+            u"PUSH PERMISO ERROR: sin_manejador: ningun manejador nativo para requestPermission en ordalis/push"_s;
         QTest::newRow("empty object") << u"{}"_s << QStringList{} << QString() << QString();
         QTest::newRow("empty phone") << u"{\"telefono\":\"\"}"_s << QStringList{} << QString() << QString();
         QTest::newRow("array") << u"[1]"_s << QStringList{u"MTPUSH parse error: not a JSON object"_s} << QString()
@@ -354,7 +356,7 @@ private slots:
         ExploreFixture f;
         ConsoleCapture console;
         f.page->channelMessage(u"MTPUSH"_s, message);
-        QCOMPARE(logMessages(console), log);
+        QTRY_COMPARE(logMessages(console), log);
         QCOMPARE(mtPushTelefono().value_or(QString()), telefono);
         QCOMPARE(mtPushTipo().value_or(QString()), tipo);
     }
