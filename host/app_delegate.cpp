@@ -1,10 +1,16 @@
 #include "app_delegate.h"
 
+#include "desktop_notification_center.h"
 #include "geo_log.h"
 #include "mt_geo_install.h"
+#include "mt_push_bridge.h"
+#include "push_permission_prompt.h"
+#include "unified_push_connector.h"
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStandardPaths>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,16 +32,61 @@ void forceLightAppearance()
     QGuiApplication::setPalette(light);
 }
 
-AppDelegate::AppDelegate()
+namespace {
+
+constexpr auto kSoundResource = ":/Ordalis/Host/sounds/smartnotif2.wav"_L1;
+
+bool anyWindowActive()
+{
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+void askTheUser(std::function<void(bool)> answer)
+{
+    PushPermissionPrompt::instance().ask(std::move(answer));
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront) : m_bus(std::move(bus))
 {
     mtGeoInstalarSwizzle();
+    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    m_notifications =
+        std::make_unique<DesktopNotificationCenter>(m_bus, &askTheUser, mtPushSoundFile(dataDirectory), &playSoundFile);
+    m_pushService = std::make_unique<UnifiedPushConnector>(m_bus, kAppId.toString());
+    m_push = std::make_unique<MtPushBridge>(*m_notifications, *m_pushService,
+                                            inFront ? std::move(inFront) : std::function<bool()>(&anyWindowActive));
 }
+
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     mtGeoInstalarSwizzle();
     mtGeoLog(u"push: didFinishLaunching inicio"_s);
     forceLightAppearance();
+    mtPushCopiarSonido(kSoundResource, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+
+    // The bridge hears about opened notifications, tokens and messages.
+    MtPushBridge *push = m_push.get();
+    m_notifications->opened = [push](const QVariantMap &userInfo) { push->didReceive(userInfo); };
+    m_pushService->registered = [push](const QByteArray &token) { push->didRegisterForRemoteNotifications(token); };
+    m_pushService->registrationFailed = [push](const QString &reason) {
+        push->didFailToRegisterForRemoteNotifications(reason);
+    };
+    m_pushService->messageReceived = [push](const QByteArray &message) { push->messageReceived(message); };
+    // The connector answers before the name is taken: a message that made
+    // the bus start the app is waiting for that name.
+    if (m_pushService->exportOnBus())
+        m_bus.registerService(kAppId.toString());
+
+    // One event-loop turn later, once the window exists.
+    QTimer::singleShot(0, push, [push] { push->mtPushConfigurar(0); });
+    // Registered at every launch, whatever the permission: a new endpoint is
+    // handed over again.
+    UnifiedPushConnector *service = m_pushService.get();
+    QTimer::singleShot(0, service, [service] { service->registerForRemoteNotifications(); });
     mtGeoLog(u"push: didFinishLaunching tras super"_s);
 }
 

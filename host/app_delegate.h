@@ -1,16 +1,41 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
 namespace ordalis {
 
+class DesktopNotificationCenter;
+class MtPushBridge;
+class UnifiedPushConnector;
+
 // The native start-up sequence that runs once the application object exists
-// and before the window is shown.
+// and before the window is shown, and the owner of the push bridge.
 class AppDelegate
 {
 public:
+    // The application ID: desktop entry, bus name, notification hints.
+    static constexpr QStringView kAppId = u"app.ordalis.Ordalis";
+
     // Web views may exist from now on: the geolocation front end is ready
-    // for them.
-    AppDelegate();
+    // for them. inFront tells whether the user works with the app right now
+    // (by default: one of its windows is active).
+    explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), std::function<bool()> inFront = {});
+    ~AppDelegate();
+
     void applicationDidFinishLaunching();
+
+    MtPushBridge &pushBridge() { return *m_push; }
+    DesktopNotificationCenter &notificationCenter() { return *m_notifications; }
+
+private:
+    QDBusConnection m_bus;
+    std::unique_ptr<DesktopNotificationCenter> m_notifications;
+    std::unique_ptr<UnifiedPushConnector> m_pushService;
+    std::unique_ptr<MtPushBridge> m_push;
 };
 
 // Light palette and style for the whole process, whatever the desktop uses.

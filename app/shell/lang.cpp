@@ -27,6 +27,13 @@ const QHash<QString, Entry> &table()
         {u"dialog_silence"_s,
          {u"No mostrar más diálogos de esta página"_s, u"Don't show more dialogs from this page"_s}},
         {u"geo_prompt"_s, {u"¿Permitir que Ordalis use tu ubicación?"_s, u"Allow Ordalis to use your location?"_s}},
+        {u"push_prompt"_s,
+         {u"«Ordalis» quiere enviarte notificaciones"_s, u"“Ordalis” would like to send you notifications"_s}},
+        {u"push_prompt_detalle"_s,
+         {u"Pueden incluir avisos, sonidos y el contador del icono."_s,
+          u"Notifications may include alerts, sounds and icon badges."_s}},
+        {u"push_permitir"_s, {u"Permitir"_s, u"Allow"_s}},
+        {u"push_no_permitir"_s, {u"No permitir"_s, u"Don't Allow"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
     };
     return texts;

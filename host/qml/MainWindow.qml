@@ -19,4 +19,11 @@ Window {
     LaunchOverlay {
         anchors.fill: parent
     }
+
+    PushPermissionPromptView {
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 2000
+    }
 }

@@ -1,0 +1,173 @@
+#include "desktop_notification_center.h"
+
+#include "geo_log.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcNotifications, "ordalis.notifications")
+
+namespace ordalis {
+
+namespace {
+
+constexpr auto kService = "org.freedesktop.Notifications"_L1;
+constexpr auto kPath = "/org/freedesktop/Notifications"_L1;
+constexpr auto kAuthorizationKey = "push/authorization"_L1;
+// Notifications the app still remembers for a click; older ones just open
+// the app.
+constexpr qsizetype kMaxShown = 64;
+
+// Notification servers may read the body as markup; a message's text is
+// shown as text.
+QString plainBody(const QString &body)
+{
+    return body.toHtmlEscaped();
+}
+
+} // namespace
+
+DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt prompt, QString soundFile,
+                                                     SoundPlayer playSound, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_prompt(std::move(prompt)), m_soundFile(std::move(soundFile)),
+      m_playSound(std::move(playSound))
+{
+    if (!m_bus.isConnected())
+        return;
+    // Matched on the server's name: another client cannot fake a click.
+    m_bus.connect(QString(kService), QString(kPath), QString(kService), u"ActionInvoked"_s, this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(QString(kService), QString(kPath), QString(kService), u"NotificationClosed"_s, this,
+                  SLOT(onNotificationClosed(uint, uint)));
+}
+
+NotificationAuthorization DesktopNotificationCenter::authorizationStatus() const
+{
+    const QString stored = QSettings().value(kAuthorizationKey).toString();
+    if (stored == u"authorized")
+        return NotificationAuthorization::Authorized;
+    if (stored == u"denied")
+        return NotificationAuthorization::Denied;
+    return NotificationAuthorization::NotDetermined;
+}
+
+void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, const QString &)> answer)
+{
+    const NotificationAuthorization status = authorizationStatus();
+    if (status != NotificationAuthorization::NotDetermined || !m_prompt) {
+        answer(status == NotificationAuthorization::Authorized, {});
+        return;
+    }
+    // One question at a time: everyone who asks meanwhile gets its answer.
+    m_waiting.push_back(std::move(answer));
+    if (m_asking)
+        return;
+    m_asking = true;
+    QPointer<DesktopNotificationCenter> self(this);
+    m_prompt([self](bool allowed) {
+        if (!self)
+            return;
+        QSettings().setValue(kAuthorizationKey, allowed ? u"authorized"_s : u"denied"_s);
+        self->m_asking = false;
+        const auto waiting = std::exchange(self->m_waiting, {});
+        for (const auto &reply : waiting)
+            reply(allowed, {});
+    });
+}
+
+void DesktopNotificationCenter::present(const PushNotification &notification, PresentationOptions options)
+{
+    if (authorizationStatus() != NotificationAuthorization::Authorized) {
+        qCDebug(lcNotifications) << "not allowed, not shown:" << notification.title;
+        return;
+    }
+    if (options.banner)
+        show(notification, options.sound);
+    else if (options.sound && m_playSound)
+        m_playSound(m_soundFile);
+    if (options.badge && notification.badge)
+        setBadge(*notification.badge);
+}
+
+void DesktopNotificationCenter::show(const PushNotification &notification, bool withSound)
+{
+    if (!m_bus.isConnected()) {
+        mtGeoLog(u"push: notificacion no mostrada: sin bus de sesion D-Bus"_s);
+        return;
+    }
+    QVariantMap hints{{u"desktop-entry"_s, kAppId.toString()}, {u"urgency"_s, QVariant::fromValue<uchar>(1)}};
+    if (withSound)
+        hints.insert(u"sound-file"_s, m_soundFile);
+    else
+        hints.insert(u"suppress-sound"_s, true);
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, u"Notify"_s);
+    call << u"Ordalis"_s << uint(0) << kAppId.toString() << notification.title << plainBody(notification.body)
+         << QStringList{u"default"_s, u"Abrir"_s} << hints << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, userInfo = notification.userInfo](QDBusPendingCallWatcher *finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError()) {
+                    mtGeoLog(u"push: notificacion no mostrada: "_s + reply.error().message());
+                    return;
+                }
+                if (m_shown.size() >= kMaxShown)
+                    m_shown.erase(m_shown.begin());
+                m_shown.insert(reply.value(), userInfo);
+            });
+}
+
+void DesktopNotificationCenter::setBadge(qint64 count)
+{
+    m_badgeCount = count;
+    if (!m_bus.isConnected())
+        return;
+    QDBusMessage update = QDBusMessage::createSignal(u"/app/ordalis/Ordalis/LauncherEntry"_s,
+                                                     u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s);
+    update << u"application://"_s + kAppId.toString() + u".desktop"_s
+           << QVariantMap{{u"count"_s, count}, {u"count-visible"_s, count > 0}};
+    m_bus.send(update);
+}
+
+void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
+{
+    const auto shown = m_shown.constFind(id);
+    if (shown == m_shown.cend() || actionKey != u"default")
+        return;
+    const QVariantMap userInfo = shown.value();
+    m_shown.remove(id);
+    if (opened)
+        opened(userInfo);
+}
+
+void DesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
+{
+    Q_UNUSED(reason);
+    // Some servers close a notification before they report its click.
+    QTimer::singleShot(1000, this, [this, id] { m_shown.remove(id); });
+}
+
+void playSoundFile(const QString &file)
+{
+    for (const auto &player : {u"canberra-gtk-play"_s, u"pw-play"_s, u"paplay"_s}) {
+        const QString program = QStandardPaths::findExecutable(player);
+        if (program.isEmpty())
+            continue;
+        const QStringList arguments = player == u"canberra-gtk-play" ? QStringList{u"-f"_s, file} : QStringList{file};
+        QProcess::startDetached(program, arguments);
+        return;
+    }
+    qCDebug(lcNotifications) << "no sound player for" << file;
+}
+
+} // namespace ordalis

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "notification_center.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace ordalis {
+
+// The notification centre of a Linux desktop: notifications through
+// org.freedesktop.Notifications, the launcher count through the launcher
+// entry signal, and the user's permission as the app's own question, asked
+// once and remembered.
+class DesktopNotificationCenter : public QObject, public NotificationCenter
+{
+    Q_OBJECT
+
+public:
+    // Shows the question and calls back with the user's answer.
+    using Prompt = std::function<void(std::function<void(bool allowed)>)>;
+    // Plays a sound file without showing anything.
+    using SoundPlayer = std::function<void(const QString &file)>;
+
+    static constexpr QStringView kAppId = u"app.ordalis.Ordalis";
+
+    DesktopNotificationCenter(QDBusConnection bus, Prompt prompt, QString soundFile, SoundPlayer playSound,
+                              QObject *parent = nullptr);
+
+    void requestAuthorization(std::function<void(bool granted, const QString &error)> answer) override;
+    NotificationAuthorization authorizationStatus() const override;
+    void present(const PushNotification &notification, PresentationOptions options) override;
+
+    // The launcher count last sent (tests).
+    qint64 badgeCount() const { return m_badgeCount; }
+
+private slots:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void show(const PushNotification &notification, bool withSound);
+    void setBadge(qint64 count);
+
+    QDBusConnection m_bus;
+    Prompt m_prompt;
+    QString m_soundFile;
+    SoundPlayer m_playSound;
+    bool m_asking = false;
+    std::vector<std::function<void(bool, const QString &)>> m_waiting;
+    QHash<uint, QVariantMap> m_shown; // payloads of the notifications still on screen
+    qint64 m_badgeCount = 0;
+};
+
+// Plays a sound file with the desktop's sound player, when there is one.
+void playSoundFile(const QString &file);
+
+} // namespace ordalis

@@ -1,0 +1,176 @@
+#include "mt_push_bridge.h"
+
+#include "geo_log.h"
+#include "push/app_push.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+
+constexpr auto kVistaDeLaApp = "MyApp"_L1;
+constexpr auto kSonido = "smartnotif2.wav"_L1;
+
+// QML types are classes named "<Type>_QMLTYPE_<n>" under the hood.
+bool isAppRoot(const QObject *object)
+{
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (QLatin1StringView(meta->className()).startsWith(kVistaDeLaApp))
+            return true;
+    }
+    return false;
+}
+
+QQuickItem *appRootIn(QWindow *window)
+{
+    auto *quick = qobject_cast<QQuickWindow *>(window);
+    if (!quick)
+        return nullptr;
+    const auto items = quick->contentItem()->findChildren<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (isAppRoot(item))
+            return item;
+    }
+    return nullptr;
+}
+
+QString describe(QWindow *window)
+{
+    const QString kind = QString::fromLatin1(window->metaObject()->className());
+    return u"\""_s + kind + (appRootIn(window) ? u"(MyApp)"_s : u"(sin vista de la app)"_s) + u"\""_s;
+}
+
+} // namespace
+
+MtPushBridge::MtPushBridge(NotificationCenter &center, PushService &push, std::function<bool()> inFront,
+                           QObject *parent)
+    : QObject(parent), m_center(center), m_push(push), m_inFront(std::move(inFront))
+{}
+
+void MtPushBridge::mtPushConfigurar(int intento)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    QStringList descriptions;
+    for (QWindow *window : windows)
+        descriptions << describe(window);
+    mtGeoLog(u"push: configurar intento %1 ventanas=%2 vcs=[%3]"_s.arg(intento)
+                 .arg(windows.size())
+                 .arg(descriptions.join(u", ")));
+    if (m_channel)
+        return;
+    for (QWindow *window : windows) {
+        if (!appRootIn(window))
+            continue;
+        m_channel.emplace(kPushChannelName.toString(), MethodMessenger::Side::Host);
+        QPointer<MtPushBridge> self(this);
+        m_channel->setMethodCallHandler([self](const MethodCall &call, const ReplyHandler &reply) {
+            if (self)
+                self->handleCall(call, reply);
+            else
+                reply(MethodReply::notImplemented());
+        });
+        mtGeoLog(u"push: canal listo (intento %1)"_s.arg(intento));
+        return;
+    }
+    if (intento >= kUltimoIntento) {
+        mtGeoLog(u"push: no encontre "_s + kVistaDeLaApp);
+        return;
+    }
+    QTimer::singleShot(kPausaEntreIntentosMs, this, [this, intento] { mtPushConfigurar(intento + 1); });
+}
+
+void MtPushBridge::handleCall(const MethodCall &call, const ReplyHandler &reply)
+{
+    mtGeoLog(u"push: llamada "_s + call.method);
+    if (call.method == u"requestPermission") {
+        QPointer<MtPushBridge> self(this);
+        m_center.requestAuthorization([self, reply](bool granted, const QString &error) {
+            mtGeoLog(u"push: permiso granted="_s + (granted ? u"true"_s : u"false"_s) + u" err="_s
+                     + (error.isEmpty() ? u"nil"_s : error));
+            if (granted && self)
+                self->m_push.registerForRemoteNotifications();
+            reply(MethodReply::success(granted));
+        });
+        return;
+    }
+    if (call.method == u"checkPushStatus") {
+        reply(MethodReply::success(authorizationStatusName(m_center.authorizationStatus())));
+        return;
+    }
+    reply(MethodReply::notImplemented());
+}
+
+void MtPushBridge::didRegisterForRemoteNotifications(const QByteArray &deviceToken)
+{
+    // The token is an address anyone could send to: never written down here.
+    mtGeoLog(u"APNs token ok"_s);
+    if (m_channel)
+        m_channel->invokeMethod(u"onToken"_s, deviceTokenText(deviceToken));
+}
+
+void MtPushBridge::didFailToRegisterForRemoteNotifications(const QString &reason)
+{
+    mtGeoLog(u"APNs registro fallo: "_s + reason);
+}
+
+PresentationOptions MtPushBridge::willPresent(const PushNotification &notification) const
+{
+    return presentationOptions(notification.userInfo);
+}
+
+void MtPushBridge::didReceive(const QVariantMap &userInfo)
+{
+    const QVariant url = userInfo.value(u"mt_url"_s);
+    if (url.typeId() == QMetaType::QString && m_channel)
+        m_channel->invokeMethod(u"onNotificationTap"_s, url.toString());
+}
+
+void MtPushBridge::messageReceived(const QByteArray &message)
+{
+    QString error;
+    const std::optional<PushNotification> notification = parsePushMessage(message, &error);
+    if (!notification) {
+        mtGeoLog(u"push: mensaje descartado ("_s + error + u")"_s);
+        return;
+    }
+    const bool inFront = m_inFront && m_inFront();
+    m_center.present(*notification, inFront ? willPresent(*notification) : PresentationOptions::all());
+}
+
+QString mtPushSoundFile(const QString &dataDirectory)
+{
+    return QDir(dataDirectory).filePath(u"Sounds/"_s + kSonido);
+}
+
+void mtPushCopiarSonido(const QString &resource, const QString &dataDirectory)
+{
+    if (!QFile::exists(resource) || dataDirectory.isEmpty())
+        return;
+    const QString folder = QDir(dataDirectory).filePath(u"Sounds"_s);
+    if (!QDir().mkpath(folder)) {
+        mtGeoLog(u"push: sonido error no se pudo crear "_s + folder);
+        return;
+    }
+    const QString target = mtPushSoundFile(dataDirectory);
+    if (!QFileInfo::exists(target)) {
+        QFile source(resource);
+        if (!source.copy(target)) {
+            mtGeoLog(u"push: sonido error "_s + source.errorString());
+            return;
+        }
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    mtGeoLog(u"push: sonido listo en Library/Sounds"_s);
+}
+
+} // namespace ordalis

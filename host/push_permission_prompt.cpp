@@ -1,0 +1,59 @@
+#include "push_permission_prompt.h"
+
+#include "shell/app_locale.h"
+#include "shell/lang.h"
+#include "shell/qml_singleton.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+PushPermissionPrompt &PushPermissionPrompt::instance()
+{
+    static auto *prompt = new PushPermissionPrompt;
+    return *prompt;
+}
+
+PushPermissionPrompt *PushPermissionPrompt::create(QQmlEngine *, QJSEngine *)
+{
+    return keptQmlSingleton(instance());
+}
+
+void PushPermissionPrompt::ask(std::function<void(bool allowed)> answer)
+{
+    m_waiting.push_back(std::move(answer));
+    if (m_waiting.size() == 1)
+        emit openChanged();
+}
+
+void PushPermissionPrompt::answer(bool allowed)
+{
+    if (m_waiting.empty())
+        return;
+    const auto waiting = std::exchange(m_waiting, {});
+    emit openChanged();
+    for (const auto &reply : waiting)
+        reply(allowed);
+}
+
+QString PushPermissionPrompt::title() const
+{
+    return Lang::t(u"push_prompt"_s, AppLocale::appLanguage());
+}
+
+QString PushPermissionPrompt::detail() const
+{
+    return Lang::t(u"push_prompt_detalle"_s, AppLocale::appLanguage());
+}
+
+QString PushPermissionPrompt::allowText() const
+{
+    return Lang::t(u"push_permitir"_s, AppLocale::appLanguage());
+}
+
+QString PushPermissionPrompt::denyText() const
+{
+    return Lang::t(u"push_no_permitir"_s, AppLocale::appLanguage());
+}
+
+} // namespace ordalis

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ordalis.Host
+
+// The desktop's stand-in for a system permission question: a card at the
+// top of the window, not a page of the app, so the app stays usable under it.
+Rectangle {
+    id: card
+    objectName: "pushPermissionPrompt"
+
+    visible: PushPermissionPrompt.open
+    width: Math.min(parent ? parent.width - 32 : 320, 360)
+    height: column.implicitHeight + 32
+    radius: 14
+    color: "#F7F7F7"
+    border.color: "#D9D9D9"
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 10
+
+        Label {
+            objectName: "pushPermissionTitle"
+            Layout.fillWidth: true
+            text: PushPermissionPrompt.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.bold: true
+            font.pixelSize: 15
+            color: "#000000"
+        }
+        Label {
+            Layout.fillWidth: true
+            text: PushPermissionPrompt.detail
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            color: "#3C3C43"
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Button {
+                objectName: "pushPermissionDeny"
+                Layout.fillWidth: true
+                text: PushPermissionPrompt.denyText
+                onClicked: PushPermissionPrompt.answer(false)
+            }
+            Button {
+                objectName: "pushPermissionAllow"
+                Layout.fillWidth: true
+                text: PushPermissionPrompt.allowText
+                highlighted: true
+                onClicked: PushPermissionPrompt.answer(true)
+            }
+        }
+    }
+}
