@@ -70,11 +70,10 @@ HttpReply boardWithPushStatus(const QByteArray &status)
     return HttpReply::seeOther("/tablero/?push=" + status).withHeader("Cache-Control", "no-store");
 }
 
-HttpReply onlyPost(const RequestInfo &request, HttpReply reply)
+HttpReply postOnly()
 {
-    if (request.isPost())
-        return reply;
-    return HttpReply::plainText("Método no permitido", Status::MethodNotAllowed).withHeader("Allow", "POST");
+    HttpReply reply = HttpReply::plainText("Método no permitido", Status::MethodNotAllowed);
+    return reply.withHeader("Allow", "POST");
 }
 
 bool hasDotSegment(QStringView path)
@@ -319,9 +318,13 @@ void DemoService::answerSlow(const RequestInfo &request, QTcpSocket *socket)
 // message or failed, so the board can say which.
 void DemoService::answerTestNotification(const RequestInfo &request, QTcpSocket *socket)
 {
+    if (!request.isPost()) {
+        send(socket, request, postOnly());
+        return;
+    }
     const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
-    if (!request.isPost() || !endpoint) {
-        send(socket, request, onlyPost(request, boardWithPushStatus("sin-endpoint")));
+    if (!endpoint) {
+        send(socket, request, boardWithPushStatus("sin-endpoint"));
         return;
     }
     const QByteArray payload = testNotificationPayload(originOf(request.host, socket->localPort()));
@@ -331,9 +334,13 @@ void DemoService::answerTestNotification(const RequestInfo &request, QTcpSocket 
 
 void DemoService::answerPushSend(const RequestInfo &request, QTcpSocket *socket)
 {
+    if (!request.isPost()) {
+        send(socket, request, postOnly());
+        return;
+    }
     const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
-    if (!request.isPost() || !endpoint) {
-        send(socket, request, onlyPost(request, HttpReply::plainText("sin endpoint", Status::NotFound)));
+    if (!endpoint) {
+        send(socket, request, HttpReply::plainText("sin endpoint", Status::NotFound));
         return;
     }
     pushThenAnswer(request, socket, *endpoint, request.body, [](bool delivered) {
