@@ -13,6 +13,7 @@ packages=(
     qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
     qml6-module-qtwebengine qml6-module-qtwebchannel
     xvfb xauth mesa-utils libgl1-mesa-dri
+    dbus-daemon dbus-bin
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

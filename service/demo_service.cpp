@@ -2,6 +2,8 @@
 
 #include "http_cookies.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,6 +33,47 @@ QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name
             return value;
     }
     return {};
+}
+
+// The service's own origin as the client addressed it, so that addresses in
+// push messages are on the origin the app loads pages from. A Host header
+// naming another machine or port is not believed.
+QString originOf(const QByteArray &hostHeader, quint16 localPort)
+{
+    const QString fallback = u"http://127.0.0.1:%1"_s.arg(localPort);
+    const QUrl claimed(u"http://"_s + QString::fromLatin1(hostHeader), QUrl::StrictMode);
+    const bool local = claimed.host() == u"127.0.0.1"_s || claimed.host() == u"localhost"_s;
+    if (!claimed.isValid() || !local || claimed.port() != localPort || !claimed.path().isEmpty()
+        || !claimed.userInfo().isEmpty())
+        return fallback;
+    return u"http://%1:%2"_s.arg(claimed.host()).arg(localPort);
+}
+
+// What the board's "Enviar notificación de prueba" sends: a new booking that
+// opens the appointments page when clicked.
+QByteArray testNotificationPayload(const QString &origin)
+{
+    const QJsonObject payload{
+        {u"title"_s, u"Ordalis"_s},
+        {u"body"_s, u"Nueva reserva: prueba de notificación"_s},
+        {u"badge"_s, 1},
+        {u"mt_url"_s, origin + u"/turnos"_s},
+        {u"mt_fg_banner"_s, u"1"_s},
+        {u"mt_fg_sonido"_s, u"1"_s},
+        {u"mt_fg_badge"_s, u"1"_s},
+    };
+    return QJsonDocument(payload).toJson(QJsonDocument::Compact);
+}
+
+HttpReply boardWithPushStatus(const QByteArray &status)
+{
+    return HttpReply::seeOther("/tablero/?push=" + status).withHeader("Cache-Control", "no-store");
+}
+
+HttpReply postOnly()
+{
+    HttpReply reply = HttpReply::plainText("Método no permitido", Status::MethodNotAllowed);
+    return reply.withHeader("Allow", "POST");
 }
 
 bool hasDotSegment(QStringView path)
@@ -77,6 +120,8 @@ std::optional<RequestInfo> DemoService::parse(const QHttpServerRequest &request)
     info.cookies = HttpCookies::parseCookieHeader(headerValue(request, "Cookie"));
     if (info.method == Method::Post)
         info.form = FormFields::parse(request.body());
+    info.body = request.body();
+    info.host = headerValue(request, "Host");
     info.userAgent = headerValue(request, "User-Agent");
     info.acceptLanguage = headerValue(request, "Accept-Language");
     // A path that climbs out of its folder or hides a NUL is never valid.
@@ -97,6 +142,14 @@ bool DemoService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     }
     if (info->path == u"/slow") {
         answerSlow(*info, socket);
+        return true;
+    }
+    if (info->path == u"/tablero/notificacion-prueba") {
+        answerTestNotification(*info, socket);
+        return true;
+    }
+    if (info->path == u"/__test/push-send") {
+        answerPushSend(*info, socket);
         return true;
     }
     send(socket, *info, route(*info));
@@ -151,13 +204,39 @@ HttpReply DemoService::pushEndpoint(const RequestInfo &request)
         return reply.withHeader("Allow", "POST");
     }
     m_posts.record(request.path, request.form);
+    rememberPushEndpoint(request);
     return HttpReply::plainText("ok");
+}
+
+// The latest endpoint uploaded, per phone number, is where the board's test
+// notification and /__test/push-send go.
+void DemoService::rememberPushEndpoint(const RequestInfo &request)
+{
+    const QString telefono = request.form.value(u"telefono");
+    const QString action = request.form.value(request.path == u"/sesion-turnos.php" ? u"mt2_action" : u"mt_action");
+    if (request.path == u"/apple_push.php") {
+        if (action == u"marcar_push_invalido")
+            m_pushEndpoints.forget(telefono);
+        return;
+    }
+    const bool upload = (request.path == u"/usuario.php" && action == u"guardar_push_token_negocio")
+                        || (request.path == u"/sesion-turnos.php" && action == u"guardar_push_token");
+    if (!upload)
+        return;
+    const std::optional<QUrl> endpoint = localEndpointFromToken(request.form.value(u"token"));
+    if (!endpoint) {
+        qCInfo(lcDemoRequests, "push token ignored: not the hex of a local http(s) address");
+        return;
+    }
+    m_pushEndpoints.remember(telefono, *endpoint);
 }
 
 // Test-only endpoints, for the integration tests of the shell:
 //   GET  /__test/posts    the form posts received by the push endpoints (JSON)
 //   GET  /__test/headers  the shell's headers of every other request (JSON)
-//   POST /__test/reset    forgets both
+//   POST /__test/reset    forgets both, and the push endpoints
+//   GET  /__test/push-endpoint  {"endpoint": the latest uploaded push endpoint, or ""}
+//   POST /__test/push-send  posts the body as is to that endpoint: 200 ok, 404 none, 502 failed
 //   GET  /__test/status?code=N[&body=TEXT]  an error answer, N in 400..599
 //   GET  /__test/redirect?to=ADDRESS        a redirect (ADDRESS: a path, or an http(s) address)
 HttpReply DemoService::testEndpoint(const RequestInfo &request)
@@ -169,7 +248,13 @@ HttpReply DemoService::testEndpoint(const RequestInfo &request)
     if (request.path == u"/__test/reset" && request.isPost()) {
         m_posts.clear();
         m_headers.clear();
+        m_pushEndpoints.clear();
         return HttpReply::plainText("ok");
+    }
+    if (request.path == u"/__test/push-endpoint" && request.isRead()) {
+        const QString endpoint = m_pushEndpoints.latest().value_or(QUrl()).toString(QUrl::FullyEncoded);
+        return HttpReply::json(QJsonDocument(QJsonObject{{u"endpoint"_s, endpoint}}).toJson(QJsonDocument::Compact))
+            .withHeader("Cache-Control", "no-store");
     }
     if (request.path == u"/__test/status" && request.isRead())
         return statusAnswer(request);
@@ -226,6 +311,51 @@ void DemoService::answerSlow(const RequestInfo &request, QTcpSocket *socket)
                  HttpReply::plainText("lento " + QByteArray::number(ms) + " ms")
                      .withHeader("Cache-Control", "no-store"));
         }
+    });
+}
+
+// The board's test notification: answered once the endpoint has taken the
+// message or failed, so the board can say which.
+void DemoService::answerTestNotification(const RequestInfo &request, QTcpSocket *socket)
+{
+    if (!request.isPost()) {
+        send(socket, request, postOnly());
+        return;
+    }
+    const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
+    if (!endpoint) {
+        send(socket, request, boardWithPushStatus("sin-endpoint"));
+        return;
+    }
+    const QByteArray payload = testNotificationPayload(originOf(request.host, socket->localPort()));
+    pushThenAnswer(request, socket, *endpoint, payload,
+                   [](bool delivered) { return boardWithPushStatus(delivered ? "enviada" : "error"); });
+}
+
+void DemoService::answerPushSend(const RequestInfo &request, QTcpSocket *socket)
+{
+    if (!request.isPost()) {
+        send(socket, request, postOnly());
+        return;
+    }
+    const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
+    if (!endpoint) {
+        send(socket, request, HttpReply::plainText("sin endpoint", Status::NotFound));
+        return;
+    }
+    pushThenAnswer(request, socket, *endpoint, request.body, [](bool delivered) {
+        return delivered ? HttpReply::plainText("ok") : HttpReply::plainText("envío fallido", Status::BadGateway);
+    });
+}
+
+void DemoService::pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const QUrl &endpoint,
+                                 const QByteArray &json, std::function<HttpReply(bool delivered)> answer)
+{
+    QPointer<QTcpSocket> guardedSocket(socket);
+    m_pushSender.post(endpoint, json, [this, guardedSocket, request, answer = std::move(answer)](bool delivered) {
+        // The client may have given up meanwhile.
+        if (guardedSocket && guardedSocket->state() == QAbstractSocket::ConnectedState)
+            send(guardedSocket, request, answer(delivered));
     });
 }
 

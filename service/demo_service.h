@@ -4,6 +4,8 @@
 #include "header_recorder.h"
 #include "http_reply.h"
 #include "post_recorder.h"
+#include "push_endpoint_registry.h"
+#include "push_sender.h"
 #include "request_info.h"
 #include "site_pages.h"
 
@@ -11,6 +13,7 @@
 #include <QPointer>
 
 #include <QtHttpServer/QAbstractHttpServer>
+#include <functional>
 #include <optional>
 
 class QTcpServer;
@@ -18,8 +21,9 @@ class QTcpServer;
 Q_DECLARE_LOGGING_CATEGORY(lcDemoRequests)
 
 // The HTTP side of the demo service: parses requests, answers static files,
-// the push endpoints, the test endpoints and /slow, and hands everything else
-// to SitePages. Listens on 127.0.0.1 only.
+// the push endpoints, the test endpoints, /slow and the board's test
+// notification, and hands everything else to SitePages. Listens on
+// 127.0.0.1 only.
 class DemoService : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -46,13 +50,20 @@ private:
     HttpReply testEndpoint(const RequestInfo &request);
     static HttpReply statusAnswer(const RequestInfo &request);
     static HttpReply redirectAnswer(const RequestInfo &request);
+    void rememberPushEndpoint(const RequestInfo &request);
     void answerSlow(const RequestInfo &request, QTcpSocket *socket);
+    void answerTestNotification(const RequestInfo &request, QTcpSocket *socket);
+    void answerPushSend(const RequestInfo &request, QTcpSocket *socket);
+    void pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const QUrl &endpoint, const QByteArray &json,
+                        std::function<HttpReply(bool delivered)> answer);
     void send(QTcpSocket *socket, const RequestInfo &request, const HttpReply &reply);
 
     AssetSource m_assets;
     SitePages m_site;
     PostRecorder m_posts;
     HeaderRecorder m_headers;
+    PushEndpointRegistry m_pushEndpoints;
+    PushSender m_pushSender;
     QPointer<QTcpServer> m_tcpServer;
     QString m_error;
 };

@@ -16,6 +16,8 @@ struct RequestInfo
     QUrlQuery query;
     QHash<QByteArray, QByteArray> cookies;
     FormFields form; // the body of a form POST
+    QByteArray body; // the raw body, for routes that take other content
+    QByteArray host; // the Host header: the address the client used
     QByteArray userAgent;
     QByteArray acceptLanguage;
 

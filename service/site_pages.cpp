@@ -115,6 +115,18 @@ QString openingStatusHtml(OpeningState state, StatusMarkup markup = StatusMarkup
     return {};
 }
 
+// The board's line after "Enviar notificación de prueba" (?push=...).
+QString testNotificationStatus(const QString &push)
+{
+    if (push == u"enviada")
+        return u"Notificación de prueba enviada"_s;
+    if (push == u"sin-endpoint")
+        return u"Ningún dispositivo registrado para notificaciones"_s;
+    if (push == u"error")
+        return u"No se pudo enviar la notificación"_s;
+    return {};
+}
+
 QString priceText(int euros)
 {
     return euros == 0 ? u"Gratis"_s : QString::number(euros) + u" €"_s;
@@ -657,6 +669,7 @@ HttpReply SitePages::tablero(const RequestInfo &request, const Visitor &visitor)
     const QString servicios = boardServices(business);
 
     const bool fromPush = request.queryValue(u"desde"_s) == u"push";
+    const QString pushStatus = testNotificationStatus(request.queryValue(u"push"_s));
     const QString telefono = visitor.session ? visitor.session->telefono : demoBusinessPhone;
 
     PageContent content;
@@ -670,6 +683,8 @@ HttpReply SitePages::tablero(const RequestInfo &request, const Visitor &visitor)
         .set(u"usuario"_s, visitor.session ? visitor.session->nombre : u"Invitado"_s)
         .set(u"telefono"_s, telefono)
         .setHtml(u"desdePush"_s, fromPush ? QString() : u"hidden"_s)
+        .set(u"estadoPush"_s, pushStatus)
+        .setHtml(u"estadoPushOculto"_s, pushStatus.isEmpty() ? u"hidden"_s : QString())
         .setHtml(u"agenda"_s, agenda)
         .setHtml(u"servicios"_s, servicios)
         .set(u"cantidad"_s, int(agendaHoy().size()));

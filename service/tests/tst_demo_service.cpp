@@ -2,6 +2,7 @@
 #include "demo_service.h"
 #include "form_fields.h"
 #include "page_renderer.h"
+#include "push_endpoint_registry.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,10 +16,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+#include <QtHttpServer/QHttpServer>
 
 #include <memory>
 
@@ -33,6 +36,8 @@ struct Answer
     QByteArray contentType;
     QList<QByteArray> setCookies;
     QUrl finalUrl;
+    QByteArray location;
+    QByteArray cacheControl;
 };
 
 QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
@@ -45,6 +50,45 @@ QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
     }
     return body;
 }
+
+QString hexToken(const QByteArray &address)
+{
+    return QString::fromLatin1(address.toHex());
+}
+
+// Stands in for an app's push endpoint: records what is POSTed to it and
+// answers with the status it is given.
+class RecordingEndpoint
+{
+public:
+    struct Received
+    {
+        QByteArray body;
+        QByteArray contentType;
+    };
+
+    explicit RecordingEndpoint(QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Created)
+    {
+        m_server.route(u"/up/<arg>"_s, [this, status](const QString &, const QHttpServerRequest &request) {
+            QByteArray contentType;
+            for (const auto &[name, value] : request.headers()) {
+                if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+                    contentType = value;
+            }
+            received.append({request.body(), contentType});
+            return QHttpServerResponse(status);
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QByteArray address() const { return "http://127.0.0.1:" + QByteArray::number(m_port) + "/up/0a1b2c"; }
+
+    QList<Received> received;
+
+private:
+    QHttpServer m_server;
+    quint16 m_port = 0;
+};
 
 } // namespace
 
@@ -68,6 +112,19 @@ private slots:
     void pushEndpointsRecordFieldsInOrder_data();
     void pushEndpointsRecordFieldsInOrder();
     void pushEndpointsRefuseGet();
+    void pushTokenDecodesOnlyLocalAddresses_data();
+    void pushTokenDecodesOnlyLocalAddresses();
+    void tokenUploadsRememberTheEndpoint_data();
+    void tokenUploadsRememberTheEndpoint();
+    void markInvalidForgetsThatPhone();
+    void boardOffersTheTestNotification();
+    void boardShowsThePushStatus_data();
+    void boardShowsThePushStatus();
+    void testNotificationReachesTheEndpoint_data();
+    void testNotificationReachesTheEndpoint();
+    void pushSendPostsTheBodyAsIs();
+    void pushFailuresAreReported_data();
+    void pushFailuresAreReported();
     void bookingChangesTheAppointmentsCount();
     void turnosPageReportsTheRequestedCount_data();
     void turnosPageReportsTheRequestedCount();
@@ -101,6 +158,9 @@ private:
     Answer finish(QNetworkReply *reply);
     QByteArray raw(const QList<QByteArray> &requests);
     Answer signIn(const QString &telefono, const QString &nombre);
+    Answer postRaw(const QString &path, const QByteArray &body, const QByteArray &hostHeader = {});
+    Answer uploadToken(const QByteArray &address, const QString &telefono = u"600"_s);
+    QString rememberedEndpoint();
 
     std::unique_ptr<DemoService> m_service;
     std::unique_ptr<QNetworkAccessManager> m_network;
@@ -140,6 +200,8 @@ Answer TestDemoService::finish(QNetworkReply *reply)
     answer.body = reply->readAll();
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     answer.finalUrl = reply->url();
+    answer.location = reply->rawHeader("Location");
+    answer.cacheControl = reply->rawHeader("Cache-Control");
     for (const auto &[name, value] : reply->rawHeaderPairs()) {
         if (name.compare("Set-Cookie", Qt::CaseInsensitive) == 0)
             answer.setCookies += value.split('\n');
@@ -190,6 +252,33 @@ QByteArray TestDemoService::raw(const QList<QByteArray> &requests)
 Answer TestDemoService::signIn(const QString &telefono, const QString &nombre)
 {
     return post(u"/perfil/login?mt_push=0"_s, {{u"telefono"_s, telefono}, {u"nombre"_s, nombre}});
+}
+
+// A POST that is not a form, answered without following redirects.
+Answer TestDemoService::postRaw(const QString &path, const QByteArray &body, const QByteArray &hostHeader)
+{
+    QNetworkRequest request(url(path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!hostHeader.isEmpty())
+        request.setRawHeader("Host", hostHeader);
+    return finish(m_network->post(request, body));
+}
+
+Answer TestDemoService::uploadToken(const QByteArray &address, const QString &telefono)
+{
+    return post(u"/usuario.php"_s, {{u"mt_action"_s, u"guardar_push_token_negocio"_s},
+                                    {u"token"_s, hexToken(address)},
+                                    {u"telefono"_s, telefono},
+                                    {u"plataforma"_s, u"macos"_s}});
+}
+
+QString TestDemoService::rememberedEndpoint()
+{
+    const Answer answer = get(u"/__test/push-endpoint"_s);
+    if (answer.status != 200 || answer.cacheControl != "no-store")
+        return u"<bad answer %1>"_s.arg(answer.status);
+    return QJsonDocument::fromJson(answer.body).object().value(u"endpoint"_s).toString(u"<no endpoint field>"_s);
 }
 
 void TestDemoService::loginSetsSessionCookie()
@@ -408,6 +497,247 @@ void TestDemoService::pushEndpointsRefuseGet()
 {
     QCOMPARE(get(u"/sesion-turnos.php?token=x"_s).status, 405);
     QCOMPARE(QJsonDocument::fromJson(get(u"/__test/posts"_s).body).array().size(), 0);
+}
+
+void TestDemoService::pushTokenDecodesOnlyLocalAddresses_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("expected"); // empty: refused
+
+    QTest::newRow("http 127.0.0.1, lower case")
+        << hexToken("http://127.0.0.1:8080/up/0a1b") << u"http://127.0.0.1:8080/up/0a1b"_s;
+    QTest::newRow("https localhost, upper case")
+        << hexToken("https://localhost/up/x").toUpper() << u"https://localhost/up/x"_s;
+    QTest::newRow("utf-8 in the path") << hexToken("http://localhost/up/a\xc3\xb1") << u"http://localhost/up/añ"_s;
+    QTest::newRow("odd length") << hexToken("http://127.0.0.1/up/x").chopped(1) << QString();
+    QTest::newRow("not hex") << u"zz"_s + hexToken("http://127.0.0.1/up/x") << QString();
+    QTest::newRow("hex with blanks") << u"68 74"_s << QString();
+    QTest::newRow("not utf-8") << hexToken("http://127.0.0.1/up/\xff\xfe") << QString();
+    QTest::newRow("other host") << hexToken("http://example.com/up/x") << QString();
+    QTest::newRow("local-looking host") << hexToken("http://127.0.0.1.example.com/up/x") << QString();
+    QTest::newRow("credentials before the host") << hexToken("http://127.0.0.1@example.com/up/x") << QString();
+    QTest::newRow("file scheme") << hexToken("file://localhost/etc/passwd") << QString();
+    QTest::newRow("ftp scheme") << hexToken("ftp://127.0.0.1/up/x") << QString();
+    QTest::newRow("not an address") << hexToken("hola") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestDemoService::pushTokenDecodesOnlyLocalAddresses()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, expected);
+
+    const std::optional<QUrl> endpoint = localEndpointFromToken(token);
+    if (expected.isEmpty()) {
+        QVERIFY2(!endpoint, qPrintable(endpoint.value_or(QUrl()).toString()));
+    } else {
+        QVERIFY(endpoint);
+        QCOMPARE(*endpoint, QUrl(expected));
+    }
+}
+
+void TestDemoService::tokenUploadsRememberTheEndpoint_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("actionField");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("remembered");
+
+    const QByteArray local = "http://127.0.0.1:9/up/0a1b";
+    QTest::newRow("business") << u"/usuario.php"_s << u"mt_action"_s << u"guardar_push_token_negocio"_s << local
+                              << true;
+    QTest::newRow("customer") << u"/sesion-turnos.php"_s << u"mt2_action"_s << u"guardar_push_token"_s << local << true;
+    QTest::newRow("non-local address") << u"/usuario.php"_s << u"mt_action"_s << u"guardar_push_token_negocio"_s
+                                       << QByteArray("http://example.com/up/0a1b") << false;
+    QTest::newRow("other action") << u"/usuario.php"_s << u"mt_action"_s << u"otra_cosa"_s << local << false;
+    QTest::newRow("customer field on the business form")
+        << u"/usuario.php"_s << u"mt2_action"_s << u"guardar_push_token"_s << local << false;
+}
+
+void TestDemoService::tokenUploadsRememberTheEndpoint()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, actionField);
+    QFETCH(QString, action);
+    QFETCH(QByteArray, address);
+    QFETCH(bool, remembered);
+
+    QCOMPARE(rememberedEndpoint(), QString());
+    const Answer answer = post(path, {{actionField, action},
+                                      {u"token"_s, hexToken(address)},
+                                      {u"telefono"_s, u"600"_s},
+                                      {u"plataforma"_s, u"macos"_s}});
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, "ok");
+    // Recorded whether or not the token is usable.
+    QCOMPARE(QJsonDocument::fromJson(get(u"/__test/posts"_s).body).array().size(), 1);
+    QCOMPARE(rememberedEndpoint(), remembered ? QString::fromUtf8(address) : QString());
+}
+
+void TestDemoService::markInvalidForgetsThatPhone()
+{
+    const QByteArray first = "http://127.0.0.1:9/up/01";
+    const QByteArray second = "http://localhost:9/up/02";
+    const auto markInvalid = [this](const QString &telefono) {
+        return post(u"/apple_push.php"_s,
+                    {{u"mt_action"_s, u"marcar_push_invalido"_s}, {u"telefono"_s, telefono}, {u"tipo"_s, u"negocio"_s}})
+            .status;
+    };
+
+    QCOMPARE(uploadToken(first, u"600"_s).status, 200);
+    QCOMPARE(post(u"/sesion-turnos.php"_s, {{u"mt2_action"_s, u"guardar_push_token"_s},
+                                            {u"token"_s, hexToken(second)},
+                                            {u"telefono"_s, u"700"_s},
+                                            {u"plataforma"_s, u"macos"_s}})
+                 .status,
+             200);
+    QCOMPARE(rememberedEndpoint(), QString::fromUtf8(second));
+    // A new upload from the first phone makes it the latest again.
+    QCOMPARE(uploadToken(first, u"600"_s).status, 200);
+    QCOMPARE(rememberedEndpoint(), QString::fromUtf8(first));
+
+    QCOMPARE(markInvalid(u"600"_s), 200);
+    QCOMPARE(rememberedEndpoint(), QString::fromUtf8(second));
+    QCOMPARE(markInvalid(u"999"_s), 200);
+    QCOMPARE(rememberedEndpoint(), QString::fromUtf8(second));
+    QCOMPARE(markInvalid(u"700"_s), 200);
+    QCOMPARE(rememberedEndpoint(), QString());
+
+    QCOMPARE(uploadToken(first).status, 200);
+    QCOMPARE(finish(m_network->post(QNetworkRequest(url(u"/__test/reset"_s)), QByteArray())).status, 200);
+    QCOMPARE(rememberedEndpoint(), QString());
+}
+
+void TestDemoService::boardOffersTheTestNotification()
+{
+    const QString html = QString::fromUtf8(get(u"/tablero/"_s).body);
+    static const QRegularExpression button(
+        uR"(<form method="post" action="/tablero/notificacion-prueba[?"][^>]*>\s*<button type="submit"[^>]*id="btnNotificacionPrueba")"_s);
+    QVERIFY2(button.match(html).hasMatch(), qPrintable(html));
+    // Only a POST sends.
+    QCOMPARE(get(u"/tablero/notificacion-prueba"_s).status, 405);
+    QCOMPARE(get(u"/__test/push-send"_s).status, 405);
+}
+
+void TestDemoService::boardShowsThePushStatus_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("text"); // empty: no status shown
+
+    QTest::newRow("sent") << u"?push=enviada"_s << u"Notificación de prueba enviada"_s;
+    QTest::newRow("no endpoint") << u"?push=sin-endpoint"_s << u"Ningún dispositivo registrado para notificaciones"_s;
+    QTest::newRow("failed") << u"?push=error"_s << u"No se pudo enviar la notificación"_s;
+    QTest::newRow("unknown value") << u"?push=%3Cb%3E"_s << QString();
+    QTest::newRow("none") << QString() << QString();
+}
+
+void TestDemoService::boardShowsThePushStatus()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, text);
+
+    const QString html = QString::fromUtf8(get(u"/tablero/"_s + query).body);
+    static const QRegularExpression status(u"<p class=\"aviso\" id=\"estadoNotificacionPrueba\"([^>]*)>([^<]*)</p>"_s);
+    const QRegularExpressionMatch match = status.match(html);
+    QVERIFY2(match.hasMatch(), qPrintable(html));
+    QCOMPARE(match.captured(2), text);
+    QCOMPARE(match.captured(1).contains(u"hidden"_s), text.isEmpty());
+}
+
+void TestDemoService::testNotificationReachesTheEndpoint_data()
+{
+    QTest::addColumn<QByteArray>("hostHeader"); // PORT: the service's port
+    QTest::addColumn<QString>("origin");
+
+    QTest::newRow("as addressed") << QByteArray() << u"http://127.0.0.1:PORT"_s;
+    QTest::newRow("localhost") << QByteArray("localhost:PORT") << u"http://localhost:PORT"_s;
+    QTest::newRow("other host not believed") << QByteArray("evil.example:PORT") << u"http://127.0.0.1:PORT"_s;
+    QTest::newRow("other port not believed") << QByteArray("localhost:1") << u"http://127.0.0.1:PORT"_s;
+}
+
+void TestDemoService::testNotificationReachesTheEndpoint()
+{
+    QFETCH(QByteArray, hostHeader);
+    QFETCH(QString, origin);
+    const QString port = QString::number(m_service->port());
+    origin.replace(u"PORT"_s, port);
+
+    RecordingEndpoint endpoint;
+    QCOMPARE(uploadToken(endpoint.address()).status, 200);
+    const Answer answer =
+        postRaw(u"/tablero/notificacion-prueba?mt_push=0"_s, {}, hostHeader.replace("PORT", port.toLatin1()));
+    QCOMPARE(answer.status, 303);
+    QCOMPARE(answer.location, "/tablero/?push=enviada");
+
+    QCOMPARE(endpoint.received.size(), 1);
+    QCOMPARE(endpoint.received.first().contentType, "application/json");
+    QJsonParseError error;
+    const QJsonObject payload = QJsonDocument::fromJson(endpoint.received.first().body, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonObject expected{
+        {u"title"_s, u"Ordalis"_s},
+        {u"body"_s, u"Nueva reserva: prueba de notificación"_s},
+        {u"badge"_s, 1},
+        {u"mt_url"_s, origin + u"/turnos"_s},
+        {u"mt_fg_banner"_s, u"1"_s},
+        {u"mt_fg_sonido"_s, u"1"_s},
+        {u"mt_fg_badge"_s, u"1"_s},
+    };
+    QCOMPARE(payload, expected);
+}
+
+void TestDemoService::pushSendPostsTheBodyAsIs()
+{
+    RecordingEndpoint endpoint;
+    QCOMPARE(uploadToken(endpoint.address()).status, 200);
+    // Passed on byte for byte, even what is not JSON.
+    const QByteArray body = R"({"title":"Señal","body":"x","mt_url":"http://127.0.0.1/turnos","extra":[1,2]})"
+                            + QByteArray("\n\x00\xff", 3);
+    const Answer answer = postRaw(u"/__test/push-send"_s, body);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, "ok");
+    QCOMPARE(endpoint.received.size(), 1);
+    QCOMPARE(endpoint.received.first().body, body);
+    QCOMPARE(endpoint.received.first().contentType, "application/json");
+}
+
+void TestDemoService::pushFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("endpointKind");
+    QTest::addColumn<QByteArray>("boardStatus");
+    QTest::addColumn<int>("pushSendStatus");
+
+    QTest::newRow("none uploaded") << u"none"_s << QByteArray("sin-endpoint") << 404;
+    QTest::newRow("answers 500") << u"failing"_s << QByteArray("error") << 502;
+    QTest::newRow("answers with a redirect") << u"redirecting"_s << QByteArray("error") << 502;
+    QTest::newRow("nobody listening") << u"closed"_s << QByteArray("error") << 502;
+}
+
+void TestDemoService::pushFailuresAreReported()
+{
+    QFETCH(QString, endpointKind);
+    QFETCH(QByteArray, boardStatus);
+    QFETCH(int, pushSendStatus);
+
+    using Code = QHttpServerResponder::StatusCode;
+    RecordingEndpoint failing(endpointKind == u"redirecting" ? Code::Found : Code::InternalServerError);
+    if (endpointKind == u"closed") {
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = gone.serverPort();
+        gone.close();
+        QCOMPARE(uploadToken("http://127.0.0.1:" + QByteArray::number(port) + "/up/0a").status, 200);
+    } else if (endpointKind != u"none") {
+        QCOMPARE(uploadToken(failing.address()).status, 200);
+    }
+
+    const Answer board = postRaw(u"/tablero/notificacion-prueba?mt_push=0"_s, {});
+    QCOMPARE(board.status, 303);
+    QCOMPARE(board.location, "/tablero/?push=" + boardStatus);
+    QCOMPARE(postRaw(u"/__test/push-send"_s, "{}").status, pushSendStatus);
+    // The service carries on.
+    QCOMPARE(get(u"/"_s).status, 200);
 }
 
 void TestDemoService::bookingChangesTheAppointmentsCount()

@@ -6,6 +6,7 @@ file(GLOB_RECURSE sources
     "${SOURCE_DIR}/host/*.h" "${SOURCE_DIR}/host/*.cpp"
     "${SOURCE_DIR}/service/*.h" "${SOURCE_DIR}/service/*.cpp"
     "${SOURCE_DIR}/tests/*.h" "${SOURCE_DIR}/tests/*.cpp"
+    "${SOURCE_DIR}/tools/*.h" "${SOURCE_DIR}/tools/*.cpp"
     "${SOURCE_DIR}/bench/*.h" "${SOURCE_DIR}/bench/*.cpp")
 execute_process(
     COMMAND "${CLANG_FORMAT}" --dry-run --Werror --style=file ${sources}

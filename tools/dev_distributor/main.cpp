@@ -1,0 +1,92 @@
+// ordalis-dev-distributor: a development aid, not part of the app and never
+// installed. It stands in for a real push distributor on the session bus so
+// that the app's push path can be run and tested without one: apps register
+// over D-Bus and get a local endpoint, and whatever is POSTed to that
+// endpoint reaches the app as a push message.
+
+#include "connector_client.h"
+#include "distributor_service.h"
+#include "push_endpoints.h"
+#include "registration_table.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString busNamePrefix = u"org.unifiedpush.Distributor."_s;
+const QString objectPath = u"/org/unifiedpush/Distributor"_s;
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "ordalis-dev-distributor: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"ordalis-dev-distributor"_s);
+    qSetMessagePattern(u"ordalis-dev-distributor: %{message}"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Development aid, not part of Ordalis and not installed: a push distributor on the session bus\n"
+        "(org.unifiedpush.Distributor.NAME) whose endpoints are http://127.0.0.1:PORT/up/ID.\n"
+        "A POST to an endpoint is delivered to the registered app as a push message."_s);
+    parser.addHelpOption();
+    const QCommandLineOption nameOption(u"name"_s, u"Bus name suffix (letters, digits, _)."_s, u"NAME"_s,
+                                        u"ordalisdev"_s);
+    const QCommandLineOption portOption(u"port"_s, u"TCP port on 127.0.0.1; 0 picks a free one."_s, u"N"_s, u"0"_s);
+    parser.addOption(nameOption);
+    parser.addOption(portOption);
+    parser.process(app);
+
+    const QString name = parser.value(nameOption);
+    static const QRegularExpression nameElement(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (!nameElement.match(name).hasMatch())
+        return fail(u"invalid name: %1 (letters, digits and _, not starting with a digit)"_s.arg(name));
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535)
+        return fail(u"invalid port: %1"_s.arg(parser.value(portOption)));
+
+    RegistrationTable registrations;
+    PushEndpoints endpoints(registrations);
+    if (!endpoints.listenOnLocalhost(quint16(port)))
+        return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(endpoints.errorString()));
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return fail(u"no session bus: %1"_s.arg(bus.lastError().message()));
+    ConnectorClient connectors(bus);
+    QObject::connect(
+        &endpoints, &PushEndpoints::messageReceived, &app,
+        [&connectors](const QString &serviceName, const QString &token, const QByteArray &message,
+                      const QString &messageId) { connectors.message(serviceName, token, message, messageId); });
+
+    DistributorService distributor(registrations, endpoints, connectors);
+    if (!bus.registerObject(objectPath, &distributor, QDBusConnection::ExportScriptableSlots))
+        return fail(u"cannot export %1: %2"_s.arg(objectPath, bus.lastError().message()));
+    const QString busName = busNamePrefix + name;
+    if (!bus.registerService(busName)) {
+        const QString why =
+            bus.interface()->isServiceRegistered(busName) ? u"the name is taken"_s : bus.lastError().message();
+        return fail(u"cannot own %1 on the session bus: %2"_s.arg(busName, why));
+    }
+
+    // The app's tests wait for this exact line.
+    std::printf("ordalis-dev-distributor: endpoints at %s\n", qUtf8Printable(endpoints.baseUrl()));
+    std::fflush(stdout);
+
+    return QCoreApplication::exec();
+}
