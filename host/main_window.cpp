@@ -1,13 +1,27 @@
 #include "main_window.h"
 
+#include "push_permission_prompt.h"
 #include "window_geometry.h"
 
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 
 namespace ordalis {
+
+namespace {
+// The window's own QML types, known before any window is loaded: whoever
+// shows the window links this file.
+void registerWindowTypes()
+{
+    qmlRegisterSingletonType<PushPermissionPrompt>(
+        "Ordalis.Host.Push", 1, 0, "PushPermissionPrompt",
+        [](QQmlEngine *engine, QJSEngine *scripts) { return PushPermissionPrompt::create(engine, scripts); });
+}
+} // namespace
+Q_CONSTRUCTOR_FUNCTION(registerWindowTypes)
 
 MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent), m_window(window)
 {

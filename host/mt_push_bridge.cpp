@@ -21,14 +21,10 @@ namespace {
 constexpr auto kVistaDeLaApp = "MyApp"_L1;
 constexpr auto kSonido = "smartnotif2.wav"_L1;
 
-// QML types are classes named "<Type>_QMLTYPE_<n>" under the hood.
+// The app's root view, as the host window names it.
 bool isAppRoot(const QObject *object)
 {
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (QLatin1StringView(meta->className()).startsWith(kVistaDeLaApp))
-            return true;
-    }
-    return false;
+    return object->objectName() == u"myApp";
 }
 
 QQuickItem *appRootIn(QWindow *window)
@@ -36,7 +32,8 @@ QQuickItem *appRootIn(QWindow *window)
     auto *quick = qobject_cast<QQuickWindow *>(window);
     if (!quick)
         return nullptr;
-    const auto items = quick->contentItem()->findChildren<QQuickItem *>();
+    // The window's own items are its children in QObject terms too.
+    const auto items = quick->findChildren<QQuickItem *>();
     for (QQuickItem *item : items) {
         if (isAppRoot(item))
             return item;

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <vector>
@@ -19,8 +18,6 @@ namespace ordalis {
 class PushPermissionPrompt : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
     Q_PROPERTY(QString title READ title NOTIFY openChanged)
     Q_PROPERTY(QString detail READ detail NOTIFY openChanged)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ordalis.Host
+import Ordalis.Host.Push
 
 // The desktop's stand-in for a system permission question: a card at the
 // top of the window, not a page of the app, so the app stays usable under it.
@@ -45,12 +45,15 @@ Rectangle {
             spacing: 8
             Button {
                 objectName: "pushPermissionDeny"
+                // A click leaves the keyboard with the app (Esc still goes back).
+                focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.denyText
                 onClicked: PushPermissionPrompt.answer(false)
             }
             Button {
                 objectName: "pushPermissionAllow"
+                focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.allowText
                 highlighted: true

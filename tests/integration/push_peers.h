@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+namespace ordalis::testing {
+
+// A session bus of the test's own (dbus-daemon), with a folder of service
+// files for bus activation. Processes started afterwards inherit it.
+class PrivateSessionBus
+{
+public:
+    ~PrivateSessionBus();
+    // Writes the service files first, starts the daemon, and points
+    // DBUS_SESSION_BUS_ADDRESS at it; false with a reason in error().
+    bool start(const QList<std::pair<QString, QString>> &activatable); // (bus name, command line)
+    QString address() const { return m_address; }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+    QString m_error;
+};
+
+// A desktop notification server on its own bus connection: records what
+// it is asked to show and clicks on request.
+class TestNotificationServer : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Shown
+    {
+        uint id;
+        QString appName;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        QString sender; // unique bus name of the client
+    };
+
+    bool start(const QString &busAddress);
+    const QList<Shown> &shown() const { return m_shown; }
+    // The user clicks the notification (its "default" action).
+    void click(uint id);
+
+public slots:
+    Q_SCRIPTABLE uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+                             const QString &body, const QStringList &actions, const QVariantMap &hints,
+                             int expireTimeout);
+    Q_SCRIPTABLE void CloseNotification(uint id);
+    Q_SCRIPTABLE QStringList GetCapabilities();
+    Q_SCRIPTABLE QString GetServerInformation(QString &vendor, QString &version, QString &specVersion);
+
+private:
+    std::unique_ptr<QDBusConnection> m_bus;
+    QList<Shown> m_shown;
+    uint m_nextId = 1;
+};
+
+// The development push distributor, run as the separate program it is.
+class DevDistributorProcess
+{
+public:
+    ~DevDistributorProcess();
+    bool start();
+
+private:
+    QProcess m_process;
+};
+
+} // namespace ordalis::testing

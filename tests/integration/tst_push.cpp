@@ -1,0 +1,331 @@
+// Push end to end on a bus of the test's own: the real app and web engine,
+// the demo service, the development distributor and a notification server,
+// each speaking its protocol for real.
+
+#include "app_delegate.h"
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "geo_log.h"
+#include "push_peers.h"
+#include "push_permission_prompt.h"
+#include "shell/tabs.h"
+#include "web/web_view_adapter.h"
+
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+const QString kPerfilView = u"perfilWebView"_s;
+constexpr int kSlow = 20000;
+
+QStringList nativeLog()
+{
+    QFile file(mtGeoLogDirectory() + u"/mtgeo.log"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines << QString::fromUtf8(line).section(u' ', 3); // after "date time +0000 "
+    }
+    return lines;
+}
+
+QByteArray httpCall(const QString &method, const QUrl &url, const QByteArray &body = {}, int *status = nullptr)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method.toLatin1(), body));
+    if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 10000))
+        return {};
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return reply->readAll();
+}
+
+QByteArray payload(const QString &title, const QString &url, const QString &extra = {})
+{
+    return (u"{\"title\":\""_s + title + u"\",\"body\":\"<b>Hoy</b> a las 10:00\",\"badge\":2,\"mt_url\":\""_s + url
+            + u"\""_s + extra + u"}"_s)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestPush : public QObject
+{
+    Q_OBJECT
+
+private:
+    DemoServiceProcess m_service;
+    PrivateSessionBus m_bus;
+    TestNotificationServer m_notifications;
+    DevDistributorProcess m_distributor;
+    std::unique_ptr<AppDelegate> m_delegate;
+    AppHarness m_app;
+    bool m_inFront = false;
+    QString m_endpoint; // the app's push address, once known
+
+    QString endpoint() const
+    {
+        const QByteArray answer = httpCall(u"GET"_s, QUrl(m_service.origin() + u"/__test/push-endpoint"_s));
+        return QJsonDocument::fromJson(answer).object().value(u"endpoint"_s).toString();
+    }
+
+    QJsonArray posts() const
+    {
+        const QByteArray answer = httpCall(u"GET"_s, QUrl(m_service.origin() + u"/__test/posts"_s));
+        return QJsonDocument::fromJson(answer).array();
+    }
+
+    bool sendPush(const QByteArray &message) const
+    {
+        int status = 0;
+        httpCall(u"POST"_s, QUrl(m_service.origin() + u"/__test/push-send"_s), message, &status);
+        return status == 200;
+    }
+
+    bool signIn(const QString &telefono)
+    {
+        // The profile tab in front, where the user's clicks land.
+        auto *tabs = m_app.find<Tabs>(u"tabs"_s);
+        if (!tabs)
+            return false;
+        tabs->onTabTap(1);
+        if (!QTest::qWaitFor([this] { return m_app.find<QQuickItem>(kPerfilView)->isVisible(); }, kSlow))
+            return false;
+        const QString script = u"(function(){var f=document.querySelector('form[action^=\"/perfil/login\"]');"
+                               "if(!f)return 'no form';f.telefono.value='%1';f.nombre.value='Ana';f.submit();"
+                               "return 'ok';})()"_s.arg(telefono);
+        if (m_app.waitForScriptText(kPerfilView, script, u"ok"_s) != u"ok")
+            return false;
+        // The page's handlers are in place once it has loaded.
+        return m_app.waitForScriptText(kPerfilView,
+                                       u"String(!!document.getElementById('btnActivarPush')) + document.readyState"_s,
+                                       u"truecomplete"_s)
+                   == u"truecomplete"
+               && m_app.waitForLine(u"Sesion activa: true"_s, kSlow);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The real app's name: settings and data folder are the ones the
+        // app started by the bus uses too.
+        QGuiApplication::setApplicationName(u"ordalis"_s);
+        QVERIFY(m_service.start());
+        const QString app = QStringLiteral(ORDALIS_APP_PATH) + u" --service-origin "_s + m_service.origin();
+        QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
+        QVERIFY(m_notifications.start(m_bus.address()));
+        QVERIFY(m_distributor.start());
+    }
+
+    // The window appears 3 s after the first search: the channel is found by
+    // the sixth or seventh attempt, and the launch registration hands over a
+    // token that nobody has asked for yet.
+    void channelFoundWhenTheWindowComesLate()
+    {
+        m_delegate = std::make_unique<AppDelegate>(QDBusConnection::sessionBus(), [this] { return m_inFront; });
+        m_delegate->applicationDidFinishLaunching();
+        QTest::qWait(3000);
+        QVERIFY(m_app.start(m_service.origin()));
+        QTRY_VERIFY_WITH_TIMEOUT(!nativeLog().filter(u"push: canal listo"_s).isEmpty(), kSlow);
+        const QString ready = nativeLog().filter(u"push: canal listo"_s).constFirst();
+        QVERIFY2(ready == u"push: canal listo (intento 6)" || ready == u"push: canal listo (intento 7)",
+                 qPrintable(ready));
+        QVERIFY(nativeLog().filter(u"push: configurar intento 0 ventanas=0 vcs=[]"_s).size() == 1);
+        // The launch's token came before the channel: it is not handed on.
+        QVERIFY(nativeLog().contains(u"APNs token ok"_s));
+        QCOMPARE(m_app.countLines(u"PUSH TOKEN"_s), 0);
+    }
+
+    // "Activar notificaciones" asks once; the token reaches the service.
+    void permissionAndUpload()
+    {
+        QVERIFY(signIn(u"600111222"_s));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.tap(kPerfilView, u"#btnActivarPush"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(PushPermissionPrompt::instance().isOpen(), kSlow);
+        // The question is not a page: the tabs keep the navigation.
+        QCOMPARE(m_app.depth(), 1);
+        auto *allow = m_app.find<QQuickItem>(u"pushPermissionAllow"_s);
+        QVERIFY(allow && allow->isVisible());
+        QVERIFY(m_app.saveScreenshot(u"push-permission-prompt"_s));
+        m_app.click(allow);
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH PERMISO CONCEDIDO: true"_s, kSlow), qPrintable(m_app.lastLines()));
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow),
+                 qPrintable(m_app.lastLines()));
+
+        const QString address = endpoint();
+        QVERIFY2(address.startsWith(u"http://127.0.0.1:"_s), qPrintable(address));
+        m_endpoint = address;
+        QJsonObject upload;
+        for (const QJsonValue &post : posts()) {
+            if (post[u"path"_s] == u"/sesion-turnos.php"_s)
+                upload = post.toObject();
+        }
+        const QJsonArray items = upload[u"items"_s].toArray();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0].toArray()[0].toString(), u"mt2_action"_s);
+        QCOMPARE(items[0].toArray()[1].toString(), u"guardar_push_token"_s);
+        QCOMPARE(items[1].toArray()[0].toString(), u"token"_s);
+        QCOMPARE(QByteArray::fromHex(items[1].toArray()[1].toString().toLatin1()), address.toUtf8());
+        QCOMPARE(items[1].toArray()[1].toString(), QString::fromLatin1(address.toUtf8().toHex()));
+        QCOMPARE(items[2].toArray()[1].toString(), u"600111222"_s);
+        QCOMPARE(items[3].toArray()[1].toString(), u"macos"_s);
+
+        // Asked once: a second request answers from the stored decision.
+        const qsizetype again = m_app.lineMark();
+        QVERIFY(m_app.tap(kPerfilView, u"#btnActivarPush"_s));
+        QVERIFY(m_app.waitForLineSince(again, u"PUSH PERMISO CONCEDIDO: true"_s, kSlow));
+        QVERIFY(!PushPermissionPrompt::instance().isOpen());
+    }
+
+    // A message while the app is not in front is shown with sound; its
+    // click opens the link in the profile tab.
+    void notificationShownAndClicked()
+    {
+        m_inFront = false;
+        const qsizetype shownBefore = m_notifications.shown().size();
+        const QString url = m_service.origin() + u"/turnos"_s;
+        QVERIFY(sendPush(payload(u"Cita confirmada"_s, url)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), shownBefore + 1, kSlow);
+        const TestNotificationServer::Shown shown = m_notifications.shown().constLast();
+        QCOMPARE(shown.summary, u"Cita confirmada"_s);
+        QCOMPARE(shown.body, u"&lt;b&gt;Hoy&lt;/b&gt; a las 10:00"_s); // the server reads markup
+        QCOMPARE(shown.hints.value(u"desktop-entry"_s).toString(), u"app.ordalis.Ordalis"_s);
+        QVERIFY(QFile::exists(shown.hints.value(u"sound-file"_s).toString()));
+        QVERIFY(shown.actions.contains(u"default"_s));
+
+        auto *tabs = m_app.find<Tabs>(u"tabs"_s);
+        QVERIFY(tabs);
+        const qsizetype mark = m_app.lineMark();
+        m_notifications.click(shown.id);
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH TAP: "_s + url, kSlow));
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->selectedIndex(), 1, kSlow);
+        // The profile opens the link as a page of its own over the tabs.
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
+        QVERIFY(m_app.saveScreenshot(u"push-tap-opened"_s));
+        // Back with the page's own back button.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), kSlow);
+        auto *back = qobject_cast<QQuickItem *>(m_app.topPage()->findChild<QObject *>(u"topBarBack"_s));
+        if (!back || !back->isVisible())
+            back = qobject_cast<QQuickItem *>(m_app.topPage()->findChild<QObject *>(u"floatingBackButton"_s));
+        QVERIFY(back);
+        m_app.click(back);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), kSlow);
+    }
+
+    // In front, the payload decides: no banner means nothing on screen.
+    void foregroundPresentation()
+    {
+        m_inFront = true;
+        const qsizetype before = m_notifications.shown().size();
+        QVERIFY(sendPush(payload(u"Silenciosa"_s, m_service.origin() + u"/turnos"_s,
+                                 u",\"mt_fg_banner\":\"0\",\"mt_fg_sonido\":\"0\""_s)));
+        QVERIFY(sendPush(payload(u"Visible"_s, m_service.origin() + u"/turnos"_s, u",\"mt_fg_sonido\":\"0\""_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, kSlow);
+        QTest::qWait(300);
+        QCOMPARE(m_notifications.shown().size(), before + 1);
+        const TestNotificationServer::Shown shown = m_notifications.shown().constLast();
+        QCOMPARE(shown.summary, u"Visible"_s);
+        QVERIFY(shown.hints.value(u"suppress-sound"_s).toBool());
+        QVERIFY(!shown.hints.contains(u"sound-file"_s));
+
+        // Not a push message: logged and dropped.
+        QVERIFY(sendPush("[\"no es un objeto\"]"));
+        QTRY_VERIFY_WITH_TIMEOUT(!nativeLog().filter(u"push: mensaje descartado (no es un objeto JSON)"_s).isEmpty(),
+                                 kSlow);
+        m_inFront = false;
+    }
+
+    // A denied permission found by the profile's check is reported.
+    void deniedMarksTheTokenInvalid()
+    {
+        QSettings().setValue(u"push/authorization"_s, u"denied"_s);
+        const qsizetype mark = m_app.lineMark();
+        QCOMPARE(m_app.depth(), 1);
+        QVERIFY(m_app.tap(kPerfilView, u"#btnVerificarPush"_s));
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH STATUS: denied"_s, kSlow), qPrintable(m_app.lastLines()));
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH STATUS denied -> marcado invalido en servidor: 200"_s, kSlow));
+        QJsonArray items;
+        for (const QJsonValue &post : posts()) {
+            if (post[u"path"_s] == u"/apple_push.php"_s)
+                items = post[u"items"_s].toArray();
+        }
+        QCOMPARE(QJsonDocument(items).toJson(QJsonDocument::Compact),
+                 QByteArray(R"([["mt_action","marcar_push_invalido"],["telefono","600111222"],["tipo","cliente"]])"));
+        QSettings().setValue(u"push/authorization"_s, u"authorized"_s);
+    }
+
+    void nativeLogInOrder()
+    {
+        const QStringList expected = {u"push: didFinishLaunching inicio"_s,
+                                      u"push: sonido listo en Library/Sounds"_s,
+                                      u"push: didFinishLaunching tras super"_s,
+                                      u"push: configurar intento 0"_s,
+                                      u"push: canal listo (intento"_s,
+                                      u"APNs token ok"_s,
+                                      u"push: llamada requestPermission"_s,
+                                      u"push: permiso granted=true err=nil"_s,
+                                      u"APNs token ok"_s,
+                                      u"push: llamada checkPushStatus"_s};
+        const QStringList log = nativeLog();
+        qsizetype at = 0;
+        for (const QString &line : expected) {
+            while (at < log.size() && !log[at].startsWith(line))
+                ++at;
+            QVERIFY2(at < log.size(), qPrintable(u"missing in order: "_s + line + u"\n"_s + log.join(u'\n')));
+            ++at;
+        }
+        // The token never reaches the native log.
+        const QString address = m_endpoint;
+        QVERIFY(!address.isEmpty());
+        QVERIFY(!log.join(u'\n').contains(address)
+                && !log.join(u'\n').contains(QString::fromLatin1(address.toUtf8().toHex())));
+    }
+
+    // With the app closed, a message makes the bus start it; it shows the
+    // notification.
+    void messageStartsAClosedApp()
+    {
+        m_delegate.reset();
+        QVERIFY(QDBusConnection::sessionBus().unregisterService(u"app.ordalis.Ordalis"_s));
+        const qsizetype before = m_notifications.shown().size();
+        // Straight to the distributor: the service forgot the address when
+        // the permission was denied.
+        int status = 0;
+        httpCall(u"POST"_s, QUrl(m_endpoint), payload(u"Recordatorio"_s, m_service.origin() + u"/turnos"_s), &status);
+        QCOMPARE(status, 201);
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, 60000);
+        const TestNotificationServer::Shown shown = m_notifications.shown().constLast();
+        QCOMPARE(shown.summary, u"Recordatorio"_s);
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QCOMPARE(shown.sender, bus->serviceOwner(u"app.ordalis.Ordalis"_s).value());
+        const uint pid = bus->servicePid(u"app.ordalis.Ordalis"_s).value();
+        QVERIFY(pid > 0 && qint64(pid) != QCoreApplication::applicationPid());
+        ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
+    }
+};
+
+ORDALIS_INTEGRATION_MAIN(TestPush)
+#include "tst_push.moc"
