@@ -48,3 +48,4 @@ QString deviceTokenText(const QByteArray &token);
 std::optional<PushNotification> parsePushMessage(const QByteArray &message, QString *error = nullptr);
 
 } // namespace ordalis
+Q_DECLARE_METATYPE(ordalis::PresentationOptions)

@@ -1,8 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Ordalis.Host.Push
+import Ordalis.Host.Push // qmllint disable import
 
+// PushPermissionPrompt is registered by the host at start-up, so the linter
+// cannot see it.
+// qmllint disable unqualified
 // The desktop's stand-in for a system permission question: a card at the
 // top of the window, not a page of the app, so the app stays usable under it.
 Rectangle {
