@@ -27,13 +27,6 @@ constexpr auto kAuthorizationKey = "push/authorization"_L1;
 // the app.
 constexpr qsizetype kMaxShown = 64;
 
-// Notification servers may read the body as markup; a message's text is
-// shown as text.
-QString plainBody(const QString &body)
-{
-    return body.toHtmlEscaped();
-}
-
 } // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt prompt, QString soundFile,
@@ -48,6 +41,16 @@ DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(QString(kService), QString(kPath), QString(kService), u"NotificationClosed"_s, this,
                   SLOT(onNotificationClosed(uint, uint)));
+    // Servers that read markup in the body get a message's text escaped;
+    // until the server says, it is escaped.
+    auto *watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kService, u"GetCapabilities"_s)), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *done;
+        if (!reply.isError())
+            m_bodyMarkup = reply.value().contains(u"body-markup"_s);
+    });
 }
 
 NotificationAuthorization DesktopNotificationCenter::authorizationStatus() const
@@ -110,7 +113,8 @@ void DesktopNotificationCenter::show(const PushNotification &notification, bool 
     else
         hints.insert(u"suppress-sound"_s, true);
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, u"Notify"_s);
-    call << u"Ordalis"_s << uint(0) << kAppId.toString() << notification.title << plainBody(notification.body)
+    call << u"Ordalis"_s << uint(0) << kAppId.toString() << notification.title
+         << (m_bodyMarkup ? notification.body.toHtmlEscaped() : notification.body)
          << QStringList{u"default"_s, u"Abrir"_s} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -51,6 +51,7 @@ private:
     QString m_soundFile;
     SoundPlayer m_playSound;
     bool m_asking = false;
+    bool m_bodyMarkup = true; // the server reads the body as markup
     std::vector<std::function<void(bool, const QString &)>> m_waiting;
     QHash<uint, QVariantMap> m_shown; // payloads of the notifications still on screen
     qint64 m_badgeCount = 0;

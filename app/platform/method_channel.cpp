@@ -75,8 +75,7 @@ void MethodMessenger::deliver(Side to, const QString &channel, MethodCall call, 
     // Both halves live on the UI thread; queueing keeps a call from running
     // inside its caller, as it would not between processes either.
     QTimer::singleShot(
-        0, QCoreApplication::instance(),
-        [this, to, channel, call = std::move(call), reply = std::move(reply)]() mutable {
+        0, &m_deliveries, [this, to, channel, call = std::move(call), reply = std::move(reply)]() mutable {
             const auto &handlers = to == Side::App ? m_appHandlers : m_hostHandlers;
             const auto handler = handlers.find(channel);
             if (handler == handlers.end()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -70,6 +71,8 @@ private:
     };
     void deliver(Side to, const QString &channel, MethodCall call, ReplyHandler reply);
 
+    // Context of the queued deliveries: they die with the messenger.
+    QObject m_deliveries;
     std::map<QString, MethodCallHandler> m_appHandlers;
     std::map<QString, MethodCallHandler> m_hostHandlers;
     std::map<QString, Held> m_heldForApp;
