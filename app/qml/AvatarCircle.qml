@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Qt5Compat.GraphicalEffects
 import Ordalis.App
 
@@ -28,8 +29,8 @@ Item {
             anchors.margins: 1
             // The pictures are square: drawn through a round mask, only the
             // circle inside the border shows, with a smooth edge. The
-            // software renderer runs no shader effects; there they stay
-            // square rather than vanish.
+            // software renderer runs no shader effects; there the corners
+            // are painted over instead (below).
             layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
             layer.smooth: true
             layer.effect: OpacityMask {
@@ -67,6 +68,38 @@ Item {
                 objectName: "avatarDefault"
                 visible: avatar.tabState.avatarContent === BottomTabs.DefaultPicture
                 source: "qrc:/Ordalis/App/assets/avatar-2.jpg"
+            }
+        }
+
+        // Without shaders: the square's corners in the bar's white, then
+        // the border again over their edge.
+        Item {
+            objectName: "avatarCorners"
+            anchors.fill: parent
+            visible: GraphicsInfo.api === GraphicsInfo.Software
+
+            Shape {
+                anchors.fill: parent
+                ShapePath {
+                    fillColor: "#FFFFFF"
+                    strokeColor: "transparent"
+                    fillRule: ShapePath.OddEvenFill
+                    startX: 0; startY: 0
+                    PathLine { x: circle.width; y: 0 }
+                    PathLine { x: circle.width; y: circle.height }
+                    PathLine { x: 0; y: circle.height }
+                    PathLine { x: 0; y: 0 }
+                    PathMove { x: 1; y: circle.height / 2 }
+                    PathArc { x: circle.width - 1; y: circle.height / 2; radiusX: circle.width / 2 - 1; radiusY: radiusX }
+                    PathArc { x: 1; y: circle.height / 2; radiusX: circle.width / 2 - 1; radiusY: radiusX }
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: circle.border.width
+                border.color: circle.border.color
             }
         }
     }
