@@ -32,6 +32,16 @@ QString clickScript(const QUrl &url)
            "document.body.appendChild(a);a.click();a.remove();})()"_s.arg(literal);
 }
 
+// The same link, left on the page over everything for a real click.
+QString linkScript(const QUrl &url)
+{
+    const QByteArray quoted = QJsonDocument(QJsonArray{url.toString()}).toJson(QJsonDocument::Compact);
+    const QString literal = QString::fromUtf8(quoted.mid(1, quoted.size() - 2));
+    return u"(function(){var a=document.createElement('a');a.id='mt-bench-link';a.href=%1;a.textContent='bench';"
+           "a.style.cssText='position:fixed;left:0;top:0;width:100vw;height:80px;display:block;"
+           "z-index:2147483647;background:#fff';document.body.appendChild(a);})()"_s.arg(literal);
+}
+
 } // namespace
 
 QObject *PageStack::navigator() const
@@ -70,8 +80,19 @@ std::optional<PageStack::Pushed> PageStack::pushFromTop(const QUrl &url, bool wa
     qsizetype cursor = m_lines.size();
 
     Pushed pushed;
-    pushed.clickAt = BenchClock::elapsedMs();
-    runJavaScript(source, clickScript(url));
+    if (before <= 1) {
+        pushed.clickAt = BenchClock::elapsedMs();
+        runJavaScript(source, clickScript(url));
+    } else {
+        // From a pushed page only a user's click pushes the next one (a
+        // script alone may not chain pages): a real click on the link.
+        runJavaScript(source, linkScript(url));
+        pushed.clickAt = BenchClock::elapsedMs();
+        if (!m_app.tap(qobject_cast<QQuickItem *>(source), u"#mt-bench-link"_s)) {
+            error = u"the link could not be clicked"_s;
+            return std::nullopt;
+        }
+    }
 
     // The page is on the navigator at once; its web view loads 500 ms later.
     QObject *view = nullptr;
