@@ -27,6 +27,10 @@ from pathlib import Path
 
 BENCH_DIR = Path(__file__).resolve().parent
 ROOT = BENCH_DIR.parent
+THRESHOLDS = BENCH_DIR / "thresholds.json"
+
+sys.path.insert(0, str(BENCH_DIR))
+import guard  # noqa: E402
 
 # The pushed page loads its address this long after it was pushed.
 PUSH_LOAD_DELAY_MS = 500.0
@@ -574,11 +578,39 @@ def parse_args(argv):
     parser.add_argument("--chromium-flags", default="",
                         help="engine flags for every process, e.g. --process-per-site")
     parser.add_argument("--output", default=str(BENCH_DIR / "results" / "latest.json"))
+    parser.add_argument("--results", help="use this run's JSON instead of running (with --check, --readme, "
+                        "--write-thresholds)")
+    parser.add_argument("--check", action="store_true",
+                        help="exit 1 when a ratio is worse than bench/thresholds.json by more than its noise")
+    parser.add_argument("--readme", action="store_true",
+                        help="rewrite the README's performance table from the run")
+    parser.add_argument("--write-thresholds", action="store_true",
+                        help="make the run's ratios and noise the committed thresholds")
     return parser.parse_args(argv)
+
+
+def guard_steps(args, report):
+    """What --check, --readme and --write-thresholds do with a run."""
+    if args.write_thresholds:
+        THRESHOLDS.write_text(json.dumps(guard.thresholds_from(report), indent=2) + "\n")
+        print("written %s" % THRESHOLDS)
+    if args.readme:
+        readme = ROOT / "README.md"
+        readme.write_text(guard.replace_table(readme.read_text(), guard.markdown_table(report)))
+        print("table rewritten in %s" % readme)
+    if args.check:
+        problems = guard.check(report, json.loads(THRESHOLDS.read_text()))
+        for problem in problems:
+            print("WORSE: %s" % problem)
+        print("check: %s" % ("failed" if problems else "every ratio within its threshold"))
+        return 1 if problems else 0
+    return 0
 
 
 def main(argv=None):
     args = parse_args(argv)
+    if args.results:
+        return guard_steps(args, json.loads(Path(args.results).read_text()))
     groups = args.only or ["startup", "main", "soak"]
     began = time.monotonic()
     scratch = tempfile.mkdtemp(prefix="ordalis-bench-")
@@ -635,7 +667,7 @@ def main(argv=None):
     }
     output.write_text(json.dumps(report, indent=2, ensure_ascii=False) + "\n")
     print("written %s" % output)
-    return 0
+    return guard_steps(args, report)
 
 
 if __name__ == "__main__":

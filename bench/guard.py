@@ -1,0 +1,104 @@
+"""The benchmark as a regression guard: committed thresholds for the
+ratios, a check of a run against them, and the README's table written from
+a run's JSON."""
+
+import json
+import re
+
+# Figures the guard watches and the README shows, in the README's order,
+# with how the README names them and shows their values.
+FIGURES = [
+    ("startup", "start-up to the Explore page and the tab bar", "%.0f ms"),
+    ("pss_after_startup", "memory after start-up (PSS, whole process tree)", "%.0f MB"),
+    ("pss_10_pages", "memory with 10 pushed pages", "%.0f MB"),
+    ("pss_per_page", "memory per pushed page", "%.1f MB"),
+    ("nav_load_minus_delay", "link to pushed page loaded, minus the fixed 500 ms delay", "%.0f ms"),
+    ("nav_title_minus_delay", "link to title shown, minus the fixed 500 ms delay", "%.0f ms"),
+    ("bridge_burst", "10,000 bridge messages in a burst (none lost)", "%.0f ms"),
+    ("idle_cpu", "idle CPU", "%.1f %%"),
+    ("idle_cpu_with_dot", "idle CPU with the pulsing dot", "%.1f %%"),
+    ("soak_uss_growth_main_process", "push/pop cycles: main process memory growth (USS)", "%.1f MB"),
+]
+
+# The least margin a threshold gets: pairs of one run agree more closely
+# than two runs a while apart (memory moves by a few per cent between runs).
+MIN_NOISE = 0.05
+
+TABLE_START = "<!-- bench-table:start -->"
+TABLE_END = "<!-- bench-table:end -->"
+
+
+def pair_ratios(figure):
+    """The app/baseline ratio of each pair measured side by side."""
+    ours = figure.get("ordalis", {}).get("samples", [])
+    theirs = figure.get("baseline", {}).get("samples", [])
+    return [a / b for a, b in zip(ours, theirs) if b]
+
+
+def noise(figure):
+    """How far this run's pairs spread around their median ratio, relative
+    to it: what a ratio may move from one run to the next."""
+    ratios = pair_ratios(figure)
+    median = figure.get("ratio_median")
+    if len(ratios) < 2 or not median:
+        return 0.0
+    return (max(ratios) - min(ratios)) / median
+
+
+def thresholds_from(report):
+    """Thresholds for the guarded figures of a run: its median ratio, and
+    its noise (at least MIN_NOISE) as the margin."""
+    by_name = {figure["figure"]: figure for figure in report["figures"]}
+    result = {}
+    for name, _, _ in FIGURES:
+        figure = by_name.get(name)
+        if figure and figure.get("ratio_median") is not None:
+            margin = max(noise(figure), MIN_NOISE)
+            result[name] = {"ratio": round(figure["ratio_median"], 3), "noise": round(margin, 3)}
+    return {"date": report.get("date"), "figures": result}
+
+
+def check(report, thresholds):
+    """What got worse: one line per figure whose ratio is above its
+    threshold by more than the threshold's noise, or that was not measured."""
+    by_name = {figure["figure"]: figure for figure in report["figures"]}
+    problems = []
+    for name, limit in thresholds["figures"].items():
+        figure = by_name.get(name)
+        if figure is None or figure.get("ratio_median") is None:
+            problems.append("%s: not measured" % name)
+            continue
+        allowed = limit["ratio"] * (1 + limit["noise"])
+        if figure["ratio_median"] > allowed:
+            problems.append("%s: ratio %.2f, threshold %.2f + %.0f %% noise = %.2f"
+                            % (name, figure["ratio_median"], limit["ratio"], limit["noise"] * 100, allowed))
+    lost = report.get("checks", {}).get("bridge_lost_or_duplicated_ordalis", [])
+    if any(lost):
+        problems.append("bridge messages lost or duplicated: %s" % json.dumps(lost))
+    return problems
+
+
+def markdown_table(report):
+    """The README's table of the guarded figures."""
+    by_name = {figure["figure"]: figure for figure in report["figures"]}
+    lines = ["| figure | Ordalis | bare engine | ratio |", "|---|---|---|---|"]
+    cycles = report.get("settings", {}).get("soak_cycles")
+    for name, label, value in FIGURES:
+        figure = by_name.get(name)
+        if not figure:
+            continue
+        if name.startswith("soak_") and cycles:
+            label = "%d %s" % (cycles, label)
+        ratio = figure.get("ratio_median")
+        lines.append("| %s | %s | %s | %s |" % (
+            label, value % figure["ordalis"]["median"], value % figure["baseline"]["median"],
+            "%.2f" % ratio if ratio is not None else ""))
+    return "\n".join(lines)
+
+
+def replace_table(text, table):
+    """text with the block between the table markers replaced by table."""
+    pattern = re.compile(re.escape(TABLE_START) + ".*?" + re.escape(TABLE_END), re.S)
+    if not pattern.search(text):
+        raise ValueError("no %s ... %s block" % (TABLE_START, TABLE_END))
+    return pattern.sub(lambda _: TABLE_START + "\n" + table + "\n" + TABLE_END, text, count=1)

@@ -1,0 +1,66 @@
+"""The regression guard: noise, thresholds, the check and the README table."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+
+import guard  # noqa: E402
+
+
+def figure(name, ours, theirs):
+    ratios = sorted(a / b for a, b in zip(ours, theirs))
+    return {"figure": name, "unit": "ms",
+            "ordalis": {"median": sorted(ours)[len(ours) // 2], "samples": ours},
+            "baseline": {"median": sorted(theirs)[len(theirs) // 2], "samples": theirs},
+            "ratio_median": ratios[len(ratios) // 2]}
+
+
+class GuardTest(unittest.TestCase):
+    def test_noise_is_the_spread_of_the_pair_ratios(self):
+        f = figure("startup", [110, 130, 120], [100, 100, 100])
+        self.assertAlmostEqual(guard.noise(f), (1.3 - 1.1) / 1.2)
+        self.assertEqual(guard.noise(figure("startup", [110], [100])), 0.0)
+
+    def test_a_ratio_fails_only_beyond_threshold_and_noise(self):
+        thresholds = {"figures": {"startup": {"ratio": 1.2, "noise": 0.1}}}
+        cases = [
+            ("within the threshold", [115], True),
+            ("within the noise", [131], True),
+            ("beyond the noise", [133], False),
+        ]
+        for label, ours, passes in cases:
+            with self.subTest(label):
+                report = {"figures": [figure("startup", ours, [100])]}
+                self.assertEqual(guard.check(report, thresholds) == [], passes)
+
+    def test_a_figure_not_measured_or_lost_messages_fail(self):
+        thresholds = {"figures": {"startup": {"ratio": 1.2, "noise": 0.1}}}
+        self.assertEqual(guard.check({"figures": []}, thresholds), ["startup: not measured"])
+        report = {"figures": [figure("startup", [100], [100])],
+                  "checks": {"bridge_lost_or_duplicated_ordalis": [0, 3, 0]}}
+        self.assertEqual(len(guard.check(report, thresholds)), 1)
+
+    def test_thresholds_of_a_run_pass_that_run(self):
+        report = {"figures": [figure("startup", [130, 127, 134], [100, 100, 100]),
+                              figure("idle_cpu", [0.5, 0.2, 0.3], [0.1, 0.1, 0.2])]}
+        self.assertEqual(guard.check(report, guard.thresholds_from(report)), [])
+
+    def test_the_readme_block_is_replaced_and_nothing_else(self):
+        report = {"settings": {"soak_cycles": 200},
+                  "figures": [figure("startup", [1168.0], [872.0]),
+                              figure("soak_uss_growth_main_process", [1.6], [1.9])]}
+        table = guard.markdown_table(report)
+        self.assertIn("| start-up to the Explore page and the tab bar | 1168 ms | 872 ms | 1.34 |", table)
+        self.assertIn("| 200 push/pop cycles", table)
+        text = "before\n%s\nold\n%s\nafter\n" % (guard.TABLE_START, guard.TABLE_END)
+        replaced = guard.replace_table(text, table)
+        self.assertTrue(replaced.startswith("before\n") and replaced.endswith("after\n"))
+        self.assertNotIn("old", replaced)
+        with self.assertRaises(ValueError):
+            guard.replace_table("no markers", table)
+
+
+if __name__ == "__main__":
+    unittest.main()
