@@ -8,6 +8,7 @@ import re
 # Figures the guard watches and the README shows, in the README's order,
 # with how the README names them and shows their values.
 FIGURES = [
+    ("first_frame", "first frame on screen (the launch overlay)", "%.0f ms"),
     ("startup", "start-up to the Explore page and the tab bar", "%.0f ms"),
     ("pss_after_startup", "memory after start-up (PSS, whole process tree)", "%.0f MB"),
     ("pss_10_pages", "memory with 10 pushed pages", "%.0f MB"),

@@ -181,6 +181,12 @@ class StartupDetector:
         return "[MT TAB] locale detectado: " in line
 
 
+def is_first_frame(line):
+    """The line the app and the baseline print when their window's first
+    frame is on screen."""
+    return line in ("FIRST FRAME", "BASELINE FIRST FRAME")
+
+
 def parse_reply(line):
     """{"ok": bool, "command": str, fields...} from "OK cmd k=v ..." or
     "FAIL cmd reason"."""
@@ -220,6 +226,7 @@ class BenchProcess:
             stderr=self._stderr, env=env, start_new_session=True)
         self.lines = queue.Queue()
         self.history = []
+        self.first_frame_ms = None
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -354,20 +361,29 @@ class Bench:
             "driver": [str(self.binaries["driver"]), "--origin", self.origin],
             "baseline": [str(self.binaries["baseline"]), "--origin", self.origin],
         }[kind]
-        return BenchProcess(kind, argv, self.scratch, self.env, commands=kind != "app")
+        env = dict(self.env)
+        if kind == "app":
+            env["ORDALIS_REPORT_FIRST_FRAME"] = "1"
+        return BenchProcess(kind, argv, self.scratch, env, commands=kind != "app")
 
     def start(self, kind):
         """Spawns and waits for start-up; returns (process, ms from spawn)."""
         process = self.spawn(kind)
         try:
             if kind == "app":
-                detector = StartupDetector(self.origin)
-                stamp, _ = process.wait_line(detector.feed, 90)
+                ready = StartupDetector(self.origin).feed
             else:
                 word = "BASELINE" if kind == "baseline" else "DRIVER"
-                stamp, line = process.wait_line(lambda l: l.startswith((word + " READY", word + " FAILED")), 90)
-                if line.startswith(word + " FAILED"):
-                    raise BenchError("%s: %s" % (kind, line))
+                ready = lambda l: l.startswith((word + " READY", word + " FAILED"))  # noqa: E731
+            # The first frame comes on the way to start-up (app and baseline).
+            while True:
+                stamp, line = process.wait_line(lambda l: is_first_frame(l) or ready(l), 90)
+                if not is_first_frame(line):
+                    break
+                if process.first_frame_ms is None:
+                    process.first_frame_ms = (stamp - process.started_at) * 1000.0
+            if kind != "app" and line.startswith(word + " FAILED"):
+                raise BenchError("%s: %s" % (kind, line))
         except BenchError:
             process.stop()
             raise
@@ -393,6 +409,10 @@ class Bench:
                 self.results.fail("startup", side, error)
                 continue
             try:
+                if process.first_frame_ms is not None:
+                    self.results.add("first_frame", side, process.first_frame_ms, "ms")
+                else:
+                    self.results.fail("first_frame", side, BenchError("no first-frame line"))
                 self.results.add("startup", side, ms, "ms")
                 time.sleep(SETTLE_S)
                 self.measure("pss_after_startup", side, "MB", process.pss_mb)

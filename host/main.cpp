@@ -3,7 +3,6 @@
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "mt_geo_install.h"
-#include "scene_graph_backend.h"
 #include "self_test.h"
 
 #include "ordalis_build_config.h"
@@ -17,7 +16,9 @@
 #include <QQuickWindow>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,22 @@ void printAndFlush(FILE *stream, const QString &text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
+}
+
+// For the benchmarks: one line on stdout once the window's first frame is
+// on screen, from whichever thread renders it.
+void reportFirstFrame(QQuickWindow *window)
+{
+    if (!qEnvironmentVariableIsSet("ORDALIS_REPORT_FIRST_FRAME"))
+        return;
+    auto reported = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [reported] {
+            if (!reported->exchange(true))
+                printAndFlush(stdout, u"FIRST FRAME\n"_s);
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace
@@ -72,7 +89,6 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(u"Basic"_s);
-    ordalis::chooseSceneGraphBackend();
     ordalis::mtGeoUsarNmea(options.locationNmea);
     ordalis::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
@@ -89,6 +105,7 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    reportFirstFrame(window);
     ordalis::MainWindow mainWindow(window);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The bare engine for the benchmarks: a window of the app's shape with two
 // web views on one persistent profile, loading the app's two first pages.
-// Prints "BASELINE READY <ms since process start>" once both have loaded,
+// Prints "BASELINE FIRST FRAME" when its window is first on screen and
+// "BASELINE READY <ms since process start>" once both have loaded,
 // then answers the commands of BaselineBench on stdin.
 #include "baseline_bench.h"
 #include "bench_clock.h"
@@ -16,6 +17,9 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <unistd.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis::bench;
@@ -55,6 +59,16 @@ int main(int argc, char *argv[])
         Reply::line(u"BASELINE FAILED the window did not load"_s);
         return 1;
     }
+
+    // The first frame on screen, as the app reports its own.
+    auto reported = std::make_shared<std::atomic_bool>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [reported] {
+            if (!reported->exchange(true))
+                Reply::line(u"BASELINE FIRST FRAME"_s);
+        },
+        Qt::DirectConnection);
 
     BaselineBench bench(engine, window, profile, origin);
     const std::optional<double> ready = bench.start();
