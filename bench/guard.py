@@ -53,7 +53,8 @@ def thresholds_from(report):
     result = {}
     for name, _, _ in FIGURES:
         figure = by_name.get(name)
-        if figure and figure.get("ratio_median") is not None:
+        # A ratio at or below zero (a baseline that shrank) guards nothing.
+        if figure and figure.get("ratio_median") is not None and figure["ratio_median"] > 0:
             margin = max(noise(figure), MIN_NOISE)
             result[name] = {"ratio": round(figure["ratio_median"], 3), "noise": round(margin, 3)}
     return {"date": report.get("date"), "figures": result}
