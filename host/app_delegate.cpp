@@ -1,5 +1,6 @@
 #include "app_delegate.h"
 
+#include "app_id.h"
 #include "desktop_notification_center.h"
 #include "geo_log.h"
 #include "mt_geo_install.h"

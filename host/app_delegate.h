@@ -17,9 +17,6 @@ class UnifiedPushConnector;
 class AppDelegate
 {
 public:
-    // The application ID: desktop entry, bus name, notification hints.
-    static constexpr QStringView kAppId = u"app.ordalis.Ordalis";
-
     // Web views may exist from now on: the geolocation front end is ready
     // for them. inFront tells whether the user works with the app right now
     // (by default: one of its windows is active).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app_id.h"
 #include "notification_center.h"
 
 #include <QDBusConnection>
@@ -25,8 +26,6 @@ public:
     using Prompt = std::function<void(std::function<void(bool allowed)>)>;
     // Plays a sound file without showing anything.
     using SoundPlayer = std::function<void(const QString &file)>;
-
-    static constexpr QStringView kAppId = u"app.ordalis.Ordalis";
 
     DesktopNotificationCenter(QDBusConnection bus, Prompt prompt, QString soundFile, SoundPlayer playSound,
                               QObject *parent = nullptr);

@@ -41,10 +41,10 @@ QQuickItem *appRootIn(QWindow *window)
     return nullptr;
 }
 
-QString describe(QWindow *window)
+QString describe(QWindow *window, bool holdsTheApp)
 {
     const QString kind = QString::fromLatin1(window->metaObject()->className());
-    return u"\""_s + kind + (appRootIn(window) ? u"(MyApp)"_s : u"(sin vista de la app)"_s) + u"\""_s;
+    return u"\""_s + kind + (holdsTheApp ? u"(MyApp)"_s : u"(sin vista de la app)"_s) + u"\""_s;
 }
 
 } // namespace
@@ -57,17 +57,20 @@ MtPushBridge::MtPushBridge(NotificationCenter &center, PushService &push, std::f
 void MtPushBridge::mtPushConfigurar(int intento)
 {
     const QWindowList windows = QGuiApplication::topLevelWindows();
+    // Each window is searched once: for the log line and for the channel.
     QStringList descriptions;
-    for (QWindow *window : windows)
-        descriptions << describe(window);
+    bool appFound = false;
+    for (QWindow *window : windows) {
+        const bool holdsTheApp = appRootIn(window) != nullptr;
+        appFound = appFound || holdsTheApp;
+        descriptions << describe(window, holdsTheApp);
+    }
     mtGeoLog(u"push: configurar intento %1 ventanas=%2 vcs=[%3]"_s.arg(intento)
                  .arg(windows.size())
                  .arg(descriptions.join(u", ")));
     if (m_channel)
         return;
-    for (QWindow *window : windows) {
-        if (!appRootIn(window))
-            continue;
+    if (appFound) {
         m_channel.emplace(kPushChannelName.toString(), MethodMessenger::Side::Host);
         QPointer<MtPushBridge> self(this);
         m_channel->setMethodCallHandler([self](const MethodCall &call, const ReplyHandler &reply) {
