@@ -56,7 +56,7 @@ void MtWebViewPush::created()
     mtLog(u"Push init: "_s + address());
 }
 
-bool MtWebViewPush::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
+bool MtWebViewPush::decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString target = addressOf(url);
     // First, so frames and covered pages open external links too.

@@ -22,9 +22,8 @@ public:
     explicit MtWebViewPush(QObject *parent = nullptr);
     ~MtWebViewPush() override;
 
-    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
-
 protected:
+    bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) override;
     void created() override;
     StyleVariant styleVariant() const override { return StyleVariant::A; }
     void logMessage(const QString &message) override;

@@ -20,7 +20,7 @@ QByteArray PerfilPush::firstLoadAcceptLanguage() const
     return AppLocale::acceptLanguage().toUtf8();
 }
 
-bool PerfilPush::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
+bool PerfilPush::decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString target = addressOf(url);
     if (opensOutside(url, target)) {

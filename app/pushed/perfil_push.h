@@ -22,12 +22,11 @@ class PerfilPush : public ordalis::PushedPage
 public:
     explicit PerfilPush(QObject *parent = nullptr);
 
-    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
-
     // The page's pop action; runs at most once.
     void mtVibrar();
 
 protected:
+    bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) override;
     QByteArray firstLoadAcceptLanguage() const override;
     StyleVariant styleVariant() const override { return StyleVariant::C; }
     void hapticMessage(const QString &message) override;

@@ -31,6 +31,7 @@ PushedPage::~PushedPage()
     if (m_adapter)
         m_adapter->setEvents(nullptr);
     routeObserver().unsubscribe(this);
+    routeObserver().unsubscribe(&m_popWatch);
 }
 
 void PushedPage::setUrl(const QUrl &url)
@@ -122,6 +123,7 @@ void PushedPage::attachToRoute()
     if (!m_started || !m_route)
         return;
     m_attached = true;
+    routeObserver().subscribe(m_route, &m_popWatch);
     routeObserver().subscribe(m_route, this);
     m_titleGate.start(routeTransitionFromStackStatus(m_routeStatus));
 }
@@ -148,6 +150,17 @@ void PushedPage::rebuild()
         m_estado = std::move(row);
         emit estadoChanged();
     });
+}
+
+bool PushedPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
+{
+    // What a page loads while it leaves nobody sees, and a page it pushed
+    // would outlive the pop: a script could chain pages without a click.
+    if (m_popWatch.popped()) {
+        log(u"NAV DESCARTADA (pagina cerrada): "_s + addressOf(url));
+        return false;
+    }
+    return decideNavigation(url, isMainFrame, userGesture);
 }
 
 void PushedPage::externalRedirect(const QUrl &url)

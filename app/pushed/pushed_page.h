@@ -97,6 +97,9 @@ public:
     void componentComplete() override;
 
     // WebViewEvents
+    // A popped page, still sliding away, loads nothing more; otherwise the
+    // page kind decides.
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) final;
     void externalRedirect(const QUrl &url) override;
     void openInBrowser(const QUrl &url) override;
     void pageStarted(const QUrl &url) override;
@@ -120,6 +123,8 @@ protected:
 
     // Hooks of the page kinds.
     virtual void created() {}
+    // The navigation decision of a page on the navigator.
+    virtual bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) = 0;
     virtual QByteArray firstLoadAcceptLanguage() const { return {}; }
     virtual StyleVariant styleVariant() const = 0;
     // After the shared MTLOG handling.
@@ -141,6 +146,18 @@ protected:
     void mtCheckHideTopBar();
 
 private:
+    // Hears only that the page's route was popped, whatever the page kind
+    // does with its own route events.
+    class PopWatch final : public RouteAware
+    {
+    public:
+        bool popped() const { return m_popped; }
+        void didPop() override { m_popped = true; }
+
+    private:
+        bool m_popped = false;
+    };
+
     void attachToRoute();
     void mtSetTitleGated(const QString &value);
     // The page's state changed: redraw, and read the state row anew while
@@ -158,6 +175,7 @@ private:
     QPointer<QObject> m_route;
     int m_routeStatus = 0;
     bool m_attached = false;
+    PopWatch m_popWatch;
 
     bool m_started = false;
     QUrl m_url;

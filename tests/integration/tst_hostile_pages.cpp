@@ -9,7 +9,9 @@
 #include "shell/js_dialogs.h"
 #include "shell/tabs.h"
 #include "web/tab_page.h"
+#include "web/web_view_adapter.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -156,6 +158,50 @@ private slots:
         // It went on loading in place, and no page was pushed for it.
         QVERIFY2(m_foreign.hits(u"/loop"_s) > hits + 3, qPrintable(QString::number(m_foreign.hits(u"/loop"_s))));
         QCOMPARE(m_app.depth(), 2);
+    }
+
+    // A page on its way out (popped, still sliding away) loads nothing more:
+    // neither in place nor as a new page pushed in its stead, which would
+    // let a script outlive the pop and chain pages without a click.
+    void poppedPagesNavigateNoFurther_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a service page") << m_service.origin() + u"/negocio/barberia-sur?tras=pop"_s;
+        QTest::newRow("another site") << m_foreign.origin() + u"/after-pop"_s;
+    }
+
+    void poppedPagesNavigateNoFurther()
+    {
+        QFETCH(QString, target);
+        m_foreign.setPage(u"/leaving"_s, scriptPage(u""_s));
+        m_foreign.setPage(u"/after-pop"_s, scriptPage(u""_s));
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"location.href=%1; true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/leaving"_s)))
+                    .ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
+        QPointer<WebViewAdapter> leaving =
+            m_app.topPage()->findChild<QQuickItem *>(u"pushedWebView"_s)->property("adapter").value<WebViewAdapter *>();
+        QVERIFY(leaving);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.topController()->property("loading").toBool(), kSlow);
+        QCOMPARE(leaving->documentUrl().path(), u"/leaving"_s);
+
+        // The page moves itself shortly after the pop starts, while it is
+        // still on screen.
+        QVERIFY(m_app
+                    .runScript(leaving,
+                               u"setTimeout(function(){location.href=%1},150); true"_s.arg(jsStringLiteral(target)))
+                    .ok);
+        const qsizetype mark = m_app.lineMark();
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QCOMPARE(m_app.depth(), 1);
+        QTest::qWait(1500);
+        QVERIFY2(!m_app.waitForLineSince(mark, u"Push NAV: "_s + target, 0), qPrintable(m_app.lastLines()));
+        QCOMPARE(m_app.depth(), 1);
+        QCOMPARE(m_foreign.hits(u"/after-pop"_s), 0);
+        // It did try, and was told no.
+        QVERIFY2(m_app.waitForLineSince(mark, u"NAV DESCARTADA (pagina cerrada): "_s + target, 0),
+                 qPrintable(m_app.lastLines()));
     }
 
     // A meta refresh or a script that moves the page while it loads is the

@@ -25,6 +25,26 @@ const QString kPageAddress = at(u"/negocio/7"_s);
 
 Q_DECLARE_METATYPE(Effect)
 
+namespace {
+
+template <typename Page>
+bool refusesOncePopped(const QString &address)
+{
+    ConsoleCapture console;
+    RouteStack routes;
+    PushedFixture<Page> f(kPageAddress);
+    QObject *route = routes.push();
+    f.page->setRoute(route);
+    routeObserver().didPop(route, routes.bottom());
+    f.fakes.haptics.played.clear();
+
+    const bool allowed = f.page->navigationRequested(QUrl(address), true, true);
+    return !allowed && f.fakes.launcher.opened.isEmpty() && f.fakes.navigator.pushes.isEmpty()
+           && console.linesContaining(u"NAV DESCARTADA (pagina cerrada): "_s + address).size() == 1;
+}
+
+} // namespace
+
 class TestPushedNavigation : public QObject
 {
     Q_OBJECT
@@ -157,6 +177,23 @@ private slots:
             QCOMPARE(push.url, QUrl(address));
             QVERIFY(!push.onRecargarPadre);
         }
+    }
+
+    // Once popped, a page that is still sliding away loads nothing more,
+    // whatever it asks for and even on a click: no push, no launch, no load.
+    void poppedPagesRefuseEverything_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("another page") << at(u"/negocio/9"_s);
+        QTest::newRow("phone link") << u"tel:+5491100000000"_s;
+        QTest::newRow("own address") << kPageAddress;
+    }
+
+    void poppedPagesRefuseEverything()
+    {
+        QFETCH(QString, address);
+        QVERIFY(refusesOncePopped<MtWebViewPush>(address));
+        QVERIFY(refusesOncePopped<PerfilPush>(address));
     }
 
     // A nested page never reloads the tab below, whatever its address says;
