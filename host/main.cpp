@@ -3,6 +3,7 @@
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "mt_geo_install.h"
+#include "scene_graph_backend.h"
 #include "self_test.h"
 
 #include "ordalis_build_config.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
     }
 
     QQuickStyle::setStyle(u"Basic"_s);
+    ordalis::chooseSceneGraphBackend();
     ordalis::mtGeoUsarNmea(options.locationNmea);
     ordalis::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();

@@ -3,6 +3,7 @@
 #include "app_delegate.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
+#include "scene_graph_backend.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
 #include "web/web_view_adapter.h"
@@ -43,6 +44,8 @@ void prepareApplication()
     QGuiApplication::setApplicationName(u"ordalis-integration"_s);
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
     QQuickStyle::setStyle(u"Basic"_s);
+    // The renderer the app would pick on this machine.
+    chooseSceneGraphBackend();
     forceLightAppearance();
 }
 
