@@ -1,5 +1,6 @@
 #include "app_delegate.h"
 #include "command_line.h"
+#include "deferred_app_content.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "mt_geo_install.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -92,13 +94,19 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();
     ordalis::mtGeoUsarNmea(options.locationNmea);
-    ordalis::AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
+    // Outlives the engine and its views.
+    std::optional<ordalis::AppDelegate> delegate;
+    auto finishLaunching = [&delegate] {
+        delegate.emplace();
+        delegate->applicationDidFinishLaunching();
+    };
 
     QQmlApplicationEngine engine;
     ordalis::configureQmlEngine(engine);
-    if (options.selfTest)
+    if (options.selfTest) {
+        finishLaunching();
         return ordalis::runSelfTest(engine);
+    }
 
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
@@ -109,5 +117,6 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     reportFirstFrame(window);
     ordalis::MainWindow mainWindow(window);
+    ordalis::DeferredAppContent content(window, finishLaunching);
     return app.exec();
 }

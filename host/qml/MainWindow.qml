@@ -11,9 +11,14 @@ Window {
     height: 792
     visible: true
 
-    MyApp {
-        objectName: "myApp"
+    // Made once the launch overlay is on screen (DeferredAppContent).
+    Loader {
+        objectName: "appContent"
         anchors.fill: parent
+        active: false
+        sourceComponent: MyApp {
+            objectName: "myApp"
+        }
     }
 
     LaunchOverlay {

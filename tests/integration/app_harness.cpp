@@ -1,6 +1,7 @@
 #include "app_harness.h"
 
 #include "app_delegate.h"
+#include "deferred_app_content.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "scene_graph_backend.h"
@@ -75,7 +76,10 @@ bool AppHarness::start(const QString &origin)
     if (m_engine->rootObjects().isEmpty())
         return false;
     m_mainWindow = std::make_unique<MainWindow>(window());
-    return !failed && QTest::qWaitForWindowExposed(window());
+    // The views come after the launch overlay's first frame, as in the app.
+    m_content = std::make_unique<DeferredAppContent>(window(), std::function<void()>());
+    return !failed && QTest::qWaitForWindowExposed(window())
+           && QTest::qWaitFor([this] { return m_content->created(); }, 10000);
 }
 
 QQuickWindow *AppHarness::window() const

@@ -16,6 +16,7 @@ class QQuickItem;
 class QQuickWindow;
 
 namespace ordalis {
+class DeferredAppContent;
 class MainWindow;
 class WebViewAdapter;
 } // namespace ordalis
@@ -108,6 +109,7 @@ private:
     ConsoleCapture m_console;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<DeferredAppContent> m_content;
 };
 
 } // namespace ordalis::testing

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -72,6 +73,29 @@ private slots:
         QVERIFY(perfil);
         QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), m_service.origin() + u"/perfil/"_s, 20000);
         QVERIFY(m_app.waitForLine(u"[MT PERFIL] PAGE START: "_s + m_service.origin() + u"/perfil/"_s));
+    }
+
+    // The executable shows its launch overlay before it builds any view:
+    // the first frame waits for neither the tabs nor the web engine's views.
+    void launchOverlayIsTheFirstFrame()
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ORDALIS_REPORT_FIRST_FRAME"_s, u"1"_s);
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(ORDALIS_APP_PATH), {u"--service-origin"_s, m_service.origin()});
+        QString out;
+        const bool built = QTest::qWaitFor(
+            [&] {
+                out += QString::fromUtf8(process.readAllStandardOutput());
+                return out.contains(u"[MT TAB BUILD]"_s);
+            },
+            30000);
+        process.kill();
+        process.waitForFinished(10000);
+        QVERIFY2(built, qPrintable(out));
+        const qsizetype firstFrame = out.indexOf(u"FIRST FRAME\n"_s);
+        QVERIFY2(firstFrame >= 0 && firstFrame < out.indexOf(u"[MT TAB BUILD]"_s), qPrintable(out.left(400)));
     }
 
     void selfTestOfTheExecutableIsClean()
