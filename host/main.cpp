@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "app_id.h"
 #include "command_line.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
@@ -97,6 +98,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
+    // The desktop matches the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(ordalis::kAppId.toString());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::mtGeoUsarNmea(options.locationNmea);
