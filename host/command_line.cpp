@@ -64,7 +64,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     describe(parser);
     CommandLine result;
-    if (!parser.parse(arguments)) {
+    // What follows --webEngineArgs is for the web engine (Chromium's flags).
+    const QStringList ours = arguments.mid(0, arguments.indexOf(u"--webEngineArgs"_s));
+    if (!parser.parse(ours)) {
         result.error = parser.errorText();
         return result;
     }
@@ -94,7 +96,9 @@ QString commandLineHelp()
     // Without an application object the usage line has no program name.
     const QString options = parser.helpText().section(u'\n', 1);
     return u"Usage: ordalis [options]\n"_s + options
-           + u"\nQt's own options (-platform, -reverse, ...) are accepted as well.\n\n"_s + kShortcuts;
+           + u"\nQt's own options (-platform, -reverse, ...) are accepted as well, and the web engine's\n"
+             "after --webEngineArgs.\n\n"_s
+           + kShortcuts;
 }
 
 QString commandLineUsageError(const QString &error)

@@ -60,6 +60,9 @@ void TestCommandLine::parse_data()
                                        << origin << false << false << false << QString();
     QTest::newRow("qml debugger") << QStringList{u"-qmljsdebugger=port:3768,block"_s, u"--self-test"_s} << QString()
                                   << true << false << false << QString();
+    QTest::newRow("engine flags") << QStringList{u"--self-test"_s, u"--webEngineArgs"_s, u"--process-per-site"_s,
+                                                 u"--remote-debugging-port"_s, u"9222"_s}
+                                  << QString() << true << false << false << QString();
     QTest::newRow("qt option without its value")
         << QStringList{u"-platform"_s} << QString() << false << false << false << u"platform"_s;
     QTest::newRow("qt flag given a value")
