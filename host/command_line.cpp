@@ -7,17 +7,56 @@ using namespace Qt::StringLiterals;
 namespace ordalis {
 
 namespace {
+
+struct QtOption
+{
+    QLatin1StringView name;
+    bool takesValue;
+};
+
+// The options QGuiApplication and its X11 and Qt Quick parts take out of
+// argv; they reach us first and must not be usage errors.
+constexpr QtOption kQtOptions[] = {
+    {"platform"_L1, true},        {"platformpluginpath"_L1, true},
+    {"platformtheme"_L1, true},   {"plugin"_L1, true},
+    {"qwindowgeometry"_L1, true}, {"qwindowtitle"_L1, true},
+    {"qwindowicon"_L1, true},     {"geometry"_L1, true},
+    {"title"_L1, true},           {"icon"_L1, true},
+    {"display"_L1, true},         {"name"_L1, true},
+    {"session"_L1, true},         {"style"_L1, true},
+    {"qmljsdebugger"_L1, true},   {"reverse"_L1, false},
+    {"sync"_L1, false},           {"nograb"_L1, false},
+    {"dograb"_L1, false},         {"testability"_L1, false},
+};
+
+constexpr auto kShortcuts = "Keyboard shortcuts:\n"
+                            "  Ctrl+R, F5         Reload the page.\n"
+                            "  Ctrl+Q, Ctrl+W     Quit.\n"
+                            "  Esc, Alt+Left      Go back.\n"_L1;
+
 void describe(QCommandLineParser &parser)
 {
+    // Qt's options are single-dash words (-platform, -reverse).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(u"Ordalis: appointments, in a native window."_s);
     parser.addOption({u"service-origin"_s, u"Origin of the service to open, e.g. http://127.0.0.1:8080."_s, u"URL"_s});
     parser.addOption({u"location-nmea"_s,
                       u"Replay the positions of an NMEA file instead of asking the system's location service."_s,
                       u"FILE"_s});
     parser.addOption({u"self-test"_s, u"Load every view once and quit (exit status 0 when all load)."_s});
-    parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's own help and version options print through an application
+    // object, which does not exist yet.
+    parser.addOption({{u"h"_s, u"help"_s}, u"Show this help and quit."_s});
+    parser.addOption({{u"v"_s, u"version"_s}, u"Show the version and quit."_s});
+    for (const QtOption &qt : kQtOptions) {
+        QCommandLineOption option(QString(qt.name));
+        if (qt.takesValue)
+            option.setValueName(u"value"_s);
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -25,7 +64,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     QCommandLineParser parser;
     describe(parser);
     CommandLine result;
-    if (!parser.parse(arguments)) {
+    // What follows --webEngineArgs is for the web engine (Chromium's flags).
+    const QStringList ours = arguments.mid(0, arguments.indexOf(u"--webEngineArgs"_s));
+    if (!parser.parse(ours)) {
         result.error = parser.errorText();
         return result;
     }
@@ -39,11 +80,30 @@ CommandLine parseCommandLine(const QStringList &arguments)
     return result;
 }
 
+QStringList argumentsOf(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 QString commandLineHelp()
 {
     QCommandLineParser parser;
     describe(parser);
-    return parser.helpText();
+    // Without an application object the usage line has no program name.
+    const QString options = parser.helpText().section(u'\n', 1);
+    return u"Usage: ordalis [options]\n"_s + options
+           + u"\nQt's own options (-platform, -reverse, ...) are accepted as well, and the web engine's\n"
+             "after --webEngineArgs.\n\n"_s
+           + kShortcuts;
+}
+
+QString commandLineUsageError(const QString &error)
+{
+    return u"ordalis: "_s + error + u"\nTry 'ordalis --help' for more information.\n"_s;
 }
 
 } // namespace ordalis

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace ordalis {
 
 struct CommandLine
@@ -17,7 +15,14 @@ struct CommandLine
     QString error; // non-empty when the arguments are unusable
 };
 
+// Runs before any application object exists, so --help, --version and
+// usage errors need no display. Qt's own options (-platform, -reverse, ...)
+// are accepted and left for the application object to apply.
 CommandLine parseCommandLine(const QStringList &arguments);
+QStringList argumentsOf(int argc, const char *const *argv);
+
 QString commandLineHelp();
+// The lines for a usage error: what is wrong and where to look.
+QString commandLineUsageError(const QString &error);
 
 } // namespace ordalis

@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "app_id.h"
 #include "command_line.h"
 #include "deferred_app_content.h"
 #include "geo_scheme_handler.h"
@@ -51,10 +52,39 @@ void reportFirstFrame(QQuickWindow *window)
         Qt::DirectConnection);
 }
 
+// Help, version and usage errors are answered here, before anything needs a
+// display; nullopt when the app should start.
+std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
+{
+    if (!options.error.isEmpty()) {
+        printAndFlush(stderr, ordalis::commandLineUsageError(options.error));
+        return 2;
+    }
+    if (options.showHelp) {
+        printAndFlush(stdout, ordalis::commandLineHelp());
+        return 0;
+    }
+    if (options.showVersion) {
+        printAndFlush(stdout, u"ordalis "_s + QString::fromUtf8(ORDALIS_VERSION) + u'\n');
+        return 0;
+    }
+    if (!options.serviceOrigin.isEmpty() && !ordalis::setServiceOrigin(options.serviceOrigin)) {
+        printAndFlush(stderr, ordalis::commandLineUsageError(u"--service-origin needs an http(s) origin such as "
+                                                             "http://127.0.0.1:8080, not \""_s
+                                                             + options.serviceOrigin + u"\"."_s));
+        return 2;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const ordalis::CommandLine options = ordalis::parseCommandLine(ordalis::argumentsOf(argc, argv));
+    if (const std::optional<int> status = answerCommandLine(options))
+        return *status;
+
     // Chromium refuses to start as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -70,26 +100,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
-
-    const ordalis::CommandLine options = ordalis::parseCommandLine(QGuiApplication::arguments());
-    if (!options.error.isEmpty()) {
-        printAndFlush(stderr, u"ordalis: "_s + options.error + u"\n\n"_s + ordalis::commandLineHelp());
-        return 2;
-    }
-    if (options.showHelp) {
-        printAndFlush(stdout, ordalis::commandLineHelp());
-        return 0;
-    }
-    if (options.showVersion) {
-        printAndFlush(stdout, u"ordalis "_s + QGuiApplication::applicationVersion() + u'\n');
-        return 0;
-    }
-    if (!options.serviceOrigin.isEmpty() && !ordalis::setServiceOrigin(options.serviceOrigin)) {
-        printAndFlush(stderr, u"ordalis: --service-origin needs an http(s) origin such as "
-                              "http://127.0.0.1:8080, not \""_s
-                                  + options.serviceOrigin + u"\"\n"_s);
-        return 2;
-    }
+    // The desktop matches the window to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(ordalis::kAppId.toString());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();

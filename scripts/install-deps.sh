@@ -14,6 +14,7 @@ packages=(
     qml6-module-qtwebengine qml6-module-qtwebchannel
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
+    procps dpkg-dev appstream desktop-file-utils
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

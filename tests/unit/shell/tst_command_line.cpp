@@ -12,6 +12,7 @@ private slots:
     void parse_data();
     void parse();
     void helpNamesTheOptions();
+    void helpListsTheShortcuts();
 };
 
 void TestCommandLine::parse_data()
@@ -34,11 +35,38 @@ void TestCommandLine::parse_data()
                                                  << origin << true << false << false << QString();
     QTest::newRow("help") << QStringList{u"--help"_s} << QString() << false << true << false << QString();
     QTest::newRow("short help") << QStringList{u"-h"_s} << QString() << false << true << false << QString();
+    QTest::newRow("short version") << QStringList{u"-v"_s} << QString() << false << false << true << QString();
     QTest::newRow("version") << QStringList{u"--version"_s} << QString() << false << false << true << QString();
+    QTest::newRow("no Qt help") << QStringList{u"--help-all"_s} << QString() << false << false << false
+                                << u"help-all"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << QString() << false << false << false << u"bogus"_s;
     QTest::newRow("origin without value")
         << QStringList{u"--service-origin"_s} << QString() << false << false << false << u"service-origin"_s;
     QTest::newRow("positional") << QStringList{u"extra"_s} << QString() << false << false << false << u"extra"_s;
+    // Qt's own options reach the parser before the application object takes
+    // them out: accepted, with their values, in every spelling Qt knows.
+    QTest::newRow("qt platform") << QStringList{u"-platform"_s, u"offscreen"_s, u"--version"_s} << QString() << false
+                                 << false << true << QString();
+    QTest::newRow("qt platform, double dash")
+        << QStringList{u"--platform"_s, u"xcb"_s, u"--self-test"_s} << QString() << true << false << false << QString();
+    QTest::newRow("qt platform with =") << QStringList{u"--platform=offscreen"_s, u"--service-origin"_s, origin}
+                                        << origin << false << false << false << QString();
+    QTest::newRow("qt flags") << QStringList{u"-reverse"_s, u"-sync"_s, u"--help"_s} << QString() << false << true
+                              << false << QString();
+    QTest::newRow("qt window options") << QStringList{u"-qwindowgeometry"_s, u"800x600+0+0"_s,
+                                                      u"-qwindowtitle"_s,    u"Citas"_s,
+                                                      u"-style"_s,           u"Fusion"_s,
+                                                      u"--service-origin"_s, origin}
+                                       << origin << false << false << false << QString();
+    QTest::newRow("qml debugger") << QStringList{u"-qmljsdebugger=port:3768,block"_s, u"--self-test"_s} << QString()
+                                  << true << false << false << QString();
+    QTest::newRow("engine flags") << QStringList{u"--self-test"_s, u"--webEngineArgs"_s, u"--process-per-site"_s,
+                                                 u"--remote-debugging-port"_s, u"9222"_s}
+                                  << QString() << true << false << false << QString();
+    QTest::newRow("qt option without its value")
+        << QStringList{u"-platform"_s} << QString() << false << false << false << u"platform"_s;
+    QTest::newRow("qt flag given a value")
+        << QStringList{u"-reverse=yes"_s} << QString() << false << false << false << u"reverse"_s;
     QTest::newRow("positional after an option") << QStringList{u"--self-test"_s, u"https://www.ordalis.app"_s}
                                                 << QString() << false << false << false << u"https://www.ordalis.app"_s;
 }
@@ -67,9 +95,21 @@ void TestCommandLine::parse()
 void TestCommandLine::helpNamesTheOptions()
 {
     const QString help = ordalis::commandLineHelp();
+    QVERIFY2(help.startsWith(u"Usage: ordalis [options]\n"_s), qPrintable(help));
     QVERIFY2(help.contains(u"--service-origin <URL>"_s), qPrintable(help));
     QVERIFY2(help.contains(u"--self-test"_s), qPrintable(help));
     QVERIFY2(help.contains(u"--version"_s), qPrintable(help));
+    // Qt's options are accepted, not advertised one by one.
+    QVERIFY2(!help.contains(u"qwindowgeometry"_s), qPrintable(help));
+}
+
+void TestCommandLine::helpListsTheShortcuts()
+{
+    const QString help = ordalis::commandLineHelp();
+    const qsizetype section = help.indexOf(u"Keyboard shortcuts:"_s);
+    QVERIFY2(section > help.indexOf(u"--self-test"_s), qPrintable(help));
+    for (const QString &keys : {u"Ctrl+R, F5"_s, u"Ctrl+Q, Ctrl+W"_s, u"Esc, Alt+Left"_s})
+        QVERIFY2(help.indexOf(keys, section) > section, qPrintable(keys));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

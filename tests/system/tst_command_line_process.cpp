@@ -1,0 +1,76 @@
+// The built executable on a machine without any display: help, version and
+// usage errors must be answered before Qt looks for one (it aborts when it
+// finds none).
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestCommandLineProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answersWithoutDisplay_data();
+    void answersWithoutDisplay();
+};
+
+void TestCommandLineProcess::answersWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("stdoutMentions"); // empty: nothing on stdout
+    QTest::addColumn<QStringList>("stderrMentions"); // empty: nothing on stderr
+
+    const QString version = u"ordalis "_s + QStringLiteral(ORDALIS_VERSION) + u'\n';
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0 << QStringList{version} << QStringList{};
+    QTest::newRow("short version") << QStringList{u"-v"_s} << 0 << QStringList{version} << QStringList{};
+    QTest::newRow("help") << QStringList{u"--help"_s} << 0
+                          << QStringList{u"Usage: ordalis [options]"_s, u"--service-origin <URL>"_s, u"--self-test"_s,
+                                         u"Keyboard shortcuts:"_s, u"Ctrl+R, F5"_s}
+                          << QStringList{};
+    QTest::newRow("version after a Qt option") << QStringList{u"-platform"_s, u"xcb"_s, u"-reverse"_s, u"--version"_s}
+                                               << 0 << QStringList{version} << QStringList{};
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 2 << QStringList{}
+                                    << QStringList{u"ordalis: Unknown option 'bogus'."_s, u"ordalis --help"_s};
+    QTest::newRow("unknown option next to help")
+        << QStringList{u"--help"_s, u"--bogus"_s} << 2 << QStringList{} << QStringList{u"'bogus'"_s};
+    QTest::newRow("missing value") << QStringList{u"--service-origin"_s} << 2 << QStringList{}
+                                   << QStringList{u"Missing value after '--service-origin'"_s};
+    QTest::newRow("stray argument") << QStringList{u"http://127.0.0.1:8080"_s} << 2 << QStringList{}
+                                    << QStringList{u"Unexpected argument: http://127.0.0.1:8080"_s};
+    QTest::newRow("origin that is no origin")
+        << QStringList{u"--service-origin"_s, u"ftp://127.0.0.1/x"_s} << 2 << QStringList{}
+        << QStringList{u"--service-origin needs an http(s) origin"_s, u"ftp://127.0.0.1/x"_s};
+}
+
+void TestCommandLineProcess::answersWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, stdoutMentions);
+    QFETCH(QStringList, stderrMentions);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(ORDALIS_APP_PATH), arguments);
+    QVERIFY(app.waitForFinished(20'000));
+    const QString out = QString::fromUtf8(app.readAllStandardOutput());
+    const QString err = QString::fromUtf8(app.readAllStandardError());
+
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() == exitCode, qPrintable(u"exit %1; stderr: %2"_s.arg(app.exitCode()).arg(err)));
+    QVERIFY2(stdoutMentions.isEmpty() == out.isEmpty(), qPrintable(out));
+    QVERIFY2(stderrMentions.isEmpty() == err.isEmpty(), qPrintable(err));
+    for (const QString &text : std::as_const(stdoutMentions))
+        QVERIFY2(out.contains(text), qPrintable(out));
+    for (const QString &text : std::as_const(stderrMentions))
+        QVERIFY2(err.contains(text), qPrintable(err));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLineProcess)
+#include "tst_command_line_process.moc"
