@@ -1,9 +1,11 @@
 #include "app_delegate.h"
+#include "application_activation.h"
 #include "command_line.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "mt_geo_install.h"
 #include "self_test.h"
+#include "single_instance.h"
 
 #include "ordalis_build_config.h"
 #include "shell/qml_setup.h"
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +90,8 @@ int main(int argc, char *argv[])
                                   + options.serviceOrigin + u"\"\n"_s);
         return 2;
     }
+    if (const std::optional<int> status = ordalis::handOverToRunningInstance(options))
+        return *status;
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::mtGeoUsarNmea(options.locationNmea);
@@ -107,5 +112,6 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     reportFirstFrame(window);
     ordalis::MainWindow mainWindow(window);
+    delegate.activation().setWindow(window);
     return app.exec();
 }
