@@ -5,6 +5,7 @@
 #include "shell/shared_signals.h"
 
 #include <QDBusMessage>
+#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -113,8 +114,10 @@ void ApplicationActivation::bringWindowToFront(const QVariantMap &platformData)
         return;
     }
     // Qt's Wayland backend hands this token to the compositor on the next
-    // activation request.
-    if (const QByteArray token = activationToken(platformData); !token.isEmpty())
+    // activation request and then drops it; elsewhere it would only linger
+    // for the programs the app starts.
+    const QByteArray token = activationToken(platformData);
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith("wayland"_L1))
         qputenv("XDG_ACTIVATION_TOKEN", token);
     if (m_window->windowStates().testFlag(Qt::WindowMinimized))
         m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);

@@ -314,6 +314,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(kAppName).value(), 10000);
     }
 
+    // The name's owner does not answer as the app does (a build without
+    // this interface): the launch starts the app rather than end with
+    // nothing on screen.
+    void ownerThatDoesNotAnswer()
+    {
+        QDBusConnection squatter = QDBusConnection::connectToBus(m_bus.address(), u"squatter"_s);
+        QVERIFY(squatter.registerService(kAppName));
+        AppProcess launch;
+        launch.start({u"--service-origin"_s, m_service.origin()});
+        QVERIFY2(launch.waitForOutput(u"[MT PERFIL] PAGE START: "_s + m_service.origin(), kSlow),
+                 qPrintable(launch.output()));
+        QVERIFY(launch.output().contains(u"INSTANCIA: la que habia no atiende"_s));
+        QCOMPARE(launch.process().state(), QProcess::Running);
+        QVERIFY(squatter.unregisterService(kAppName));
+    }
+
     // No session bus at all: the app says so and starts on its own.
     void noBusStartsAlone()
     {
