@@ -1,6 +1,7 @@
 #include "app_delegate.h"
 
 #include "app_id.h"
+#include "application_activation.h"
 #include "desktop_notification_center.h"
 #include "geo_log.h"
 #include "mt_geo_install.h"
@@ -58,6 +59,7 @@ AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront) : m
     m_pushService = std::make_unique<UnifiedPushConnector>(m_bus, kAppId.toString());
     m_push = std::make_unique<MtPushBridge>(*m_notifications, *m_pushService,
                                             inFront ? std::move(inFront) : std::function<bool()>(&anyWindowActive));
+    m_activation = std::make_unique<ApplicationActivation>(m_bus);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -77,9 +79,10 @@ void AppDelegate::applicationDidFinishLaunching()
         push->didFailToRegisterForRemoteNotifications(reason);
     };
     m_pushService->messageReceived = [push](const QByteArray &message) { push->messageReceived(message); };
-    // The connector answers before the name is taken: a message that made
-    // the bus start the app is waiting for that name.
-    if (m_pushService->exportOnBus())
+    // Both objects answer before the name is taken: a message or a
+    // launcher's request that made the bus start the app is waiting for
+    // that name. Its owner is the instance a second launch hands over to.
+    if (m_pushService->exportOnBus() && m_activation->exportOnBus())
         m_bus.registerService(kAppId.toString());
 
     // One event-loop turn later, once the window exists.

@@ -8,6 +8,7 @@
 
 namespace ordalis {
 
+class ApplicationActivation;
 class DesktopNotificationCenter;
 class MtPushBridge;
 class UnifiedPushConnector;
@@ -27,12 +28,15 @@ public:
 
     MtPushBridge &pushBridge() { return *m_push; }
     DesktopNotificationCenter &notificationCenter() { return *m_notifications; }
+    // What a desktop launcher or a second launch reaches on the bus.
+    ApplicationActivation &activation() { return *m_activation; }
 
 private:
     QDBusConnection m_bus;
     std::unique_ptr<DesktopNotificationCenter> m_notifications;
     std::unique_ptr<UnifiedPushConnector> m_pushService;
     std::unique_ptr<MtPushBridge> m_push;
+    std::unique_ptr<ApplicationActivation> m_activation;
 };
 
 // Light palette and style for the whole process, whatever the desktop uses.

@@ -1,5 +1,6 @@
 #include "app_delegate.h"
 #include "app_id.h"
+#include "application_activation.h"
 #include "command_line.h"
 #include "deferred_app_content.h"
 #include "geo_scheme_handler.h"
@@ -7,6 +8,7 @@
 #include "mt_geo_install.h"
 #include "scene_graph_backend.h"
 #include "self_test.h"
+#include "single_instance.h"
 
 #include "ordalis_build_config.h"
 #include "shell/qml_setup.h"
@@ -84,6 +86,9 @@ int main(int argc, char *argv[])
     const ordalis::CommandLine options = ordalis::parseCommandLine(ordalis::argumentsOf(argc, argv));
     if (const std::optional<int> status = answerCommandLine(options))
         return *status;
+    // A second launch hands its request to the running app and ends here.
+    if (const std::optional<int> status = ordalis::handOverToRunningInstance(options))
+        return *status;
 
     // Chromium refuses to start as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -108,15 +113,17 @@ int main(int argc, char *argv[])
     ordalis::mtGeoUsarNmea(options.locationNmea);
     // Outlives the engine and its views.
     std::optional<ordalis::AppDelegate> delegate;
-    auto finishLaunching = [&delegate] {
+    auto finishLaunching = [&delegate](QQuickWindow *window) {
         delegate.emplace();
         delegate->applicationDidFinishLaunching();
+        if (window)
+            delegate->activation().setWindow(window);
     };
 
     QQmlApplicationEngine engine;
     ordalis::configureQmlEngine(engine);
     if (options.selfTest) {
-        finishLaunching();
+        finishLaunching(nullptr);
         return ordalis::runSelfTest(engine);
     }
 
@@ -129,6 +136,6 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     reportFirstFrame(window);
     ordalis::MainWindow mainWindow(window);
-    ordalis::DeferredAppContent content(window, finishLaunching);
+    ordalis::DeferredAppContent content(window, [&finishLaunching, window] { finishLaunching(window); });
     return app.exec();
 }

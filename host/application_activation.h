@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QQuickWindow;
+
+namespace ordalis {
+
+// What a forwarded address asks of the running app.
+struct ForwardedAddress
+{
+    enum class Kind {
+        Refused, // not a page of the running service: nothing is opened
+        Service, // the service's origin itself: the window comes to the front
+        Page,    // a page of the service: opened like a notification's link
+    };
+    Kind kind = Kind::Refused;
+    QUrl url;
+};
+
+// Only pages of the origin the app runs against: a launch never switches a
+// running session to another service.
+ForwardedAddress classifyForwardedAddress(const QString &address, const QString &serviceOrigin);
+
+// The running instance's org.freedesktop.Application object: desktop
+// launchers and a second `ordalis` reach the app through it. Only the
+// session bus of the same user can call.
+class ApplicationActivation : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    static constexpr QStringView kObjectPath = u"/app/ordalis/Ordalis";
+    static constexpr QStringView kInterface = u"org.freedesktop.Application";
+    static constexpr QStringView kAddressRefused = u"app.ordalis.Ordalis.Error.AddressRefused";
+    static constexpr QStringView kNoSuchAction = u"app.ordalis.Ordalis.Error.NoSuchAction";
+
+    explicit ApplicationActivation(QDBusConnection bus, QObject *parent = nullptr);
+
+    // Exports the object; false when the bus is missing or refuses.
+    bool exportOnBus();
+    // The window brought to the front on activation.
+    void setWindow(QQuickWindow *window);
+
+public slots:
+    Q_SCRIPTABLE void Activate(const QVariantMap &platformData);
+    Q_SCRIPTABLE void Open(const QStringList &uris, const QVariantMap &platformData);
+    Q_SCRIPTABLE void ActivateAction(const QString &actionName, const QVariantList &parameter,
+                                     const QVariantMap &platformData);
+
+private:
+    void bringWindowToFront(const QVariantMap &platformData);
+    void refuse(QStringView errorName, const QString &text);
+
+    QDBusConnection m_bus;
+    QPointer<QQuickWindow> m_window;
+};
+
+} // namespace ordalis
