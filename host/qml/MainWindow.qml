@@ -11,6 +11,14 @@ Window {
     height: 792
     visible: true
 
+    // Closing the window ends the app; these keys do it also while a
+    // dialog is open.
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        context: Qt.ApplicationShortcut
+        onActivated: window.close()
+    }
+
     MyApp {
         objectName: "myApp"
         anchors.fill: parent
