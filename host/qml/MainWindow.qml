@@ -19,6 +19,15 @@ Window {
         onActivated: window.close()
     }
 
+    // First in the window's focus chain, as it is at the top of the window;
+    // its z keeps it drawn above the app.
+    PushPermissionPromptView {
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 2000
+    }
+
     MyApp {
         objectName: "myApp"
         anchors.fill: parent
@@ -26,12 +35,5 @@ Window {
 
     LaunchOverlay {
         anchors.fill: parent
-    }
-
-    PushPermissionPromptView {
-        anchors.top: parent.top
-        anchors.topMargin: 16
-        anchors.horizontalCenter: parent.horizontalCenter
-        z: 2000
     }
 }
