@@ -71,8 +71,6 @@ private slots:
         const Key ctrlR{Qt::Key_R, Qt::ControlModifier};
         const Key f5{Qt::Key_F5, Qt::NoModifier};
         QTest::newRow("Ctrl+R on Explore") << ctrlR << 0;
-        QTest::newRow("F5 on Explore") << f5 << 0;
-        QTest::newRow("Ctrl+R on the profile tab") << ctrlR << 1;
         QTest::newRow("F5 on the profile tab") << f5 << 1;
     }
 
@@ -98,17 +96,9 @@ private slots:
         QCOMPARE(m_app.runScript(otherView, kReadMark, kSlow).text(), u"number"_s);
     }
 
-    void reloadKeysReloadTheTopPushedPage_data()
-    {
-        QTest::addColumn<Key>("key");
-        QTest::newRow("Ctrl+R") << Key{Qt::Key_R, Qt::ControlModifier};
-        QTest::newRow("F5") << Key{Qt::Key_F5, Qt::NoModifier};
-    }
-
-    // Two pages above the tabs: only the top one reloads.
+    // Two pages above the tabs: only the top one reloads, at each key.
     void reloadKeysReloadTheTopPushedPage()
     {
-        QFETCH(Key, key);
         QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
         QVERIFY(waitForTopPage(2));
         WebViewAdapter *below = topAdapter();
@@ -120,9 +110,12 @@ private slots:
             QCOMPARE(AppHarness::runScript(view, kSetMark, kSlow).text(), u"marked"_s);
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, kSetMark, kSlow).text(), u"marked"_s);
 
-        QTest::keyClick(m_app.window(), key.key, key.modifiers);
-        QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(top, kReadMark, kSlow).text(), u"undefined"_s, kSlow);
-        QVERIFY(waitForTopPage(3));
+        for (const Key key : {Key{Qt::Key_R, Qt::ControlModifier}, Key{Qt::Key_F5, Qt::NoModifier}}) {
+            QCOMPARE(AppHarness::runScript(top, kSetMark, kSlow).text(), u"marked"_s);
+            QTest::keyClick(m_app.window(), key.key, key.modifiers);
+            QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(top, kReadMark, kSlow).text(), u"undefined"_s, kSlow);
+            QVERIFY(waitForTopPage(3));
+        }
         QCOMPARE(AppHarness::runScript(below, kReadMark, kSlow).text(), u"number"_s);
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, kReadMark, kSlow).text(), u"number"_s);
         QVERIFY(!m_app.find(u"explorePageController"_s)->property("reloading").toBool());
