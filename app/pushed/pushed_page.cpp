@@ -118,6 +118,12 @@ void PushedPage::mtStartLoad()
         m_view->loadUnprompted(m_url, firstLoadAcceptLanguage());
 }
 
+void PushedPage::userReload()
+{
+    if (m_loadStarted && m_view)
+        m_view->reload();
+}
+
 void PushedPage::attachToRoute()
 {
     if (!m_started || !m_route)

@@ -89,6 +89,9 @@ public:
 
     // The back button of the top bar or the floating back button.
     Q_INVOKABLE void backControl() { back(); }
+    // The user's reload key. Before the first load there is nothing to
+    // reload: that load comes once the page has slid in.
+    Q_INVOKABLE void userReload();
     // The visible top bar was laid out anew (e.g. the window was resized).
     Q_INVOKABLE void topBarResized() { rebuild(); }
 

@@ -17,6 +17,9 @@ Item {
     height: barState.shown ? 64 : 0
     visible: barState.shown
 
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: Lang.text("a11y_tab_bar", AppLocale.languageCode)
+
     BottomTabs {
         id: barState
     }
@@ -53,7 +56,9 @@ Item {
         spacing: 0
 
         TabItem {
+            id: exploreTab
             objectName: "tabExplore"
+            KeyNavigation.right: profileTab
             Layout.fillWidth: true
             Layout.fillHeight: true
             label: barState.exploreLabel
@@ -73,7 +78,11 @@ Item {
         }
 
         TabItem {
+            id: profileTab
             objectName: "tabProfile"
+            KeyNavigation.left: exploreTab
+            // The pulsing dot, in words.
+            description: barState.hayTurnos ? Lang.text("a11y_turnos", AppLocale.languageCode) : ""
             Layout.fillWidth: true
             Layout.fillHeight: true
             label: barState.profileLabel
@@ -100,7 +109,23 @@ Item {
         property color selectedColor
         property color unselectedColor
         property Component icon
+        property string description
         signal tapped()
+
+        activeFocusOnTab: true
+        Accessible.role: Accessible.PageTab
+        Accessible.name: item.label
+        Accessible.description: item.description
+        Accessible.selectable: true
+        Accessible.selected: item.selected
+        Accessible.onPressAction: item.tapped()
+        Keys.onSpacePressed: item.tapped()
+        Keys.onReturnPressed: item.tapped()
+        Keys.onEnterPressed: item.tapped()
+
+        FocusRing {
+            anchors.margins: 4
+        }
 
         Column {
             anchors.centerIn: parent

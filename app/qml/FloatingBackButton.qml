@@ -1,4 +1,5 @@
 import QtQuick
+import Ordalis.App
 
 // The back button over a page that asked for no top bar: a dark translucent
 // circle with a white chevron, or just a black chevron when the page's top
@@ -12,6 +13,19 @@ Item {
 
     width: 34
     height: 44
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
+    Accessible.onPressAction: button.tapped()
+    Keys.onSpacePressed: button.tapped()
+    Keys.onReturnPressed: button.tapped()
+    Keys.onEnterPressed: button.tapped()
+
+    FocusRing {
+        anchors.fill: circle
+        radius: 20
+    }
 
     Rectangle {
         id: circle

@@ -20,6 +20,13 @@ Popup {
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
 
+    // The popup's own item is what assistive technology sees as the dialog.
+    Binding {
+        target: dialog.contentItem.parent
+        property: "Accessible.name"
+        value: JsDialogs.accessibleTitle
+    }
+
     background: Rectangle {
         color: "#FFFFFF"
         radius: 16
@@ -90,6 +97,8 @@ Popup {
             Layout.topMargin: 12
             visible: JsDialogs.kind === JsDialogs.Prompt
             font.pixelSize: 16
+            Accessible.name: Lang.text("a11y_answer", AppLocale.languageCode)
+            Accessible.description: JsDialogs.message
             onAccepted: {
                 if (JsDialogs.enterAccepts)
                     dialog.reply(true)
@@ -105,6 +114,7 @@ Popup {
             Layout.topMargin: 12
             visible: JsDialogs.offerSilence
             text: JsDialogs.silenceLabel
+            Accessible.name: text
             font.pixelSize: 14
             // The whole sentence, on two lines if need be.
             contentItem: Text {
@@ -126,6 +136,7 @@ Popup {
                 objectName: "jsDialogCancel"
                 visible: JsDialogs.kind !== JsDialogs.Alert
                 text: "Cancelar"
+                Accessible.name: Lang.text("a11y_cancel", AppLocale.languageCode)
                 onClicked: dialog.reply(false)
             }
             DialogButton {
@@ -137,6 +148,8 @@ Popup {
     }
 
     component DialogButton: Button {
+        // Named from the start, also for a screen reader started later.
+        Accessible.name: text
         flat: true
         font.pixelSize: 16
         font.weight: Font.DemiBold

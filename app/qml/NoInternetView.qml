@@ -82,6 +82,19 @@ Rectangle {
                 scale: tap.pressed ? 0.97 : 1.0
                 Behavior on scale { NumberAnimation { duration: 90 } }
 
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: controller.retryLabel
+                Accessible.description: controller.title
+                Accessible.onPressAction: controller.tap()
+                Keys.onSpacePressed: controller.tap()
+                Keys.onReturnPressed: controller.tap()
+                Keys.onEnterPressed: controller.tap()
+
+                FocusRing {
+                    radius: 17
+                }
+
                 Text {
                     id: label
                     anchors.centerIn: parent

@@ -144,6 +144,12 @@ Item {
         onActivated: page.controller.backControl()
     }
 
+    Shortcut {
+        sequences: ["Ctrl+R", "F5"]
+        enabled: page.StackView.view !== null && page.StackView.view.currentItem === page
+        onActivated: page.controller.userReload()
+    }
+
     // The page below follows the swipe at a third of its pace, as it does
     // in the push transition.
     function pageBelow() {

@@ -34,6 +34,19 @@ Item {
 
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
 
+        // The drawer's own item is what assistive technology sees as the
+        // sheet; what is shared is its description.
+        Binding {
+            target: sheet.contentItem.parent
+            property: "Accessible.name"
+            value: Lang.text("a11y_share", AppLocale.languageCode)
+        }
+        Binding {
+            target: sheet.contentItem.parent
+            property: "Accessible.description"
+            value: AppShareSheet.headline
+        }
+
         background: Item {
             Rectangle {
                 anchors.fill: parent
@@ -165,6 +178,7 @@ Item {
                 Layout.bottomMargin: 20
                 implicitHeight: 52
                 text: AppShareSheet.label(AppShareSheet.Cancel)
+                Accessible.name: text
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 onClicked: AppShareSheet.close()
@@ -232,6 +246,8 @@ Item {
         property string iconPath
         // A hairline above every row but the first.
         property bool separated: false
+        // Named from the start, also for a screen reader started later.
+        Accessible.name: text
         Layout.fillWidth: true
         implicitHeight: 54
         leftPadding: 16

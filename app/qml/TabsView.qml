@@ -1,4 +1,6 @@
 import QtQuick
+// For StackView's attached properties, which qmllint does not count as a use.
+import QtQuick.Controls // qmllint disable unused-imports
 import QtQuick.Layouts
 import Ordalis.App
 
@@ -27,12 +29,26 @@ Item {
         currentIndex: tabs.selectedIndex
 
         WebViewPageView {
+            id: explorePage
             objectName: "explorePage"
             tabs: tabs
         }
         PerfilView {
+            id: perfilPage
             objectName: "perfilPage"
             tabs: tabs
+        }
+    }
+
+    // Ctrl+R and F5 reload the tab on show, while no page covers the tabs.
+    Shortcut {
+        sequences: ["Ctrl+R", "F5"]
+        enabled: view.StackView.view !== null && view.StackView.view.currentItem === view
+        onActivated: {
+            if (tabs.selectedIndex === 0)
+                explorePage.controller.userReload()
+            else
+                perfilPage.controller.userReload()
         }
     }
 

@@ -28,6 +28,18 @@ Rectangle {
             width: 48
             height: 44
 
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
+            Accessible.onPressAction: bar.backTapped()
+            Keys.onSpacePressed: bar.backTapped()
+            Keys.onReturnPressed: bar.backTapped()
+            Keys.onEnterPressed: bar.backTapped()
+
+            FocusRing {
+                anchors.margins: 2
+            }
+
             BackChevron {
                 anchors.centerIn: parent
                 size: 22

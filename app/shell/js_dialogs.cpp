@@ -28,6 +28,23 @@ QString JsDialogs::silenceLabel()
     return Lang::t(u"dialog_silence"_s, AppLocale::appLanguage());
 }
 
+QString JsDialogs::accessibleTitle() const
+{
+    if (!isOpen())
+        return {};
+    if (!foreignOrigin().isEmpty())
+        return foreignOrigin();
+    switch (m_queue.front().request.kind) {
+    case JsDialogKind::Alert:
+        return Lang::t(u"a11y_alert"_s, AppLocale::appLanguage());
+    case JsDialogKind::Confirm:
+        return Lang::t(u"a11y_confirm"_s, AppLocale::appLanguage());
+    case JsDialogKind::Prompt:
+        return Lang::t(u"a11y_prompt"_s, AppLocale::appLanguage());
+    }
+    return {};
+}
+
 void JsDialogs::answer(bool accepted, const QString &text, bool silence)
 {
     if (m_queue.empty())

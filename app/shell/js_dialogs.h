@@ -33,6 +33,8 @@ class JsDialogs : public QObject, public JsDialogPresenter
     Q_PROPERTY(QString foreignOrigin READ foreignOrigin NOTIFY currentChanged)
     Q_PROPERTY(bool offerSilence READ offerSilence NOTIFY currentChanged)
     Q_PROPERTY(QString silenceLabel READ silenceLabel CONSTANT)
+    // What assistive technology calls the open dialog, in the app language.
+    Q_PROPERTY(QString accessibleTitle READ accessibleTitle NOTIFY currentChanged)
 
 public:
     enum Kind {
@@ -60,6 +62,8 @@ public:
     QString foreignOrigin() const { return isOpen() ? m_queue.front().request.foreignOrigin : QString(); }
     bool offerSilence() const { return isOpen() && m_queue.front().request.offerSilence; }
     static QString silenceLabel();
+    // The origin a foreign document's dialog names, else the kind of question.
+    QString accessibleTitle() const;
 
     // The open dialog's answer: OK (accepted) or Cancelar / outside click;
     // silence: no more dialogs from that page.

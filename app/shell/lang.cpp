@@ -35,6 +35,16 @@ const QHash<QString, Entry> &table()
         {u"push_permitir"_s, {u"Permitir"_s, u"Allow"_s}},
         {u"push_no_permitir"_s, {u"No permitir"_s, u"Don't Allow"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
+        // Names that assistive technology reads for the native controls.
+        {u"a11y_tab_bar"_s, {u"Pestañas"_s, u"Tabs"_s}},
+        {u"a11y_turnos"_s, {u"Tienes turnos"_s, u"You have appointments"_s}},
+        {u"a11y_back"_s, {u"Atrás"_s, u"Back"_s}},
+        {u"a11y_alert"_s, {u"Aviso"_s, u"Alert"_s}},
+        {u"a11y_confirm"_s, {u"Confirmación"_s, u"Confirmation"_s}},
+        {u"a11y_prompt"_s, {u"Pregunta"_s, u"Question"_s}},
+        {u"a11y_answer"_s, {u"Respuesta"_s, u"Answer"_s}},
+        {u"a11y_cancel"_s, {u"Cancelar"_s, u"Cancel"_s}},
+        {u"a11y_share"_s, {u"Compartir"_s, u"Share"_s}},
     };
     return texts;
 }

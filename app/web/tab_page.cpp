@@ -80,6 +80,16 @@ void TabPage::retryTap()
         m_retrySignal->bump();
 }
 
+void TabPage::userReload()
+{
+    if (!m_started)
+        return;
+    if (m_offline)
+        retryTap();
+    else
+        reloadFromPushedPage();
+}
+
 void TabPage::issueLoad(const QUrl &url, const QByteArray &acceptLanguage)
 {
     if (!m_view)

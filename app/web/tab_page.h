@@ -68,6 +68,10 @@ public:
 
     // The offline screen's retry: both tab pages retry together.
     Q_INVOKABLE void retryTap();
+    // The user's reload key: over the offline screen it is that screen's
+    // retry; otherwise the page reloads under its "loading" overlay, as it
+    // does for a pushed page that asks for it.
+    Q_INVOKABLE void userReload();
 
     // QQmlParserStatus
     void classBegin() override {}

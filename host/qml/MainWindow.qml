@@ -11,6 +11,23 @@ Window {
     height: 792
     visible: true
 
+    // Closing the window ends the app; these keys do it also while a
+    // dialog is open.
+    Shortcut {
+        sequences: ["Ctrl+Q", "Ctrl+W"]
+        context: Qt.ApplicationShortcut
+        onActivated: window.close()
+    }
+
+    // First in the window's focus chain, as it is at the top of the window;
+    // its z keeps it drawn above the app.
+    PushPermissionPromptView {
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 2000
+    }
+
     // Made once the launch overlay is on screen (DeferredAppContent).
     Loader {
         objectName: "appContent"
@@ -23,12 +40,5 @@ Window {
 
     LaunchOverlay {
         anchors.fill: parent
-    }
-
-    PushPermissionPromptView {
-        anchors.top: parent.top
-        anchors.topMargin: 16
-        anchors.horizontalCenter: parent.horizontalCenter
-        z: 2000
     }
 }

@@ -19,6 +19,10 @@ Rectangle {
     color: "#F7F7F7"
     border.color: "#D9D9D9"
 
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: PushPermissionPrompt.title
+    Accessible.description: PushPermissionPrompt.detail
+
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -48,17 +52,20 @@ Rectangle {
             spacing: 8
             Button {
                 objectName: "pushPermissionDeny"
-                // A click leaves the keyboard with the app (Esc still goes back).
-                focusPolicy: Qt.NoFocus
+                // A click leaves the keyboard with the app (Esc still goes
+                // back); Tab still reaches the buttons.
+                focusPolicy: Qt.TabFocus
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.denyText
+                Accessible.name: text
                 onClicked: PushPermissionPrompt.answer(false)
             }
             Button {
                 objectName: "pushPermissionAllow"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.allowText
+                Accessible.name: text
                 highlighted: true
                 onClicked: PushPermissionPrompt.answer(true)
             }

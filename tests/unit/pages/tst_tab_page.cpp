@@ -276,6 +276,47 @@ private slots:
         QCOMPARE(f->fakes.view.reloads, 1);
     }
 
+    // Ctrl+R and F5: a shown page reloads in place under the "loading"
+    // overlay; over the offline screen (a failed load or a dead renderer)
+    // the key is that screen's retry, so both pages load their start again.
+    void userReload_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("state");
+        addKindRows([](const char *name, Kind kind) {
+            for (const char *state : {"shown", "failed load", "dead renderer"})
+                QTest::addRow("%s, %s", name, state) << kind << QString::fromLatin1(state);
+        });
+    }
+
+    void userReload()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, state);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        page.pageFinished(QUrl(at(u"/negocio/3"_s)));
+        if (state == "failed load"_L1)
+            page.resourceError(-1009, QString(), true, QUrl(at(u"/negocio/4"_s)));
+        else if (state == "dead renderer"_L1)
+            page.renderProcessGone(u"crashed"_s);
+        const bool offline = state != "shown"_L1;
+        QCOMPARE(page.offline(), offline);
+        int retries = 0;
+        ScopedListener<int> otherPage(f->retrySignal, [&] { ++retries; });
+        const qsizetype loadsBefore = f->fakes.view.loads.size();
+
+        page.userReload();
+        QVERIFY(page.reloading());
+        QVERIFY(!page.offline());
+        QCOMPARE(retries, offline ? 1 : 0);
+        QCOMPARE(f->fakes.view.reloads, offline ? 0 : 1);
+        QCOMPARE(f->fakes.view.loads.size(), loadsBefore + (offline ? 1 : 0));
+
+        page.pageFinished(QUrl(at(u"/negocio/3"_s)));
+        QVERIFY(!page.reloading());
+    }
+
     void mtHaptic_data()
     {
         QTest::addColumn<Kind>("kind");

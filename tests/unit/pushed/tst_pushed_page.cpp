@@ -91,6 +91,33 @@ private slots:
         QVERIFY(g.fakes.view.loads.isEmpty());
     }
 
+    // Ctrl+R and F5 reload this page alone, never the tab below; while it
+    // still slides in there is nothing to reload and the first load keeps
+    // its time.
+    void userReload_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("MtWebViewPush") << Kind::Explore;
+        QTest::newRow("PerfilPush") << Kind::Perfil;
+    }
+
+    void userReload()
+    {
+        QFETCH(Kind, kind);
+        withPage(kind, at(u"/negocio/7?mt_reload_padre=1"_s), true, [&](PushedPage &page, auto &f) {
+            page.userReload();
+            QCOMPARE(f.fakes.view.reloads, 0);
+            QVERIFY(f.fakes.view.loads.isEmpty());
+
+            page.mtStartLoad();
+            page.userReload();
+            page.userReload();
+            QCOMPARE(f.fakes.view.reloads, 2);
+            QCOMPARE(f.fakes.view.loads.size(), 1);
+            QCOMPARE(f.reloadsBelow, 0);
+        });
+    }
+
     // A tap on the back control gives two medium impacts (its own and the
     // pop's), a swipe one; the pop stops the page and reloads the tab below.
     void mtWebViewPushPop_data()

@@ -1,8 +1,10 @@
 // The app-wide queue of script dialogs, and what it covers.
 
+#include "shell/app_locale.h"
 #include "shell/app_navigator.h"
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"
+#include "shell/lang.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -67,6 +69,34 @@ private slots:
         dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString(), {}, false}, /*enterAccepts=*/tabPage, {});
         QCOMPARE(dialogs.buttonColor(), color);
         dialogs.answer(true);
+    }
+
+    // A foreign document's dialog is named by its origin, as its title
+    // shows; the service's own by the kind of question.
+    void accessibleTitle_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("alert") << int(JsDialogKind::Alert) << QString() << u"a11y_alert"_s;
+        QTest::newRow("confirm") << int(JsDialogKind::Confirm) << QString() << u"a11y_confirm"_s;
+        QTest::newRow("prompt") << int(JsDialogKind::Prompt) << QString() << u"a11y_prompt"_s;
+        QTest::newRow("foreign confirm") << int(JsDialogKind::Confirm) << u"https://ads.example"_s << QString();
+    }
+
+    void accessibleTitle()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, origin);
+        QFETCH(QString, key);
+        JsDialogs &dialogs = JsDialogs::instance();
+        QVERIFY(dialogs.accessibleTitle().isEmpty());
+        dialogs.present({JsDialogKind(kind), u"¿Seguro?"_s, QString(), origin, false}, true, {});
+        const QString expected = key.isEmpty() ? origin : Lang::t(key, AppLocale::appLanguage());
+        QVERIFY(!expected.isEmpty() && expected != key);
+        QCOMPARE(dialogs.accessibleTitle(), expected);
+        dialogs.answer(true);
+        QVERIFY(dialogs.accessibleTitle().isEmpty());
     }
 
     // The share sheet covers the tabs too: a link followed meanwhile loads

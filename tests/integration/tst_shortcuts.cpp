@@ -1,0 +1,237 @@
+// The keys a desktop user expects, in the real app: Ctrl+R and F5 reload
+// the page on show (the selected tab or the top pushed page) and no other,
+// Escape and Alt+Left go back, Ctrl+Q and Ctrl+W close the window, which
+// ends the app.
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "shell/tabs.h"
+#include "web/web_view_adapter.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+// The machine is slow and shared: page loads can take seconds.
+constexpr int kSlow = 30000;
+
+// A mark that lives as long as the document in a view: a reload drops it.
+const QString kSetMark = u"window.__mtMarca = 1; 'marked'"_s;
+const QString kReadMark = u"typeof window.__mtMarca"_s;
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Key)
+
+class ShortcutsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+        QVERIFY(m_app.start(m_service.origin()));
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        QObject *perfil = m_app.find(u"perfilPageController"_s);
+        QVERIFY(explore && perfil && tabs());
+        QTRY_COMPARE_WITH_TIMEOUT(explore->property("currentUrl").toString(), m_service.origin() + u"/"_s, kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(perfil->property("currentUrl").toString(), m_service.origin() + u"/perfil/"_s, kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
+        activateWindow();
+    }
+
+    void cleanup()
+    {
+        QObject *dialog = m_app.find(u"jsDialog"_s);
+        if (dialog && dialog->property("opened").toBool())
+            m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        QVERIFY(m_app.backToTabs());
+        tabs()->onTabTap(0);
+        QTRY_COMPARE(tabs()->selectedIndex(), 0);
+    }
+
+    void reloadKeysReloadTheSelectedTab_data()
+    {
+        QTest::addColumn<Key>("key");
+        QTest::addColumn<int>("tab");
+        const Key ctrlR{Qt::Key_R, Qt::ControlModifier};
+        const Key f5{Qt::Key_F5, Qt::NoModifier};
+        QTest::newRow("Ctrl+R on Explore") << ctrlR << 0;
+        QTest::newRow("F5 on the profile tab") << f5 << 1;
+    }
+
+    // The tab on show reloads under its "loading" overlay, as it does for
+    // a pushed page that asks for it; the other tab keeps its document.
+    void reloadKeysReloadTheSelectedTab()
+    {
+        QFETCH(Key, key);
+        QFETCH(int, tab);
+        tabs()->onTabTap(tab);
+        QTRY_COMPARE(tabs()->selectedIndex(), tab);
+        const QString shownView = tab == 0 ? u"exploreWebView"_s : u"perfilWebView"_s;
+        const QString otherView = tab == 0 ? u"perfilWebView"_s : u"exploreWebView"_s;
+        QObject *shown = m_app.find(tab == 0 ? u"explorePageController"_s : u"perfilPageController"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->property("loading").toBool(), kSlow);
+        QCOMPARE(m_app.runScript(shownView, kSetMark, kSlow).text(), u"marked"_s);
+        QCOMPARE(m_app.runScript(otherView, kSetMark, kSlow).text(), u"marked"_s);
+
+        QTest::keyClick(m_app.window(), key.key, key.modifiers);
+        QVERIFY(shown->property("reloading").toBool());
+        QCOMPARE(m_app.waitForScriptText(shownView, kReadMark, u"undefined"_s, kSlow), u"undefined"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown->property("reloading").toBool(), kSlow);
+        QCOMPARE(m_app.runScript(otherView, kReadMark, kSlow).text(), u"number"_s);
+    }
+
+    // Two pages above the tabs: only the top one reloads, at each key.
+    void reloadKeysReloadTheTopPushedPage()
+    {
+        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QVERIFY(waitForTopPage(2));
+        WebViewAdapter *below = topAdapter();
+        QVERIFY(tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
+        QVERIFY(waitForTopPage(3));
+        WebViewAdapter *top = topAdapter();
+        QVERIFY(below && top && below != top);
+        for (WebViewAdapter *view : {below, top})
+            QCOMPARE(AppHarness::runScript(view, kSetMark, kSlow).text(), u"marked"_s);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, kSetMark, kSlow).text(), u"marked"_s);
+
+        for (const Key key : {Key{Qt::Key_R, Qt::ControlModifier}, Key{Qt::Key_F5, Qt::NoModifier}}) {
+            QCOMPARE(AppHarness::runScript(top, kSetMark, kSlow).text(), u"marked"_s);
+            QTest::keyClick(m_app.window(), key.key, key.modifiers);
+            QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(top, kReadMark, kSlow).text(), u"undefined"_s, kSlow);
+            QVERIFY(waitForTopPage(3));
+        }
+        QCOMPARE(AppHarness::runScript(below, kReadMark, kSlow).text(), u"number"_s);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, kReadMark, kSlow).text(), u"number"_s);
+        QVERIFY(!m_app.find(u"explorePageController"_s)->property("reloading").toBool());
+    }
+
+    // A script dialog covers the page: the page waits for its answer and
+    // the key reloads nothing meanwhile.
+    void reloadKeyWaitsForAnOpenDialog()
+    {
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, kSetMark, kSlow).text(), u"marked"_s);
+        QVERIFY(m_app.startScript(u"exploreWebView"_s, u"alert('Hola')"_s));
+        QObject *dialog = m_app.find(u"jsDialog"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kSlow);
+
+        QTest::keyClick(m_app.window(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!explore->property("reloading").toBool());
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kSlow);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, kReadMark, kSlow).text(), u"number"_s);
+    }
+
+    void backKeysPopOnePage_data()
+    {
+        QTest::addColumn<Key>("key");
+        QTest::newRow("Escape") << Key{Qt::Key_Escape, Qt::NoModifier};
+        QTest::newRow("Alt+Left") << Key{Qt::Key_Left, Qt::AltModifier};
+    }
+
+    void backKeysPopOnePage()
+    {
+        QFETCH(Key, key);
+        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QVERIFY(waitForTopPage(2));
+        QTest::keyClick(m_app.window(), key.key, key.modifiers);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
+    }
+
+    void quitKeysCloseTheWindow_data()
+    {
+        QTest::addColumn<Key>("key");
+        QTest::newRow("Ctrl+Q") << Key{Qt::Key_Q, Qt::ControlModifier};
+        QTest::newRow("Ctrl+W") << Key{Qt::Key_W, Qt::ControlModifier};
+    }
+
+    // The keys close the window as the window manager's close button does;
+    // closing the only window ends the app's event loop. A dialog left
+    // open does not hold them back.
+    void quitKeysCloseTheWindow()
+    {
+        QFETCH(Key, key);
+        QVERIFY(QGuiApplication::quitOnLastWindowClosed());
+        QVERIFY(m_app.startScript(u"exploreWebView"_s, u"confirm('¿Salir?')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.find(u"jsDialog"_s)->property("opened").toBool(), kSlow);
+        QSignalSpy closing(m_app.window(), &QQuickWindow::closing);
+        QTest::keyClick(m_app.window(), key.key, key.modifiers);
+        QTRY_COMPARE_WITH_TIMEOUT(closing.size(), 1, 5000);
+        QVERIFY(!m_app.window()->isVisible());
+        // No other window keeps the app running.
+        for (const QWindow *window : QGuiApplication::topLevelWindows())
+            QVERIFY(!window->isVisible());
+
+        // Shown again for the next case.
+        m_app.window()->show();
+        activateWindow();
+    }
+
+private:
+    Tabs *tabs() const { return m_app.find<Tabs>(u"tabs"_s); }
+
+    void activateWindow()
+    {
+        // Keys reach the shortcuts only in the active window.
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+    }
+
+    WebViewAdapter *topAdapter() const
+    {
+        QQuickItem *page = m_app.topPage();
+        QObject *view = page ? page->findChild<QObject *>(u"pushedWebView"_s) : nullptr;
+        return view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
+    }
+
+    bool tapInExplore(const QString &selector) const
+    {
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        return explore
+               && QTest::qWaitFor(
+                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
+                   kSlow)
+               && m_app.tap(u"exploreWebView"_s, selector);
+    }
+
+    bool tapInTopPage(const QString &selector) const
+    {
+        QQuickItem *page = m_app.topPage();
+        return page && m_app.tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), selector);
+    }
+
+    // The stack reached expected and its top page finished loading.
+    bool waitForTopPage(int expected) const
+    {
+        return QTest::qWaitFor([&] { return m_app.depth() == expected; }, 5000)
+               && QTest::qWaitFor(
+                   [&] {
+                       QObject *page = m_app.topController();
+                       return page && !page->property("loading").toBool() && !m_app.navigatorBusy();
+                   },
+                   kSlow);
+    }
+
+    DemoServiceProcess m_service;
+    AppHarness m_app;
+};
+
+ORDALIS_INTEGRATION_MAIN(ShortcutsTest)
+#include "tst_shortcuts.moc"
