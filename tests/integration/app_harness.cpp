@@ -265,6 +265,36 @@ bool AppHarness::backToTabs() const
     return QTest::qWaitFor([&] { return !navigatorBusy(); }, 5000);
 }
 
+bool AppHarness::waitForTopPage(int expected, int timeoutMs) const
+{
+    const bool reached = QTest::qWaitFor([&] { return depth() == expected; }, 5000)
+                         && QTest::qWaitFor(
+                             [&] {
+                                 QObject *page = topController();
+                                 return page && !page->property("loading").toBool() && !navigatorBusy();
+                             },
+                             timeoutMs);
+    if (!reached)
+        qWarning().noquote() << "depth" << depth() << "of" << expected << "; the app's last lines:\n" << lastLines(20);
+    return reached;
+}
+
+bool AppHarness::tapInExplore(const QString &selector, int timeoutMs) const
+{
+    QObject *explore = find(u"explorePageController"_s);
+    return explore
+           && QTest::qWaitFor(
+               [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
+               timeoutMs)
+           && tap(u"exploreWebView"_s, selector);
+}
+
+bool AppHarness::tapInTopPage(const QString &selector) const
+{
+    QQuickItem *page = topPage();
+    return page && tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), selector);
+}
+
 QString jsStringLiteral(const QString &text)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);

@@ -90,6 +90,9 @@ public:
     // Goes back with the keyboard, a page at a time, until the tabs show and
     // nothing slides; false if a step did not happen in time.
     bool backToTabs() const;
+    // The stack reached depth and its top page finished loading; on a
+    // timeout the app's last lines are printed.
+    bool waitForTopPage(int depth, int timeoutMs) const;
 
     // With ORDALIS_SCREENSHOT_DIR set, saves the window as the user sees it
     // now as <dir>/<name>.png; false only if that failed.
@@ -104,6 +107,10 @@ public:
     // Unlike a click by script, it is a user's gesture.
     bool tap(QQuickItem *webView, const QString &selector) const;
     bool tap(const QString &webViewName, const QString &selector) const;
+    // A real click in the Explore tab once it has settled (a case before
+    // may have asked for its reload), or in the top pushed page.
+    bool tapInExplore(const QString &selector, int timeoutMs) const;
+    bool tapInTopPage(const QString &selector) const;
 
 private:
     ConsoleCapture m_console;

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(pushFromExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, 2));
         QQuickItem *page = m_app.topPage();
         QVERIFY(m_app.tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), u"a.portada-mini"_s));
-        QVERIFY(waitForTopPage(3));
+        QVERIFY(m_app.waitForTopPage(3, kSlow));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.topController()->property("hideTopBar").toBool(), kSlow);
         checkControls({{u"floatingBackButton"_s, QAccessible::Button, u"Atrás"_s, u"Back"_s}});
         checkEveryControlNamed();
@@ -423,18 +423,7 @@ private:
         return QTest::qWaitFor(
                    [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
                    kSlow)
-               && m_app.tap(u"exploreWebView"_s, selector) && waitForTopPage(depth);
-    }
-
-    bool waitForTopPage(int expected) const
-    {
-        return QTest::qWaitFor([&] { return m_app.depth() == expected; }, 5000)
-               && QTest::qWaitFor(
-                   [&] {
-                       QObject *page = m_app.topController();
-                       return page && !page->property("loading").toBool() && !m_app.navigatorBusy();
-                   },
-                   kSlow);
+               && m_app.tap(u"exploreWebView"_s, selector) && m_app.waitForTopPage(depth, kSlow);
     }
 
     DemoServiceProcess m_service;

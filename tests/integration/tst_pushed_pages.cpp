@@ -64,7 +64,7 @@ private slots:
     // reads the page's status element.
     void linkPushesAPageWhoseTitleAppearsAfterTheSlideIn()
     {
-        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kPageTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
         QObject *page = m_app.topController();
         QVERIFY(page);
@@ -92,10 +92,10 @@ private slots:
     // floating back button, which follows the page's light or dark top.
     void coverPageHidesTheTopBar()
     {
-        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
-        QVERIFY(waitForTopPage(2));
-        QVERIFY(tapInTopPage(u"a.portada-mini"_s));
-        QVERIFY(waitForTopPage(3));
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kPageTimeoutMs));
+        QVERIFY(m_app.waitForTopPage(2, kPageTimeoutMs));
+        QVERIFY(m_app.tapInTopPage(u"a.portada-mini"_s));
+        QVERIFY(m_app.waitForTopPage(3, kPageTimeoutMs));
         QObject *page = m_app.topController();
         QTRY_VERIFY_WITH_TIMEOUT(page->property("hideTopBar").toBool(), kPageTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(page->property("topBarWhite").toBool(), kPageTimeoutMs);
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(m_app.saveScreenshot(u"cover-page"_s));
 
         // A dark cover asks for the default button again.
-        QVERIFY(tapInTopPage(u"#btnCambiarFondo"_s));
+        QVERIFY(m_app.tapInTopPage(u"#btnCambiarFondo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!page->property("topBarWhite").toBool(), 5000);
         QVERIFY(page->property("hideTopBar").toBool());
 
@@ -137,7 +137,7 @@ private slots:
         // A mark that only a reload of the Explore page wipes out.
         QVERIFY(m_app.runScript(u"exploreWebView"_s, u"window.__marca = 1; true"_s).ok);
 
-        QVERIFY(tapInExplore(link));
+        QVERIFY(m_app.tapInExplore(link, kPageTimeoutMs));
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
         QObject *page = m_app.topController();
         QVERIFY(page);
@@ -164,14 +164,14 @@ private slots:
     // pages go and the profile tab shows the board in business mode.
     void boardLinkDeepDownPopsAllAndSelectsTheProfileTab()
     {
-        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
-        QVERIFY(waitForTopPage(2));
-        QVERIFY(tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
-        QVERIFY(waitForTopPage(3));
-        QVERIFY(tapInTopPage(u"a.miembro"_s));
-        QVERIFY(waitForTopPage(4));
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kPageTimeoutMs));
+        QVERIFY(m_app.waitForTopPage(2, kPageTimeoutMs));
+        QVERIFY(m_app.tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
+        QVERIFY(m_app.waitForTopPage(3, kPageTimeoutMs));
+        QVERIFY(m_app.tapInTopPage(u"a.miembro"_s));
+        QVERIFY(m_app.waitForTopPage(4, kPageTimeoutMs));
 
-        QVERIFY(tapInTopPage(u"a[href=\"/tablero/?desde=push\"]"_s));
+        QVERIFY(m_app.tapInTopPage(u"a[href=\"/tablero/?desde=push\"]"_s));
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(tabs()->property("selectedIndex").toInt(), 1, 5000);
         QObject *perfil = m_app.find(u"perfilPageController"_s);
@@ -239,40 +239,6 @@ private:
         QQuickItem *page = m_app.topPage();
         auto *title = page ? page->findChild<QQuickItem *>(u"topBarTitle"_s) : nullptr;
         return title && title->isVisible() ? title->property("text").toString() : QString();
-    }
-
-    // A real click, once the page has settled (a case before may have asked
-    // for its reload).
-    bool tapInExplore(const QString &selector) const
-    {
-        QObject *explore = m_app.find(u"explorePageController"_s);
-        return explore
-               && QTest::qWaitFor(
-                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
-                   kPageTimeoutMs)
-               && m_app.tap(u"exploreWebView"_s, selector);
-    }
-
-    bool tapInTopPage(const QString &selector) const
-    {
-        QQuickItem *page = m_app.topPage();
-        return page && m_app.tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), selector);
-    }
-
-    // The stack reached `expected` and its top page finished loading.
-    bool waitForTopPage(int expected) const
-    {
-        const bool reached = QTest::qWaitFor([&] { return m_app.depth() == expected; }, 5000)
-                             && QTest::qWaitFor(
-                                 [&] {
-                                     QObject *page = m_app.topController();
-                                     return page && !page->property("loading").toBool() && !m_app.navigatorBusy();
-                                 },
-                                 kPageTimeoutMs);
-        if (!reached)
-            qWarning().noquote() << "depth" << m_app.depth() << "of" << expected << "; the app's last lines:\n"
-                                 << m_app.console().lines().mid(m_app.console().lines().size() - 20).join(u'\n');
-        return reached;
     }
 
     QTemporaryDir m_temp;

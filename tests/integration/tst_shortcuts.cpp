@@ -99,11 +99,11 @@ private slots:
     // Two pages above the tabs: only the top one reloads, at each key.
     void reloadKeysReloadTheTopPushedPage()
     {
-        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
-        QVERIFY(waitForTopPage(2));
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
         WebViewAdapter *below = topAdapter();
-        QVERIFY(tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
-        QVERIFY(waitForTopPage(3));
+        QVERIFY(m_app.tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
+        QVERIFY(m_app.waitForTopPage(3, kSlow));
         WebViewAdapter *top = topAdapter();
         QVERIFY(below && top && below != top);
         for (WebViewAdapter *view : {below, top})
@@ -114,7 +114,7 @@ private slots:
             QCOMPARE(AppHarness::runScript(top, kSetMark, kSlow).text(), u"marked"_s);
             QTest::keyClick(m_app.window(), key.key, key.modifiers);
             QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(top, kReadMark, kSlow).text(), u"undefined"_s, kSlow);
-            QVERIFY(waitForTopPage(3));
+            QVERIFY(m_app.waitForTopPage(3, kSlow));
         }
         QCOMPARE(AppHarness::runScript(below, kReadMark, kSlow).text(), u"number"_s);
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, kReadMark, kSlow).text(), u"number"_s);
@@ -149,8 +149,8 @@ private slots:
     void backKeysPopOnePage()
     {
         QFETCH(Key, key);
-        QVERIFY(tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s));
-        QVERIFY(waitForTopPage(2));
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
         QTest::keyClick(m_app.window(), key.key, key.modifiers);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
@@ -199,34 +199,6 @@ private:
         QQuickItem *page = m_app.topPage();
         QObject *view = page ? page->findChild<QObject *>(u"pushedWebView"_s) : nullptr;
         return view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
-    }
-
-    bool tapInExplore(const QString &selector) const
-    {
-        QObject *explore = m_app.find(u"explorePageController"_s);
-        return explore
-               && QTest::qWaitFor(
-                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
-                   kSlow)
-               && m_app.tap(u"exploreWebView"_s, selector);
-    }
-
-    bool tapInTopPage(const QString &selector) const
-    {
-        QQuickItem *page = m_app.topPage();
-        return page && m_app.tap(page->findChild<QQuickItem *>(u"pushedWebView"_s), selector);
-    }
-
-    // The stack reached expected and its top page finished loading.
-    bool waitForTopPage(int expected) const
-    {
-        return QTest::qWaitFor([&] { return m_app.depth() == expected; }, 5000)
-               && QTest::qWaitFor(
-                   [&] {
-                       QObject *page = m_app.topController();
-                       return page && !page->property("loading").toBool() && !m_app.navigatorBusy();
-                   },
-                   kSlow);
     }
 
     DemoServiceProcess m_service;
