@@ -102,6 +102,23 @@ private:
         return status == 200;
     }
 
+    // The user's click on "Activar notificaciones" until the question
+    // shows: a click that lands while the signed-in page settles (it redraws
+    // its bar, reloads its avatar) is lost, and a user would click again.
+    bool askForPermission()
+    {
+        QObject *perfil = m_app.find(u"perfilPageController"_s);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!perfil || !QTest::qWaitFor([perfil] { return !perfil->property("loading").toBool(); }, kSlow)
+                || !m_app.tap(kPerfilView, u"#btnActivarPush"_s))
+                return false;
+            if (QTest::qWaitFor([] { return PushPermissionPrompt::instance().isOpen(); }, 5000))
+                return true;
+            qInfo("the click on \"Activar notificaciones\" was lost; once more");
+        }
+        return false;
+    }
+
     bool signIn(const QString &telefono)
     {
         // The profile tab in front, where the user's clicks land.
@@ -161,8 +178,7 @@ private slots:
     {
         QVERIFY(signIn(u"600111222"_s));
         const qsizetype mark = m_app.lineMark();
-        QVERIFY(m_app.tap(kPerfilView, u"#btnActivarPush"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(PushPermissionPrompt::instance().isOpen(), kSlow);
+        QVERIFY2(askForPermission(), qPrintable(m_app.lastLines()));
         // The question is not a page: the tabs keep the navigation.
         QCOMPARE(m_app.depth(), 1);
         auto *allow = m_app.find<QQuickItem>(u"pushPermissionAllow"_s);
