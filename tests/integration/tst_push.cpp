@@ -102,14 +102,20 @@ private:
         return status == 200;
     }
 
-    // The user's click on "Activar notificaciones" until the question
-    // shows: a click that lands while the signed-in page settles (it redraws
-    // its bar, reloads its avatar) is lost, and a user would click again.
+    // The user's click on "Activar notificaciones", once the profile page
+    // has settled (no load, no reload overlay), until the question shows: a
+    // click that still lands while the signed-in page settles is lost, and a
+    // user would click again.
     bool askForPermission()
     {
         QObject *perfil = m_app.find(u"perfilPageController"_s);
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!perfil || !QTest::qWaitFor([perfil] { return !perfil->property("loading").toBool(); }, kSlow)
+            if (!perfil
+                || !QTest::qWaitFor(
+                    [perfil] {
+                        return !perfil->property("loading").toBool() && !perfil->property("reloading").toBool();
+                    },
+                    kSlow)
                 || !m_app.tap(kPerfilView, u"#btnActivarPush"_s))
                 return false;
             if (QTest::qWaitFor([] { return PushPermissionPrompt::instance().isOpen(); }, 5000))
