@@ -30,6 +30,7 @@ private slots:
     {
         // Present at start, gone once 1700 + 350 ms have passed.
         QVERIFY(m_app.find(u"launchOverlay"_s));
+        QVERIFY(m_app.saveScreenshot(u"launch-overlay"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), 4000);
         QVERIFY2(m_clock.elapsed() >= 2000, qPrintable(QString::number(m_clock.elapsed())));
     }
