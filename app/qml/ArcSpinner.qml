@@ -13,12 +13,8 @@ Item {
     implicitWidth: 18
     implicitHeight: 18
 
-    Shape {
+    SmoothShape {
         anchors.fill: parent
-        // Smooth edges without a multisampled window.
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
 
         ShapePath {
             strokeColor: spinner.color

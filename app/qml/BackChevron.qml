@@ -12,12 +12,8 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    SmoothShape {
         anchors.fill: parent
-        // Smooth edges without a multisampled window.
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
 
         ShapePath {
             strokeColor: chevron.color

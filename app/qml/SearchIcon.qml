@@ -6,11 +6,8 @@ Item {
     id: icon
     property color color: "#8E8E93"
 
-    Shape {
+    SmoothShape {
         anchors.fill: parent
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
 
         ShapePath {
             strokeColor: icon.color

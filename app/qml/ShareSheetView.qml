@@ -223,13 +223,10 @@ Item {
     readonly property string saveIcon: "M12 4v11 M7 10l5 5 5-5 M5 20h14"
     readonly property string folderIcon: "M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z"
 
-    component SheetIcon: Shape {
+    component SheetIcon: SmoothShape {
         id: icon
         property color color
         property string path
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
         ShapePath {
             scale: Qt.size(icon.width / 24, icon.height / 24)
             strokeColor: icon.color
