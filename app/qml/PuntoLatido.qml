@@ -18,5 +18,6 @@ Rectangle {
         id: pulse
         objectName: "pulse"
         running: dot.visible
+        window: dot.Window.window
     }
 }

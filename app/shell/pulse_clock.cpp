@@ -1,6 +1,7 @@
 #include "pulse_clock.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 
 namespace ordalis {
 
@@ -20,9 +21,50 @@ qreal PulseClock::phaseAt(qint64 elapsedMs)
 
 void PulseClock::setRunning(bool running)
 {
-    if (running == m_timer.isActive())
+    if (running == m_running)
         return;
-    if (running) {
+    m_running = running;
+    emit runningChanged();
+    updateTicking();
+}
+
+void PulseClock::setWindow(QWindow *window)
+{
+    if (window == m_window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_visibilityConnection);
+    }
+    m_window = window;
+    if (m_window) {
+        // Exposure has no signal of its own; the window learns it by event.
+        m_window->installEventFilter(this);
+        m_visibilityConnection = connect(m_window, &QWindow::visibilityChanged, this, &PulseClock::updateTicking);
+    }
+    emit windowChanged();
+    updateTicking();
+}
+
+bool PulseClock::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window's exposed state is already updated when its event arrives.
+    if (watched == m_window && event->type() == QEvent::Expose)
+        updateTicking();
+    return QObject::eventFilter(watched, event);
+}
+
+bool PulseClock::windowOnShow() const
+{
+    return !m_window || (m_window->isExposed() && m_window->visibility() != QWindow::Minimized);
+}
+
+void PulseClock::updateTicking()
+{
+    const bool tick = m_running && windowOnShow();
+    if (tick == m_timer.isActive())
+        return;
+    if (tick) {
         m_clock.start();
         m_timer.start();
     } else {
@@ -32,7 +74,7 @@ void PulseClock::setRunning(bool running)
             emit phaseChanged();
         }
     }
-    emit runningChanged();
+    emit tickingChanged();
 }
 
 void PulseClock::step()

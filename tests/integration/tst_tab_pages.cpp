@@ -117,6 +117,33 @@ private slots:
         QVERIFY2(showStartPages(), qPrintable(stateReport()));
     }
 
+    // A hidden window draws nothing, so the dot takes no steps there: each
+    // would wake the app for nothing. Shown again, it pulses on.
+    void dotRestsWhileTheWindowIsHidden()
+    {
+        QVERIFY(post(kPerfilView, u"MTLOG.postMessage('turnos:3')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(dotShown(), kSlow);
+        auto *dot = m_app.find<QQuickItem>(u"puntoLatido"_s);
+        QVERIFY(dot);
+        QTRY_VERIFY_WITH_TIMEOUT(dot->scale() > 1.0, 2000);
+
+        QQuickWindow *window = m_app.window();
+        window->hide();
+        QTRY_COMPARE_WITH_TIMEOUT(dot->scale(), 1.0, 2000);
+        int steps = 0;
+        QObject::connect(dot, &QQuickItem::scaleChanged, dot, [&steps] { ++steps; });
+        QTest::qWait(600);
+        QCOMPARE(steps, 0);
+        QVERIFY(dotShown());
+
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(steps > 0, 2000);
+
+        QVERIFY(post(kPerfilView, u"MTLOG.postMessage('turnos:0')"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!dotShown(), kSlow);
+    }
+
     void turnosCountReachesExploreBadge()
     {
         // Posted by the profile page, shown by the Explore page's own badge.

@@ -1,7 +1,10 @@
 #include "shell/pulse_clock.h"
 
 #include <QSignalSpy>
+#include <QWindow>
+
 #include <QtTest>
+#include <functional>
 
 using namespace ordalis;
 
@@ -53,6 +56,63 @@ private slots:
         const qsizetype afterStop = steps.size();
         QTest::qWait(200);
         QCOMPARE(steps.size(), afterStop);
+    }
+
+    // A window that shows nothing gets no steps: each would cost a frame.
+    // Shown again, the pulse goes on by itself.
+    void restsWhileItsWindowShowsNothing_data()
+    {
+        QTest::addColumn<std::function<void(QWindow &)>>("takeAway");
+        QTest::addColumn<std::function<void(QWindow &)>>("bringBack");
+        QTest::newRow("hidden") << std::function<void(QWindow &)>([](QWindow &w) { w.hide(); })
+                                << std::function<void(QWindow &)>([](QWindow &w) { w.show(); });
+        QTest::newRow("minimised") << std::function<void(QWindow &)>([](QWindow &w) { w.showMinimized(); })
+                                   << std::function<void(QWindow &)>([](QWindow &w) { w.showNormal(); });
+    }
+
+    void restsWhileItsWindowShowsNothing()
+    {
+        QFETCH(std::function<void(QWindow &)>, takeAway);
+        QFETCH(std::function<void(QWindow &)>, bringBack);
+        QWindow window;
+        window.resize(100, 100);
+        PulseClock clock;
+        clock.setWindow(&window);
+        clock.setRunning(true);
+        QVERIFY(!clock.ticking()); // never shown yet
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(clock.ticking());
+        QTRY_VERIFY(clock.phase() > 0);
+
+        takeAway(window);
+        QTRY_VERIFY(!clock.ticking());
+        QCOMPARE(clock.phase(), 0.0);
+        QSignalSpy steps(&clock, &PulseClock::phaseChanged);
+        QTest::qWait(200);
+        QCOMPARE(steps.size(), 0);
+        QVERIFY(clock.running()); // still wanted
+
+        bringBack(window);
+        QTRY_VERIFY(clock.ticking());
+        QTRY_VERIFY(steps.size() > 0);
+    }
+
+    // The window may go first; the clock then runs as if it had none.
+    void outlivesItsWindow()
+    {
+        PulseClock clock;
+        {
+            QWindow window;
+            clock.setWindow(&window);
+            clock.setRunning(true);
+            QVERIFY(!clock.ticking());
+        }
+        QCOMPARE(clock.window(), nullptr);
+        clock.setRunning(false);
+        clock.setRunning(true);
+        QVERIFY(clock.ticking());
     }
 };
 
