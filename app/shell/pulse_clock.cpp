@@ -7,7 +7,7 @@ namespace ordalis {
 
 PulseClock::PulseClock(QObject *parent) : QObject(parent)
 {
-    m_timer.setInterval(kStepMs);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &PulseClock::step);
 }
 
@@ -17,6 +17,15 @@ qreal PulseClock::phaseAt(qint64 elapsedMs)
     const qint64 inCycle = elapsedMs % (2 * kHalfCycleMs);
     const qint64 fromRest = inCycle <= kHalfCycleMs ? inCycle : 2 * kHalfCycleMs - inCycle;
     return curve.valueForProgress(qreal(fromRest) / kHalfCycleMs);
+}
+
+qint64 PulseClock::nextStepAt(qint64 nowMs, qreal shownPhase)
+{
+    // Ends within half a cycle: by then the phase has reached 0 or 1.
+    qint64 at = (nowMs / kStepMs + 1) * kStepMs;
+    while (qAbs(phaseAt(at) - shownPhase) < kLeastVisibleChange)
+        at += kStepMs;
+    return at;
 }
 
 void PulseClock::setRunning(bool running)
@@ -62,11 +71,12 @@ bool PulseClock::windowOnShow() const
 void PulseClock::updateTicking()
 {
     const bool tick = m_running && windowOnShow();
-    if (tick == m_timer.isActive())
+    if (tick == m_ticking)
         return;
+    m_ticking = tick;
     if (tick) {
         m_clock.start();
-        m_timer.start();
+        scheduleNextStep();
     } else {
         m_timer.stop();
         if (m_phase != 0) {
@@ -82,10 +92,17 @@ void PulseClock::step()
     // Read from the clock, not counted in steps: a late timer does not
     // stretch the cycle.
     const qreal next = phaseAt(m_clock.elapsed());
-    if (next == m_phase)
-        return;
+    const bool moved = next != m_phase;
     m_phase = next;
-    emit phaseChanged();
+    scheduleNextStep();
+    if (moved)
+        emit phaseChanged();
+}
+
+void PulseClock::scheduleNextStep()
+{
+    const qint64 now = m_clock.elapsed();
+    m_timer.start(int(nextStepAt(now, m_phase) - now));
 }
 
 } // namespace ordalis

@@ -12,8 +12,10 @@ namespace ordalis {
 // Drives a slow, endless pulse (600 ms out, 600 ms back, ease-in-out) at a
 // modest frame rate. A running Qt Quick animation repaints the window at
 // the display's rate; for a dot a few pixels across 20 steps a second look
-// the same. It rests while its window shows nothing (hidden, minimised,
-// not exposed): every step costs a frame of the whole window.
+// the same. Every step costs a frame of the window, so there are none that
+// nobody could see: none while the window shows nothing (hidden,
+// minimised, not exposed), and none that would barely move the dot, as at
+// the slow turns of the ease.
 class PulseClock : public QObject
 {
     Q_OBJECT
@@ -30,18 +32,26 @@ class PulseClock : public QObject
 public:
     static constexpr int kHalfCycleMs = 600;
     static constexpr int kStepMs = 50;
+    // A step moving the dot by less than this share of its pulse (under a
+    // fifth of a pixel, 2 % of opacity) is not drawn. That skips the two
+    // 50 ms marks beside each turn of the ease, which lie within 1.5 % of
+    // the turn; the turns themselves and every other mark are drawn.
+    static constexpr qreal kLeastVisibleChange = 0.05;
 
     explicit PulseClock(QObject *parent = nullptr);
 
     // The eased phase at a point of the cycle; repeats every 1200 ms.
     static qreal phaseAt(qint64 elapsedMs);
+    // When the next step is due: the first 50 ms mark after nowMs whose
+    // phase differs visibly from the one on show.
+    static qint64 nextStepAt(qint64 nowMs, qreal shownPhase);
 
     qreal phase() const { return m_phase; }
     bool running() const { return m_running; }
     void setRunning(bool running);
     QWindow *window() const { return m_window; }
     void setWindow(QWindow *window);
-    bool ticking() const { return m_timer.isActive(); }
+    bool ticking() const { return m_ticking; }
 
 signals:
     void phaseChanged();
@@ -56,12 +66,14 @@ private:
     bool windowOnShow() const;
     void updateTicking();
     void step();
+    void scheduleNextStep();
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     QPointer<QWindow> m_window;
     QMetaObject::Connection m_visibilityConnection;
     bool m_running = false;
+    bool m_ticking = false;
     qreal m_phase = 0;
 };
 

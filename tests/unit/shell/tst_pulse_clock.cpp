@@ -36,26 +36,56 @@ private slots:
                  qPrintable(QString::number(PulseClock::phaseAt(elapsedMs))));
     }
 
-    // Steps only while running, a handful a second, and a stopped dot
-    // rests at its normal size.
+    // The next step falls on the 50 ms grid, skipping the marks where the
+    // dot would move by a hair: those beside each turn of the ease.
+    void nextStepSkipsInvisibleChanges_data()
+    {
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<qreal>("shownPhase");
+        QTest::addColumn<qint64>("dueMs");
+        QTest::newRow("leaving rest: 50 ms moves it 1 %") << qint64(0) << 0.0 << qint64(100);
+        QTest::newRow("half way out: every mark") << qint64(300) << 0.5 << qint64(350);
+        QTest::newRow("nearing the height") << qint64(500) << PulseClock::phaseAt(500) << qint64(600);
+        QTest::newRow("leaving the height") << qint64(600) << 1.0 << qint64(700);
+        QTest::newRow("a late timer: from where it is") << qint64(537) << PulseClock::phaseAt(500) << qint64(600);
+        QTest::newRow("back at rest, next cycle") << qint64(1200) << 0.0 << qint64(1300);
+    }
+
+    void nextStepSkipsInvisibleChanges()
+    {
+        QFETCH(qint64, nowMs);
+        QFETCH(qreal, shownPhase);
+        QFETCH(qint64, dueMs);
+        QCOMPARE(PulseClock::nextStepAt(nowMs, shownPhase), dueMs);
+    }
+
+    // Steps only while running, a handful a second, each one visible but
+    // none a jump; a stopped dot rests at its normal size.
     void stepsOnlyWhileRunning()
     {
         PulseClock clock;
-        QSignalSpy steps(&clock, &PulseClock::phaseChanged);
+        QList<qreal> phases;
+        connect(&clock, &PulseClock::phaseChanged, &clock, [&] { phases.append(clock.phase()); });
         QTest::qWait(200);
-        QCOMPARE(steps.size(), 0);
+        QVERIFY(phases.isEmpty());
 
         clock.setRunning(true);
-        QTest::qWait(500);
-        QVERIFY(clock.phase() > 0);
-        // 50 ms apart: about ten in half a second, far from a display's rate.
-        QVERIFY2(steps.size() >= 4 && steps.size() <= 12, qPrintable(QString::number(steps.size())));
+        QTest::qWait(1200);
+        // A whole cycle: 24 marks of 50 ms, the 4 beside the turns skipped,
+        // far from a display's rate.
+        QVERIFY2(phases.size() >= 14 && phases.size() <= 22, qPrintable(QString::number(phases.size())));
+        qreal shown = 0;
+        for (const qreal phase : std::as_const(phases)) {
+            QVERIFY2(qAbs(phase - shown) >= PulseClock::kLeastVisibleChange, qPrintable(QString::number(phase)));
+            QVERIFY2(qAbs(phase - shown) < 0.25, qPrintable(QString::number(phase)));
+            shown = phase;
+        }
 
         clock.setRunning(false);
         QCOMPARE(clock.phase(), 0.0);
-        const qsizetype afterStop = steps.size();
+        const qsizetype afterStop = phases.size();
         QTest::qWait(200);
-        QCOMPARE(steps.size(), afterStop);
+        QCOMPARE(phases.size(), afterStop);
     }
 
     // A window that shows nothing gets no steps: each would cost a frame.
