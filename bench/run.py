@@ -36,6 +36,10 @@ import guard  # noqa: E402
 PUSH_LOAD_DELAY_MS = 500.0
 SETTLE_S = 3.0
 IDLE_S = 10.0
+# The burst's pages keep the engine busy for a while after its last message
+# (on both sides, about 12 s here, in 4 s windows); the dot is measured
+# after that, so that it is the only thing that differs from idle_cpu.
+BURST_AFTERMATH_S = 20.0
 NAV_PATH = "/negocio/barberia-sur"
 # Ten different pages, so that each pushed page is a new document.
 TEN_PATHS = [
@@ -470,7 +474,7 @@ class Bench:
             self.results.checks.setdefault("bridge_lost_or_duplicated_" + side, []).append(lost)
 
         if self.measure_reply("turnos", side, lambda: p.request("turnos")):
-            time.sleep(2.0)
+            time.sleep(BURST_AFTERMATH_S)
             self.measure("idle_cpu_with_dot", side, "% core", lambda: p.idle_cpu_percent(IDLE_S))
 
     def measure_reply(self, figure, side, request):
@@ -679,6 +683,7 @@ def main(argv=None):
         "settings": {"repeat": args.repeat, "navs": args.navs, "soak_cycles": args.soak_cycles,
                      "groups": groups, "chromium_flags": args.chromium_flags,
                      "push_load_delay_ms": PUSH_LOAD_DELAY_MS, "idle_s": IDLE_S, "settle_s": SETTLE_S,
+                     "burst_aftermath_s": BURST_AFTERMATH_S,
                      "burst_count": BURST_COUNT},
         "figures": rows,
         "checks": bench.results.checks,
