@@ -21,6 +21,10 @@ FIGURES = [
     ("soak_uss_growth_main_process", "push/pop cycles: main process memory growth (USS)", "%.1f MB"),
 ]
 
+# Guarded by the app's own value, not the ratio: the bare engine's idle CPU
+# is a few tenths of a per cent, so a ratio to it would be mostly noise.
+ABSOLUTE = {"idle_cpu", "idle_cpu_with_dot"}
+
 # The least margin a threshold gets: pairs of one run agree more closely
 # than two runs a while apart (memory moves by a few per cent between runs).
 MIN_NOISE = 0.05
@@ -36,14 +40,25 @@ def pair_ratios(figure):
     return [a / b for a, b in zip(ours, theirs) if b]
 
 
+def spread(values, median):
+    """How far values spread around their median, relative to it."""
+    if len(values) < 2 or not median:
+        return 0.0
+    return (max(values) - min(values)) / median
+
+
 def noise(figure):
     """How far this run's pairs spread around their median ratio, relative
     to it: what a ratio may move from one run to the next."""
-    ratios = pair_ratios(figure)
-    median = figure.get("ratio_median")
-    if len(ratios) < 2 or not median:
-        return 0.0
-    return (max(ratios) - min(ratios)) / median
+    return spread(pair_ratios(figure), figure.get("ratio_median"))
+
+
+def guarded_value(name, figure):
+    """(what is compared, its name, its noise) for a figure of a run."""
+    if name in ABSOLUTE:
+        ours = figure.get("ordalis", {})
+        return ours.get("median"), "value", spread(ours.get("samples", []), ours.get("median"))
+    return figure.get("ratio_median"), "ratio", noise(figure)
 
 
 def thresholds_from(report):
@@ -53,27 +68,31 @@ def thresholds_from(report):
     result = {}
     for name, _, _ in FIGURES:
         figure = by_name.get(name)
-        # A ratio at or below zero (a baseline that shrank) guards nothing.
-        if figure and figure.get("ratio_median") is not None and figure["ratio_median"] > 0:
-            margin = max(noise(figure), MIN_NOISE)
-            result[name] = {"ratio": round(figure["ratio_median"], 3), "noise": round(margin, 3)}
+        if not figure:
+            continue
+        value, kind, spread_of_run = guarded_value(name, figure)
+        # A value at or below zero (a baseline that shrank) guards nothing.
+        if value is not None and value > 0:
+            result[name] = {kind: round(value, 3), "noise": round(max(spread_of_run, MIN_NOISE), 3)}
     return {"date": report.get("date"), "figures": result}
 
 
 def check(report, thresholds):
-    """What got worse: one line per figure whose ratio is above its
-    threshold by more than the threshold's noise, or that was not measured."""
+    """What got worse: one line per figure whose ratio (or value) is above
+    its threshold by more than the threshold's noise, or that was not
+    measured."""
     by_name = {figure["figure"]: figure for figure in report["figures"]}
     problems = []
     for name, limit in thresholds["figures"].items():
         figure = by_name.get(name)
-        if figure is None or figure.get("ratio_median") is None:
+        measured, kind, _ = guarded_value(name, figure) if figure else (None, None, None)
+        if measured is None or kind not in limit:
             problems.append("%s: not measured" % name)
             continue
-        allowed = limit["ratio"] * (1 + limit["noise"])
-        if figure["ratio_median"] > allowed:
-            problems.append("%s: ratio %.2f, threshold %.2f + %.0f %% noise = %.2f"
-                            % (name, figure["ratio_median"], limit["ratio"], limit["noise"] * 100, allowed))
+        allowed = limit[kind] * (1 + limit["noise"])
+        if measured > allowed:
+            problems.append("%s: %s %.2f, threshold %.2f + %.0f %% noise = %.2f"
+                            % (name, kind, measured, limit[kind], limit["noise"] * 100, allowed))
     lost = report.get("checks", {}).get("bridge_lost_or_duplicated_ordalis", [])
     if any(lost):
         problems.append("bridge messages lost or duplicated: %s" % json.dumps(lost))
@@ -92,9 +111,10 @@ def markdown_table(report):
         if name.startswith("soak_") and cycles:
             label = "%d %s" % (cycles, label)
         ratio = figure.get("ratio_median")
+        # A ratio to a value near zero says nothing; the values speak.
+        shown_ratio = "%.2f" % ratio if ratio is not None and name not in ABSOLUTE else "–"
         lines.append("| %s | %s | %s | %s |" % (
-            label, value % figure["ordalis"]["median"], value % figure["baseline"]["median"],
-            "%.2f" % ratio if ratio is not None else ""))
+            label, value % figure["ordalis"]["median"], value % figure["baseline"]["median"], shown_ratio))
     return "\n".join(lines)
 
 

@@ -626,7 +626,7 @@ def guard_steps(args, report):
         problems = guard.check(report, json.loads(THRESHOLDS.read_text()))
         for problem in problems:
             print("WORSE: %s" % problem)
-        print("check: %s" % ("failed" if problems else "every ratio within its threshold"))
+        print("check: %s" % ("failed" if problems else "every figure within its threshold"))
         return 1 if problems else 0
     return 0
 

@@ -35,6 +35,22 @@ class GuardTest(unittest.TestCase):
                 report = {"figures": [figure("startup", ours, [100])]}
                 self.assertEqual(guard.check(report, thresholds) == [], passes)
 
+    def test_idle_cpu_is_guarded_by_its_own_value(self):
+        # The bare engine's idle is near zero: its ratio would swing with
+        # every tick of its CPU time, the app's own value does not.
+        run = {"figures": [figure("idle_cpu_with_dot", [2.0, 1.9, 2.1], [0.1, 0.1, 0.1])]}
+        thresholds = guard.thresholds_from(run)
+        self.assertEqual(thresholds["figures"]["idle_cpu_with_dot"], {"value": 2.0, "noise": 0.1})
+        cases = [
+            ("the bare engine idler still", [2.0], [0.05], True),
+            ("within the noise", [2.2], [0.1], True),
+            ("the dot costing more", [2.3], [0.1], False),
+        ]
+        for label, ours, theirs, passes in cases:
+            with self.subTest(label):
+                report = {"figures": [figure("idle_cpu_with_dot", ours, theirs)]}
+                self.assertEqual(guard.check(report, thresholds) == [], passes)
+
     def test_a_figure_not_measured_or_lost_messages_fail(self):
         thresholds = {"figures": {"startup": {"ratio": 1.2, "noise": 0.1}}}
         self.assertEqual(guard.check({"figures": []}, thresholds), ["startup: not measured"])
@@ -50,9 +66,11 @@ class GuardTest(unittest.TestCase):
     def test_the_readme_block_is_replaced_and_nothing_else(self):
         report = {"settings": {"soak_cycles": 200},
                   "figures": [figure("startup", [1168.0], [872.0]),
-                              figure("soak_uss_growth_main_process", [1.6], [1.9])]}
+                              figure("soak_uss_growth_main_process", [1.6], [1.9]),
+                              figure("idle_cpu_with_dot", [2.0], [0.1])]}
         table = guard.markdown_table(report)
         self.assertIn("| start-up to the Explore page and the tab bar | 1168 ms | 872 ms | 1.34 |", table)
+        self.assertIn("| idle CPU with the pulsing dot | 2.0 % | 0.1 % | – |", table)
         self.assertIn("| 200 push/pop cycles", table)
         text = "before\n%s\nold\n%s\nafter\n" % (guard.TABLE_START, guard.TABLE_END)
         replaced = guard.replace_table(text, table)
