@@ -142,6 +142,7 @@ private slots:
 
         QVERIFY(post(kPerfilView, u"MTLOG.postMessage('turnos:0')"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!dotShown(), kSlow);
+        QVERIFY2(showStartPages(), qPrintable(stateReport()));
     }
 
     void turnosCountReachesExploreBadge()
@@ -149,7 +150,9 @@ private slots:
         // Posted by the profile page, shown by the Explore page's own badge.
         const QString badge = u"(function(){var b=document.getElementById('turnosBadge');"
                               "return (b.hidden?'hidden':'shown')+' '+(b.dataset.count||'');})()"_s;
-        QCOMPARE(m_app.runScript(kExploreView, badge, kSlow).text(), u"hidden "_s);
+        // Hidden: no count yet, or a count of 0 from an earlier test.
+        const QString before = m_app.runScript(kExploreView, badge, kSlow).text();
+        QVERIFY2(before == u"hidden "_s || before == u"hidden 0"_s, qPrintable(before));
 
         QVERIFY(post(kPerfilView, u"MTLOG.postMessage('turnos:2')"_s));
         QCOMPARE(m_app.waitForScriptText(kExploreView, badge, u"shown 2"_s, kSlow), u"shown 2"_s);
