@@ -46,6 +46,18 @@ const QList<HapticKind> kTwoMedium{HapticKind::MediumImpact, HapticKind::MediumI
 
 Q_DECLARE_METATYPE(Kind)
 
+namespace {
+
+// A "kind" column with a row for each kind of pushed page.
+void addBothKinds()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("MtWebViewPush") << Kind::Explore;
+    QTest::newRow("PerfilPush") << Kind::Perfil;
+}
+
+} // namespace
+
 class TestPushedPage : public QObject
 {
     Q_OBJECT
@@ -94,12 +106,7 @@ private slots:
     // Ctrl+R and F5 reload this page alone, never the tab below; while it
     // still slides in there is nothing to reload and the first load keeps
     // its time.
-    void userReload_data()
-    {
-        QTest::addColumn<Kind>("kind");
-        QTest::newRow("MtWebViewPush") << Kind::Explore;
-        QTest::newRow("PerfilPush") << Kind::Perfil;
-    }
+    void userReload_data() { addBothKinds(); }
 
     void userReload()
     {
@@ -212,12 +219,7 @@ private slots:
 
     // Only a page pushed by the tab page itself gets the reload callback;
     // pages it pushes in turn get none (through the real navigator).
-    void reloadProtocolThroughTheNavigator_data()
-    {
-        QTest::addColumn<Kind>("kind");
-        QTest::newRow("MtWebViewPush") << Kind::Explore;
-        QTest::newRow("PerfilPush") << Kind::Perfil;
-    }
+    void reloadProtocolThroughTheNavigator_data() { addBothKinds(); }
 
     void reloadProtocolThroughTheNavigator()
     {
