@@ -15,6 +15,10 @@ packages=(
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils
+    ccache
+    # A user's desktop for the tests: window manager, notification server,
+    # and the tools that read the window manager's view of the window.
+    openbox dunst x11-utils xdotool
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds with warnings as errors and runs every
 # test (unit, integration under Xvfb, a short fuzz run). Exits non-zero on
-# any failure.
+# any failure. Arguments go to ctest: "-L unit", "-L integration",
+# "-R tst_push" run a part (and skip the fuzz run).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORDALIS_BUILD_DIR:-$root/build}"
@@ -17,8 +18,10 @@ export XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_CONFIG_
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-xvfb-run -a -s "-screen 0 1440x900x24" \
-    ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+# Tests that need a display start a desktop of their own
+# (tests/desktop_session.sh), so two run at once.
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j"${ORDALIS_TEST_JOBS:-2}" "$@"
+[ $# -eq 0 ] || exit 0
 
 # A short fuzz run of the channel parsers where clang's libFuzzer is at hand.
 fuzzer_probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
@@ -26,7 +29,8 @@ if command -v clang++ >/dev/null \
     && echo "$fuzzer_probe" | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
     fuzz="$build-fuzz"
     cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DORDALIS_FUZZ=ON -DBUILD_TESTING=ON >/dev/null
+        -DCMAKE_CXX_COMPILER=clang++ -DORDALIS_FUZZ=ON -DBUILD_TESTING=ON -DORDALIS_BENCH=OFF \
+        -DORDALIS_PCH=OFF >/dev/null
     ninja -C "$fuzz" -j"$(nproc)" fuzz_channel_messages
     ctest --test-dir "$fuzz" -L fuzz --output-on-failure
 else
