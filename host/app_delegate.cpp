@@ -74,6 +74,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // The bridge hears about opened notifications, tokens and messages.
     MtPushBridge *push = m_push.get();
     m_notifications->opened = [push](const QVariantMap &userInfo) { push->didReceive(userInfo); };
+    // A click on a notification brings the window back as a launch does.
+    ApplicationActivation *activation = m_activation.get();
+    m_notifications->clicked = [activation](const QByteArray &token) {
+        mtGeoLog(u"push: notificacion pulsada"_s);
+        activation->bringWindowToFront({{u"activation-token"_s, QString::fromUtf8(token)}});
+    };
     m_pushService->registered = [push](const QByteArray &token) { push->didRegisterForRemoteNotifications(token); };
     m_pushService->registrationFailed = [push](const QString &reason) {
         push->didFailToRegisterForRemoteNotifications(reason);

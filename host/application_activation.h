@@ -50,6 +50,9 @@ public:
     bool exportOnBus();
     // The window brought to the front on activation.
     void setWindow(QQuickWindow *window);
+    // Un-minimises, raises and activates the window; platformData may hold
+    // the launcher's or notification server's "activation-token".
+    void bringWindowToFront(const QVariantMap &platformData);
 
 public slots:
     Q_SCRIPTABLE void Activate(const QVariantMap &platformData);
@@ -58,7 +61,6 @@ public slots:
                                      const QVariantMap &platformData);
 
 private:
-    void bringWindowToFront(const QVariantMap &platformData);
     void refuse(QStringView errorName, const QString &text);
 
     QDBusConnection m_bus;

@@ -39,6 +39,9 @@ DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt
     // Matched on the server's name: another client cannot fake a click.
     m_bus.connect(QString(kService), QString(kPath), QString(kService), u"ActionInvoked"_s, this,
                   SLOT(onActionInvoked(uint, QString)));
+    // Sent just before ActionInvoked by servers that support activation.
+    m_bus.connect(QString(kService), QString(kPath), QString(kService), u"ActivationToken"_s, this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(QString(kService), QString(kPath), QString(kService), u"NotificationClosed"_s, this,
                   SLOT(onNotificationClosed(uint, uint)));
     // Servers that read markup in the body get a message's text escaped;
@@ -143,11 +146,23 @@ void DesktopNotificationCenter::setBadge(qint64 count)
     m_bus.send(update);
 }
 
+void DesktopNotificationCenter::onActivationToken(uint id, const QString &token)
+{
+    constexpr qsizetype kMaxTokenLength = 512;
+    if (token.size() <= kMaxTokenLength)
+        m_activationToken = {id, token.toUtf8()};
+}
+
 void DesktopNotificationCenter::onActionInvoked(uint id, const QString &actionKey)
 {
+    // ActionInvoked reaches every client on the bus: only ids this run
+    // showed are its own.
     const auto shown = m_shown.constFind(id);
     if (shown == m_shown.cend() || actionKey != u"default")
         return;
+    const QByteArray token = m_activationToken.first == id ? std::exchange(m_activationToken, {}).second : QByteArray();
+    if (clicked)
+        clicked(token);
     const QVariantMap userInfo = shown.value();
     m_shown.remove(id);
     if (opened)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace ordalis {
@@ -39,6 +40,7 @@ public:
 
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);
+    void onActivationToken(uint id, const QString &token);
     void onNotificationClosed(uint id, uint reason);
 
 private:
@@ -53,6 +55,9 @@ private:
     bool m_bodyMarkup = true; // the server reads the body as markup
     std::vector<std::function<void(bool, const QString &)>> m_waiting;
     QHash<uint, QVariantMap> m_shown; // payloads of the notifications still on screen
+    // The token the server handed over with the latest click, for the
+    // compositor to let the window take the focus.
+    std::pair<uint, QByteArray> m_activationToken;
     qint64 m_badgeCount = 0;
 };
 

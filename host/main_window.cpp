@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ordalis {
 
 namespace {
@@ -32,6 +34,8 @@ MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent),
     // Once more after the window system has had a turn: frame margins are
     // only known once the window is mapped.
     QTimer::singleShot(0, this, &MainWindow::mtAjustarAlto);
+    m_window->installEventFilter(this);
+    connect(m_window, &QWindow::screenChanged, this, &MainWindow::mtAjustarAlto);
 }
 
 void MainWindow::mtAjustarAlto()
@@ -42,11 +46,32 @@ void MainWindow::mtAjustarAlto()
     if (!screen)
         return;
     const QMargins frame = m_window->frameMargins();
-    const WindowPlacement placement = ordalis::mtAjustarAlto(
-        QRectF(screen->availableGeometry()), frame.top() + frame.bottom(), frame.left() + frame.right());
+    const QRect visible = screen->availableGeometry();
+    const int frameHeight = frame.top() + frame.bottom();
+    const int frameWidth = frame.left() + frame.right();
+    const WindowPlacement placement = ordalis::mtAjustarAlto(QRectF(visible), frameHeight, frameWidth);
+    // On a screen too short for the minimum the shape still holds and the
+    // whole window is on screen: the minimum gives way to it.
     const QSize content = placement.contentSize.toSize();
+    m_window->setMinimumSize(
+        QSize(std::min(kMinimumWidth, content.width()), std::min(kMinimumHeight, content.height())));
+    m_marginsUsed = frame;
     m_window->resize(content);
     m_window->setFramePosition(placement.frameOrigin.toPoint());
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window manager reports its frame with the move or expose that
+    // follows framing the window; the user's own resizing leaves the frame
+    // as it was, and so the size the user chose.
+    const bool framed = event->type() == QEvent::Move || event->type() == QEvent::Expose;
+    if (watched == m_window && framed && m_window->frameMargins() != m_marginsUsed)
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_window->frameMargins() != m_marginsUsed)
+                mtAjustarAlto();
+        });
+    return false;
 }
 
 } // namespace ordalis

@@ -25,6 +25,9 @@ public:
 
     // The user opened a notification shown by this run: its payload.
     std::function<void(const QVariantMap &userInfo)> opened;
+    // The user clicked one of the app's notifications (of this run or not):
+    // the window comes back, with the server's activation token if any.
+    std::function<void(const QByteArray &activationToken)> clicked;
 };
 
 // The platform's push service: registration gives a device token; messages
