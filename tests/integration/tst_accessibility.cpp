@@ -97,6 +97,11 @@ private slots:
         QVERIFY(explore);
         QTRY_COMPARE_WITH_TIMEOUT(explore->property("currentUrl").toString(), m_service.origin() + u"/"_s, kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
+        // The tab bar comes once the first page has loaded, which takes
+        // longer while another test shares the machine.
+        auto *bar = m_app.find<QQuickItem>(u"bottomTabs"_s);
+        QVERIFY(bar);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), kSlow);
         // Keys reach the app only in the active window.
         m_app.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
