@@ -14,7 +14,9 @@ WebEngineView {
     profile: WebProfile.profile
     webChannel: adapter.webChannel
     settings.javascriptEnabled: true
-    settings.javascriptCanAccessClipboard: true
+    // As in a browser: a page writes the clipboard only on the user's click
+    // or copy inside it, and never reads it.
+    settings.javascriptCanAccessClipboard: false
     settings.errorPageEnabled: false
     settings.localContentCanAccessRemoteUrls: false
     settings.focusOnNavigationEnabled: false

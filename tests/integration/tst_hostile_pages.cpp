@@ -11,6 +11,8 @@
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -348,6 +350,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
         QVERIFY(!JsDialogs::instance().offerSilence());
         m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+    }
+
+    // A frame writes the clipboard only on the user's click inside it, as in
+    // a browser: a copied bank account is not swapped behind the user's back.
+    void clipboardWrittenOnlyOnTheUsersClick_data()
+    {
+        QTest::addColumn<bool>("userClicks");
+        QTest::newRow("script in a loop") << false;
+        QTest::newRow("user's click") << true;
+    }
+
+    void clipboardWrittenOnlyOnTheUsersClick()
+    {
+        QFETCH(bool, userClicks);
+        const QString copied = u"ES91 2100 0418 4502 0005 1332"_s;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(copied);
+        QTRY_COMPARE(clipboard->text(), copied);
+        // Both ways a page has: the old command on a selection, and the
+        // asynchronous clipboard.
+        const QString write =
+            u"var t=document.createElement('textarea');t.value='ES00 HACKED';"
+            "document.body.appendChild(t);t.select();document.execCommand('copy');"
+            "if(navigator.clipboard)navigator.clipboard.writeText('ES00 HACKED').catch(function(){});"_s;
+        QVERIFY(embedForeignFrame(userClicks ? buttonPage(write)
+                                             : scriptPage(u"setInterval(function(){"_s + write + u"},200)"_s)));
+        if (userClicks) {
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+            QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), u"ES00 HACKED"_s, kSlow);
+            return;
+        }
+        QTest::qWait(kLoopMs);
+        QCOMPARE(clipboard->text(), copied);
     }
 
 private:
