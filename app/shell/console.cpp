@@ -19,7 +19,10 @@ std::function<void(const QString &)> &sink()
 
 bool isControlCharacter(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    // Bidirectional marks, embeddings, overrides and isolates reorder what a
+    // reader sees of the rest of the line.
+    const bool bidi = c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || bidi;
 }
 
 QString escapeControlCharacters(const QString &text)

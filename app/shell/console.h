@@ -16,8 +16,10 @@ void consoleWrite(const QString &line);
 
 // C0 controls (NUL to U+001F: tab, line feed, carriage return, escape...),
 // DEL, C1 controls (U+0080 to U+009F, next line among them) and the line and
-// paragraph separators U+2028 and U+2029: whatever can end a line or drive a
-// terminal rather than show as text.
+// paragraph separators U+2028 and U+2029, and the bidirectional controls
+// (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069): whatever can end a
+// line, drive a terminal or reorder the text around it rather than show as
+// text.
 bool isControlCharacter(char16_t c);
 
 // The text with each control character as a visible escape: "\n", "\r" and

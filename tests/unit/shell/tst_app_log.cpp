@@ -109,10 +109,14 @@ void TestAppLog::controlCharactersAreEscaped_data()
     QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029c"_s << uR"(a\u2028b\u2029c)"_s;
     QTest::newRow("vertical tab, form feed, unit separator") << u"\v\f\x1f"_s << uR"(\x0B\x0C\x1F)"_s;
 
+    QTest::newRow("right-to-left override and isolates")
+        << u"factura\u202Efdp.exe \u2066x\u2069 \u200F"_s << uR"(factura\u202Efdp.exe \u2066x\u2069 \u200F)"_s;
+
     // Ordinary text, right up to the edges of the control ranges, is kept.
     QTest::newRow("accents and emoji") << u"Año: café, ñandú 😀 5€"_s << u"Año: café, ñandú 😀 5€"_s;
     QTest::newRow("backslashes and quotes") << uR"(C:\dir\n "x" \x00)"_s << uR"(C:\dir\n "x" \x00)"_s;
-    QTest::newRow("next to the ranges") << u" ~\u00a0\u00ff\u2027\u202f"_s << u" ~\u00a0\u00ff\u2027\u202f"_s;
+    QTest::newRow("next to the ranges") << u" ~\u00a0\u00ff\u200d\u2027\u202f\u2065\u206a"_s
+                                        << u" ~\u00a0\u00ff\u200d\u2027\u202f\u2065\u206a"_s;
 }
 
 // Page text (MTLOG messages, addresses, file names) goes into log lines: no
@@ -148,8 +152,9 @@ void TestAppLog::everyControlCharacterHasVisibleEscape()
             QVERIFY2(e.unicode() > 0x20 && e.unicode() < 0x7F, qPrintable(escaped));
         escapes.insert(escaped);
     }
-    // C0 (32), DEL, C1 (32), U+2028 and U+2029.
-    QCOMPARE(escapes.size(), 32 + 1 + 32 + 2);
+    // C0 (32), DEL, C1 (32), U+2028 and U+2029, and the bidirectional
+    // controls: two marks, five embeddings and overrides, four isolates.
+    QCOMPARE(escapes.size(), 32 + 1 + 32 + 2 + 2 + 5 + 4);
 }
 
 void TestAppLog::timestamp_data()
