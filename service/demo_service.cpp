@@ -148,6 +148,10 @@ bool DemoService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         answerTestNotification(*info, socket);
         return true;
     }
+    if (info->path == u"/__test/download" && info->query.hasQueryItem(u"pace"_s)) {
+        answerDownloadPaced(*info, socket);
+        return true;
+    }
     if (info->path == u"/__test/push-send") {
         answerPushSend(*info, socket);
         return true;
@@ -243,7 +247,9 @@ void DemoService::rememberPushEndpoint(const RequestInfo &request)
 //        static/descargas/F as a file to save: Content-Disposition attachment
 //        named N (default F; any characters, sent percent-encoded), padded
 //        with newlines to S bytes (at most 64 MB); attachment=0 sends it as
-//        application/octet-stream without the header instead
+//        application/octet-stream without the header instead; &pace=MS sends
+//        it in 20 parts, one every MS ms, and with &length=0 without telling
+//        its size (the body ends with the connection)
 HttpReply DemoService::testEndpoint(const RequestInfo &request)
 {
     if (request.path == u"/__test/posts" && request.isRead())
@@ -323,6 +329,49 @@ HttpReply DemoService::redirectAnswer(const RequestInfo &request)
         return HttpReply::plainText("to debe ser una ruta o una direccion http(s)", Status::BadRequest);
     HttpReply reply = HttpReply::plainText("Found", Status::Found);
     return reply.withHeader("Location", target.toEncoded()).withHeader("Cache-Control", "no-store");
+}
+
+// A download in parts over time, for tests that watch its progress or stop
+// it halfway.
+void DemoService::answerDownloadPaced(const RequestInfo &request, QTcpSocket *socket)
+{
+    bool ok = false;
+    const int pace = request.queryValue(u"pace"_s).toInt(&ok);
+    if (!ok || pace < 0 || pace > maxSlowMs) {
+        send(socket, request, HttpReply::plainText("pace debe ser un entero entre 0 y 5000", Status::BadRequest));
+        return;
+    }
+    HttpReply reply = downloadAnswer(request);
+    if (reply.status != Status::Ok || !request.isRead()) {
+        send(socket, request, reply);
+        return;
+    }
+    reply.withHeader("Connection", "close");
+    QByteArray head = reply.toWire(false);
+    if (request.queryValue(u"length"_s) == u"0")
+        head.replace("Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n", QByteArray());
+    socket->write(head);
+    qCInfo(lcDemoRequests, "GET /__test/download %d (en partes)", int(reply.status));
+
+    constexpr qsizetype parts = 20;
+    const qsizetype partSize = (reply.body.size() + parts - 1) / parts;
+    auto *timer = new QTimer(socket);
+    timer->setInterval(pace);
+    connect(timer, &QTimer::timeout, socket,
+            [socket, timer, body = reply.body, partSize, offset = qsizetype(0)]() mutable {
+                // The client may have given up meanwhile.
+                if (socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(body.mid(offset, partSize));
+                offset += partSize;
+                if (offset >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+    timer->start();
 }
 
 // /slow?ms=N answers after N ms (at most maxSlowMs) without blocking other

@@ -331,6 +331,52 @@ private slots:
         QCOMPARE(m_app.depth(), 1);
     }
 
+    // A large file: the notice shows how far it got while the engine
+    // writes a partial file, which gets the file's name only once whole.
+    void progressWhileLarge()
+    {
+        QVERIFY(show(Where::Explore));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(clickLink(Where::Explore,
+                          m_service.origin() + u"/__test/download?file=recibo.pdf&size=4000000&pace=200&mt_push=0"_s));
+        DownloadNotice &notice = DownloadNotice::instance();
+        QTRY_VERIFY_WITH_TIMEOUT(notice.shown() && notice.progressKnown() && notice.progress() > 0.2, kSlow);
+        QVERIFY(notice.progress() < 1.0);
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"recibo.pdf.part"_s});
+        auto *bar = m_app.find<QQuickItem>(u"downloadProgress"_s);
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->property("indeterminate").toBool(), false);
+        QVERIFY(m_app.find(u"downloadStatus"_s)->property("text").toString().contains(u"4 MB"_s));
+        QVERIFY(!m_app.find<QQuickItem>(u"downloadOpen"_s)->isVisible());
+        const bool spanish = notice.openLabel() == u"Abrir"_s;
+        QVERIFY(m_app.saveScreenshot(spanish ? u"download-progress-es"_s : u"download-progress-en"_s));
+
+        const QString path = QDir(m_folder).filePath(u"recibo.pdf"_s);
+        QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA fin: "_s + path, kSlow), qPrintable(m_app.lastLines()));
+        QCOMPARE(QFileInfo(path).size(), 4000000);
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"recibo.pdf"_s});
+    }
+
+    // A file whose size the server does not tell is stopped once it passes
+    // the limit; its partial file goes, and the user reads why.
+    void sizeLimitStopsHalfway()
+    {
+        DownloadCenter::instance().setSizeLimit(1'000'000);
+        QVERIFY(show(Where::Explore));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(clickLink(Where::Explore,
+                          m_service.origin()
+                              + u"/__test/download?file=recibo.pdf&size=4000000&pace=100&length=0&mt_push=0"_s));
+        QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA cancelada (supera el limite de 1000000 bytes): recibo.pdf"_s,
+                                        kSlow),
+                 qPrintable(m_app.lastLines()));
+        QVERIFY(m_app.waitForLineSince(mark, u"DESCARGA fallo: recibo.pdf"_s, kSlow));
+        QCOMPARE(DownloadNotice::instance().phase(), DownloadNotice::Failed);
+        QVERIFY(DownloadNotice::instance().statusText().contains(u"1 MB"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 5000);
+        QCOMPARE(m_app.linesSince(mark, u"DESCARGA fin: "_s), QStringList());
+    }
+
 private:
     TabPage *tabPage(Where where) const
     {
