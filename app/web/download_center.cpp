@@ -72,8 +72,7 @@ void DownloadCenter::take(QWebEngineDownloadRequest *request)
         return refuse(request, u"sin carpeta de descargas"_s, folderPath);
     }
     const QString name = uniqueDownloadName(suggested, [this, &folder](const QString &candidate) {
-        return folder.exists(candidate) || folder.exists(partialNameOf(candidate))
-               || m_reserved.contains(folder.filePath(candidate));
+        return downloadNameTaken(folder.path(), candidate) || m_reserved.contains(folder.filePath(candidate));
     });
     if (name.isEmpty()) {
         told(DownloadNotice::Failure::Disk);

@@ -1,5 +1,6 @@
 #include "download_names.h"
 
+#include <QDir>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -124,6 +125,13 @@ QString uniqueDownloadName(const QString &name, const std::function<bool(const Q
 QString partialNameOf(const QString &name)
 {
     return name + u".part"_s;
+}
+
+bool downloadNameTaken(const QString &folderPath, const QString &name)
+{
+    const QDir folder(folderPath);
+    const QString partial = partialNameOf(name);
+    return folder.exists(name) || folder.exists(partial) || folder.exists(partial + u".download"_s);
 }
 
 bool isLaunchableName(const QString &name)

@@ -22,8 +22,11 @@ QString safeDownloadName(const QString &suggested, const QString &fallback);
 // is.
 QString uniqueDownloadName(const QString &name, const std::function<bool(const QString &)> &taken);
 
-// What the file name is called while it is being written.
+// What the file name is called while it is being written. The engine
+// writes to that name plus ".download" and renames it when done.
 QString partialNameOf(const QString &name);
+// Whether a file of name, whole or partial, is in folderPath.
+bool downloadNameTaken(const QString &folderPath, const QString &name);
 
 // Endings of files that the desktop would run rather than show: such a
 // download is kept, but the app offers no button that opens it.

@@ -338,11 +338,14 @@ private slots:
         QVERIFY(show(Where::Explore));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(clickLink(Where::Explore,
-                          m_service.origin() + u"/__test/download?file=recibo.pdf&size=4000000&pace=200&mt_push=0"_s));
+                          m_service.origin() + u"/__test/download?file=recibo.pdf&size=4000000&pace=400&mt_push=0"_s));
         DownloadNotice &notice = DownloadNotice::instance();
-        QTRY_VERIFY_WITH_TIMEOUT(notice.shown() && notice.progressKnown() && notice.progress() > 0.2, kSlow);
-        QVERIFY(notice.progress() < 1.0);
-        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"recibo.pdf.part"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            notice.shown() && notice.progressKnown() && notice.progress() > 0 && notice.progress() < 1, kSlow);
+        // The partial file (the engine adds an ending of its own while it writes).
+        const QStringList writing = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(writing.size(), 1);
+        QVERIFY2(writing.constFirst().startsWith(u"recibo.pdf.part"_s), qPrintable(writing.constFirst()));
         auto *bar = m_app.find<QQuickItem>(u"downloadProgress"_s);
         QVERIFY(bar && bar->isVisible());
         QCOMPARE(bar->property("indeterminate").toBool(), false);

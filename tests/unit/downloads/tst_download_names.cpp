@@ -1,6 +1,8 @@
 #include "web/download_names.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +20,8 @@ private slots:
     void uniqueName_data();
     void uniqueName();
     void uniqueNameGivesUp();
+    void partialFilesTakeTheName_data();
+    void partialFilesTakeTheName();
     void launchable_data();
     void launchable();
 };
@@ -127,6 +131,31 @@ void TestDownloadNames::uniqueNameGivesUp()
     });
     QVERIFY(name.isEmpty());
     QCOMPARE(asked, 10000);
+}
+
+void TestDownloadNames::partialFilesTakeTheName_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<bool>("taken");
+
+    QTest::newRow("the file") << u"recibo.pdf"_s << true;
+    QTest::newRow("its partial file") << u"recibo.pdf.part"_s << true;
+    QTest::newRow("the engine's file being written") << u"recibo.pdf.part.download"_s << true;
+    QTest::newRow("another file") << u"recibo.pdf.bak"_s << false;
+    QTest::newRow("nothing") << QString() << false;
+}
+
+void TestDownloadNames::partialFilesTakeTheName()
+{
+    QFETCH(QString, present);
+    QFETCH(bool, taken);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!present.isEmpty()) {
+        QFile file(folder.filePath(present));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(downloadNameTaken(folder.path(), u"recibo.pdf"_s), taken);
 }
 
 void TestDownloadNames::launchable_data()
