@@ -108,6 +108,8 @@ private:
     QUrl m_pendingNavigation;
     // The last main-frame navigation the user started (through its server
     // redirects), until it shows a document: its response may be a download.
+    // Kept past the load's end: the engine reports the load aborted (-999)
+    // first and hands over the download some time later.
     QUrl m_downloadGesture;
     // Dialogs of the document on show: when the last one closed, and
     // whether the user silenced them.
