@@ -71,6 +71,8 @@ QByteArray AssetSource::contentTypeFor(QStringView fileName)
         {u".webp", "image/webp"},
         {u".ico", "image/x-icon"},
         {u".woff2", "font/woff2"},
+        {u".ics", "text/calendar; charset=utf-8"},
+        {u".pdf", "application/pdf"},
     };
     for (const Entry &entry : types) {
         if (fileName.endsWith(entry.suffix, Qt::CaseInsensitive))

@@ -148,6 +148,10 @@ bool DemoService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         answerTestNotification(*info, socket);
         return true;
     }
+    if (info->path == u"/__test/download" && info->query.hasQueryItem(u"pace"_s)) {
+        answerDownloadPaced(*info, socket);
+        return true;
+    }
     if (info->path == u"/__test/push-send") {
         answerPushSend(*info, socket);
         return true;
@@ -239,6 +243,13 @@ void DemoService::rememberPushEndpoint(const RequestInfo &request)
 //   POST /__test/push-send  posts the body as is to that endpoint: 200 ok, 404 none, 502 failed
 //   GET  /__test/status?code=N[&body=TEXT]  an error answer, N in 400..599
 //   GET  /__test/redirect?to=ADDRESS        a redirect (ADDRESS: a path, or an http(s) address)
+//   GET  /__test/download?file=F[&name=N][&size=S][&attachment=0]
+//        static/descargas/F as a file to save: Content-Disposition attachment
+//        named N (default F; any characters, sent percent-encoded), padded
+//        with newlines to S bytes (at most 64 MB); attachment=0 sends it as
+//        application/octet-stream without the header instead; &pace=MS sends
+//        it in 20 parts, one every MS ms, and with &length=0 without telling
+//        its size (the body ends with the connection)
 HttpReply DemoService::testEndpoint(const RequestInfo &request)
 {
     if (request.path == u"/__test/posts" && request.isRead())
@@ -260,7 +271,39 @@ HttpReply DemoService::testEndpoint(const RequestInfo &request)
         return statusAnswer(request);
     if (request.path == u"/__test/redirect" && request.isRead())
         return redirectAnswer(request);
+    if (request.path == u"/__test/download" && request.isRead())
+        return downloadAnswer(request);
     return m_site.notFound();
+}
+
+HttpReply DemoService::downloadAnswer(const RequestInfo &request) const
+{
+    constexpr qint64 maxDownloadSize = 64LL * 1024 * 1024;
+    const QString file = request.queryValue(u"file"_s);
+    const std::optional<QByteArray> bytes =
+        file.contains(u'/') ? std::nullopt : m_assets.read(QString(u"static/descargas/"_s + file));
+    if (!bytes)
+        return HttpReply::plainText("file debe ser un archivo de static/descargas", Status::NotFound);
+    QByteArray body = *bytes;
+    if (const QString size = request.queryValue(u"size"_s); !size.isEmpty()) {
+        bool ok = false;
+        const qint64 wanted = size.toLongLong(&ok);
+        if (!ok || wanted < body.size() || wanted > maxDownloadSize)
+            return HttpReply::plainText("size debe estar entre el tamano del archivo y 64 MB", Status::BadRequest);
+        body.append(QByteArray(wanted - body.size(), '\n'));
+    }
+    if (request.queryValue(u"attachment"_s) == u"0")
+        return HttpReply::binary("application/octet-stream", body).withHeader("Cache-Control", "no-store");
+    const QString name = request.query.hasQueryItem(u"name"_s) ? request.queryValue(u"name"_s) : file;
+    // The plain name for old clients keeps printable ASCII only; the
+    // encoded one carries the name as it is, whatever it holds.
+    QByteArray plain;
+    for (const char c : name.toUtf8())
+        plain += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? c : '_';
+    const QByteArray disposition =
+        "attachment; filename=\"" + plain + "\"; filename*=UTF-8''" + QUrl::toPercentEncoding(name);
+    HttpReply reply = HttpReply::binary(AssetSource::contentTypeFor(file), body);
+    return reply.withHeader("Content-Disposition", disposition).withHeader("Cache-Control", "no-store");
 }
 
 HttpReply DemoService::statusAnswer(const RequestInfo &request)
@@ -286,6 +329,49 @@ HttpReply DemoService::redirectAnswer(const RequestInfo &request)
         return HttpReply::plainText("to debe ser una ruta o una direccion http(s)", Status::BadRequest);
     HttpReply reply = HttpReply::plainText("Found", Status::Found);
     return reply.withHeader("Location", target.toEncoded()).withHeader("Cache-Control", "no-store");
+}
+
+// A download in parts over time, for tests that watch its progress or stop
+// it halfway.
+void DemoService::answerDownloadPaced(const RequestInfo &request, QTcpSocket *socket)
+{
+    bool ok = false;
+    const int pace = request.queryValue(u"pace"_s).toInt(&ok);
+    if (!ok || pace < 0 || pace > maxSlowMs) {
+        send(socket, request, HttpReply::plainText("pace debe ser un entero entre 0 y 5000", Status::BadRequest));
+        return;
+    }
+    HttpReply reply = downloadAnswer(request);
+    if (reply.status != Status::Ok || !request.isRead()) {
+        send(socket, request, reply);
+        return;
+    }
+    reply.withHeader("Connection", "close");
+    QByteArray head = reply.toWire(false);
+    if (request.queryValue(u"length"_s) == u"0")
+        head.replace("Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n", QByteArray());
+    socket->write(head);
+    qCInfo(lcDemoRequests, "GET /__test/download %d (en partes)", int(reply.status));
+
+    constexpr qsizetype parts = 20;
+    const qsizetype partSize = (reply.body.size() + parts - 1) / parts;
+    auto *timer = new QTimer(socket);
+    timer->setInterval(pace);
+    connect(timer, &QTimer::timeout, socket,
+            [socket, timer, body = reply.body, partSize, offset = qsizetype(0)]() mutable {
+                // The client may have given up meanwhile.
+                if (socket->state() != QAbstractSocket::ConnectedState) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(body.mid(offset, partSize));
+                offset += partSize;
+                if (offset >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+    timer->start();
 }
 
 // /slow?ms=N answers after N ms (at most maxSlowMs) without blocking other

@@ -50,6 +50,8 @@ private:
     HttpReply testEndpoint(const RequestInfo &request);
     static HttpReply statusAnswer(const RequestInfo &request);
     static HttpReply redirectAnswer(const RequestInfo &request);
+    HttpReply downloadAnswer(const RequestInfo &request) const;
+    void answerDownloadPaced(const RequestInfo &request, QTcpSocket *socket);
     void rememberPushEndpoint(const RequestInfo &request);
     void answerSlow(const RequestInfo &request, QTcpSocket *socket);
     void answerTestNotification(const RequestInfo &request, QTcpSocket *socket);

@@ -100,6 +100,9 @@ public:
     virtual void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) = 0;
     // The page's render process died; the view is blank.
     virtual void renderProcessGone(const QString &reason) = 0;
+    // The view's response for url is a file to download, not a page (saved
+    // or refused): the view keeps the document it had, if any.
+    virtual void loadBecameDownload(const QUrl &url) { Q_UNUSED(url); }
 };
 
 } // namespace ordalis

@@ -128,8 +128,11 @@ void MtWebViewPush::didPopNext()
 
 void MtWebViewPush::didPop()
 {
-    services().haptics->play(HapticKind::MediumImpact);
     mtLog(u"Push didPop"_s);
+    // A page that was a download never showed: the page below stays as it was.
+    if (leftForDownload())
+        return;
+    services().haptics->play(HapticKind::MediumImpact);
     if (webView())
         webView()->runScript(scripts::pageStop());
     if (callbacks().onRecargarPadre)

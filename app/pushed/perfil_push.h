@@ -32,8 +32,13 @@ protected:
     void hapticMessage(const QString &message) override;
     void back() override;
 
-    // The pop guard's report that the page was popped.
-    void didPop() override { mtVibrar(); }
+    // The pop guard's report that the page was popped. A page that was a
+    // download never showed: the page below stays as it was.
+    void didPop() override
+    {
+        if (!leftForDownload())
+            mtVibrar();
+    }
 
 private:
     bool m_popVibrated = false;

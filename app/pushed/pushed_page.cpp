@@ -190,6 +190,7 @@ void PushedPage::pageStarted(const QUrl &url)
 void PushedPage::pageFinished(const QUrl &url)
 {
     Q_UNUSED(url);
+    m_shownDocument = true;
     mtUpdateTitle();
     mtCheckHideTopBar();
     m_loading = false;
@@ -208,6 +209,16 @@ void PushedPage::resourceError(int code, const QString &description, bool isMain
         m_loading = false;
         rebuild();
     }
+}
+
+void PushedPage::loadBecameDownload(const QUrl &url)
+{
+    // Once the page shows a document, a download leaves it in place.
+    if (m_shownDocument || m_leftForDownload || m_popWatch.popped())
+        return;
+    m_leftForDownload = true;
+    log(u"Push retirado (la pagina era una descarga): "_s + addressOf(url));
+    emit popRequested();
 }
 
 void PushedPage::renderProcessGone(const QString &reason)

@@ -111,6 +111,9 @@ public:
     void channelMessage(const QString &channel, const QString &message) override;
     void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) override;
+    // A page whose load is a file to download has nothing to show: it goes
+    // at once, and the page below stays as it was.
+    void loadBecameDownload(const QUrl &url) override;
 
 signals:
     void inputsChanged();
@@ -141,6 +144,8 @@ protected:
     const PageServices &services() const { return m_services; }
     const ViewHandle &webView() const { return m_view; }
     bool started() const { return m_started; }
+    // The page went because its load was a download, not by the user's back.
+    bool leftForDownload() const { return m_leftForDownload; }
     // Another page covers this one on the navigator, or a script dialog is open.
     bool covered() const;
 
@@ -197,6 +202,9 @@ private:
     // Bumped at each page start: state rows read for an older layout are dropped.
     int m_estadoGeneration = 0;
     bool m_reloadedAfterCrash = false;
+    // A document of the page's own has been shown.
+    bool m_shownDocument = false;
+    bool m_leftForDownload = false;
 };
 
 } // namespace ordalis

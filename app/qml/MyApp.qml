@@ -105,6 +105,13 @@ Item {
         }
     }
 
+    // The engine cancels a download that no one takes.
+    Connections {
+        target: WebProfile.profile
+        function onDownloadRequested(download) { DownloadCenter.take(download) }
+    }
+
+    DownloadNoticeView {}
     JsDialogView {}
     ShareSheetView {}
 }

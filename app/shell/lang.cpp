@@ -45,6 +45,21 @@ const QHash<QString, Entry> &table()
         {u"a11y_answer"_s, {u"Respuesta"_s, u"Answer"_s}},
         {u"a11y_cancel"_s, {u"Cancelar"_s, u"Cancel"_s}},
         {u"a11y_share"_s, {u"Compartir"_s, u"Share"_s}},
+        // The download notice; %1 and %2 are sizes, %1 alone a folder or a reason.
+        {u"download_running"_s, {u"Descargando…"_s, u"Downloading…"_s}},
+        {u"download_running_of"_s, {u"Descargando… %1 de %2"_s, u"Downloading… %1 of %2"_s}},
+        {u"download_running_size"_s, {u"Descargando… %1"_s, u"Downloading… %1"_s}},
+        {u"download_saved_in"_s, {u"Guardado en %1"_s, u"Saved in %1"_s}},
+        {u"download_failed"_s, {u"No se pudo descargar: %1"_s, u"Download failed: %1"_s}},
+        {u"download_too_large"_s, {u"supera el límite de %1"_s, u"larger than the %1 limit"_s}},
+        {u"download_network"_s, {u"se cortó la conexión"_s, u"the connection was lost"_s}},
+        {u"download_server"_s, {u"el servidor no lo entregó"_s, u"the server did not deliver it"_s}},
+        {u"download_disk"_s, {u"no se pudo guardar el archivo"_s, u"the file could not be saved"_s}},
+        {u"download_interrupted"_s, {u"se interrumpió la descarga"_s, u"the download was interrupted"_s}},
+        {u"download_open"_s, {u"Abrir"_s, u"Open"_s}},
+        {u"download_show_in_folder"_s, {u"Mostrar en la carpeta"_s, u"Show in folder"_s}},
+        {u"download_close"_s, {u"Cerrar"_s, u"Close"_s}},
+        {u"download_fallback_name"_s, {u"descarga"_s, u"download"_s}},
     };
     return texts;
 }

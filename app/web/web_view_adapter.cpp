@@ -207,8 +207,11 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
         // would push the target of a form post as a new page and lose the
         // post. Only a redirect out of the app is stopped here.
         if (!opensOutside(url, addressOf(url))) {
-            if (mainFrame)
+            if (mainFrame) {
                 m_pendingNavigation = url;
+                if (!m_downloadGesture.isEmpty())
+                    m_downloadGesture = url;
+            }
             request->accept();
             return;
         }
@@ -242,6 +245,7 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
         if (mainFrame) {
             m_navigationGesture = gesture;
             m_pendingNavigation = url;
+            m_downloadGesture = gesture ? url : QUrl();
         }
         request->accept();
         return;
@@ -348,6 +352,8 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         m_events->pageStarted(url);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        // A document came: the user's navigation was no download.
+        m_downloadGesture.clear();
         m_events->pageFinished(url);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -367,6 +373,25 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         break;
     }
     }
+}
+
+bool WebViewAdapter::admitDownload(const QUrl &url)
+{
+    // The response to the user's own navigation, or a click on a download
+    // link (or in a frame) just before: once each. A page or a frame that
+    // starts downloads by script gets none.
+    bool asked = false;
+    if (!m_downloadGesture.isEmpty() && url == m_downloadGesture) {
+        m_downloadGesture.clear();
+        asked = true;
+    } else {
+        asked = m_activation.consume();
+    }
+    if (!asked)
+        mtLog(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(url));
+    if (m_events)
+        m_events->loadBecameDownload(url);
+    return asked;
 }
 
 void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, const QString &defaultText,

@@ -71,6 +71,11 @@ public:
     Q_INVOKABLE void noteUserInput() { m_activation.grant(); }
     Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
 
+    // The engine's download of url came from this view: true when the user
+    // asked for it here (a click, or a navigation the user started whose
+    // response is the file), using that up. Tells the controller.
+    bool admitDownload(const QUrl &url);
+
     // Called by a channel object when its page posts. Passes the message on
     // only from the service's own documents and within the channel's size
     // limit (channelMessageLimit).
@@ -101,6 +106,11 @@ private:
     bool m_nextLoadByUser = true;
     // The decided main-frame navigation whose document is not shown yet.
     QUrl m_pendingNavigation;
+    // The last main-frame navigation the user started (through its server
+    // redirects), until it shows a document: its response may be a download.
+    // Kept past the load's end: the engine reports the load aborted (-999)
+    // first and hands over the download some time later.
+    QUrl m_downloadGesture;
     // Dialogs of the document on show: when the last one closed, and
     // whether the user silenced them.
     QElapsedTimer m_sinceLastDialog;

@@ -139,6 +139,10 @@ private slots:
     void staticFilesHaveTheirContentType_data();
     void staticFilesHaveTheirContentType();
     void headAnswersWithoutBody();
+    void downloadsCarryTheirName_data();
+    void downloadsCarryTheirName();
+    void pacedDownloadComesWhole_data();
+    void pacedDownloadComesWhole();
     void slowAnswersLateWithoutBlockingOthers();
     void slowRejectsBadDelays_data();
     void slowRejectsBadDelays();
@@ -951,6 +955,83 @@ void TestDemoService::headAnswersWithoutBody()
     QVERIFY(head.startsWith("HTTP/1.1 200 "));
     QVERIFY(head.contains("Content-Length: " + QByteArray::number(page.size())));
     QVERIFY2(response.mid(headerEnd + 4).startsWith("HTTP/1.1 404 "), response.mid(headerEnd + 4, 40).constData());
+}
+
+void TestDemoService::downloadsCarryTheirName_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<qint64>("size"); // -1: the file's own
+
+    QTest::newRow("calendar") << u"file=cita.ics"_s << 200 << QByteArray("text/calendar; charset=utf-8")
+                              << QByteArray("attachment; filename=\"cita.ics\"; filename*=UTF-8''cita.ics")
+                              << qint64(-1);
+    QTest::newRow("receipt padded") << u"file=recibo.pdf&size=5000"_s << 200 << QByteArray("application/pdf")
+                                    << QByteArray("attachment; filename=\"recibo.pdf\"; filename*=UTF-8''recibo.pdf")
+                                    << qint64(5000);
+    // Whatever the name holds reaches the client intact, and never breaks
+    // the header.
+    QTest::newRow("hostile name")
+        << u"file=cita.ics&name=..%2F..%2F.bashrc%0D%0A.ics"_s << 200 << QByteArray("text/calendar; charset=utf-8")
+        << QByteArray("attachment; filename=\"../../.bashrc__.ics\"; filename*=UTF-8''..%2F..%2F.bashrc%0D%0A.ics")
+        << qint64(-1);
+    QTest::newRow("no attachment") << u"file=cita.ics&attachment=0"_s << 200 << QByteArray("application/octet-stream")
+                                   << QByteArray() << qint64(-1);
+    QTest::newRow("unknown file") << u"file=nada.pdf"_s << 404 << QByteArray() << QByteArray() << qint64(0);
+    QTest::newRow("file outside the folder")
+        << u"file=..%2Fapp.css"_s << 404 << QByteArray() << QByteArray() << qint64(0);
+    QTest::newRow("size below the file's")
+        << u"file=recibo.pdf&size=10"_s << 400 << QByteArray() << QByteArray() << qint64(0);
+}
+
+void TestDemoService::downloadsCarryTheirName()
+{
+    QFETCH(QString, query);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, disposition);
+    QFETCH(qint64, size);
+
+    QNetworkReply *reply = m_network->get(QNetworkRequest(url(u"/__test/download?"_s + query)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(reply->isFinished() || finished.wait(7000));
+    const QByteArray header = reply->rawHeader("Content-Disposition");
+    const Answer answer = finish(reply);
+    QCOMPARE(answer.status, status);
+    if (status != 200)
+        return;
+    QCOMPARE(answer.contentType, contentType);
+    QCOMPARE(header, disposition);
+    const QString file = QUrlQuery(query).queryItemValue(u"file"_s);
+    const QByteArray original = get(u"/static/descargas/"_s + file).body;
+    QVERIFY(!original.isEmpty());
+    QCOMPARE(answer.body.left(original.size()), original);
+    QCOMPARE(answer.body.size(), size < 0 ? original.size() : size);
+}
+
+void TestDemoService::pacedDownloadComesWhole_data()
+{
+    QTest::addColumn<bool>("sizeTold");
+    QTest::newRow("size told") << true;
+    QTest::newRow("size not told") << false;
+}
+
+void TestDemoService::pacedDownloadComesWhole()
+{
+    QFETCH(bool, sizeTold);
+    QNetworkReply *reply = m_network->get(QNetworkRequest(
+        url(u"/__test/download?file=recibo.pdf&size=100000&pace=50"_s + (sizeTold ? u""_s : u"&length=0"_s))));
+    QSignalSpy progress(reply, &QNetworkReply::downloadProgress);
+    const Answer answer = finish(reply);
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body.size(), 100000);
+    QVERIFY(answer.body.startsWith("%PDF-1.4"));
+    // It came in parts (the first long before the last), with or without its total.
+    QVERIFY(!progress.isEmpty());
+    QVERIFY(progress.constFirst().at(0).toLongLong() < 100000);
+    QCOMPARE(progress.constFirst().at(1).toLongLong(), sizeTold ? 100000 : -1);
 }
 
 void TestDemoService::slowAnswersLateWithoutBlockingOthers()

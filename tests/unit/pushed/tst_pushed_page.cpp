@@ -217,6 +217,46 @@ private slots:
         QCOMPARE(console.lines().size(), 1);
     }
 
+    // A page whose first load turns out to be a file has nothing to show:
+    // it asks to go at once, and its pop leaves the page below as it was (no
+    // reload, no haptic, no vibration). A page that has shown a document
+    // stays when one of its links is a file.
+    void downloadInsteadOfAPage_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("MtWebViewPush, first load") << Kind::Explore << false;
+        QTest::newRow("PerfilPush, first load") << Kind::Perfil << false;
+        QTest::newRow("MtWebViewPush, after a page") << Kind::Explore << true;
+        QTest::newRow("PerfilPush, after a page") << Kind::Perfil << true;
+    }
+
+    void downloadInsteadOfAPage()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, shownBefore);
+        const QString address = at(u"/__test/download?file=recibo.pdf&mt_reload_padre=1"_s);
+        withPage(kind, address, true, [&](PushedPage &page, auto &f) {
+            RouteStack routes;
+            QSignalSpy popRequested(&page, &PushedPage::popRequested);
+            page.setRoute(routes.push());
+            page.mtStartLoad();
+            page.pageStarted(QUrl(address));
+            if (shownBefore)
+                page.pageFinished(QUrl(address));
+            page.resourceError(-999, u"net::ERR_ABORTED"_s, true, QUrl(address));
+            page.loadBecameDownload(QUrl(address));
+            page.loadBecameDownload(QUrl(address));
+            QCOMPARE(popRequested.size(), shownBefore ? 0 : 1);
+            if (shownBefore)
+                return;
+            f.fakes.haptics.played.clear();
+            routes.pop();
+            QCOMPARE(f.reloadsBelow, 0);
+            QCOMPARE(f.fakes.haptics.played, QList<HapticKind>());
+        });
+    }
+
     // Only a page pushed by the tab page itself gets the reload callback;
     // pages it pushes in turn get none (through the real navigator).
     void reloadProtocolThroughTheNavigator_data() { addBothKinds(); }

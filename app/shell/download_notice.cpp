@@ -1,0 +1,179 @@
+#include "download_notice.h"
+
+#include "app_locale.h"
+#include "app_log.h"
+#include "lang.h"
+#include "platform/url_launcher.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+
+QString text(const QString &key)
+{
+    return Lang::t(key, AppLocale::appLanguage());
+}
+
+QString failureKey(DownloadNotice::Failure failure)
+{
+    switch (failure) {
+    case DownloadNotice::Failure::TooLarge:
+        return u"download_too_large"_s;
+    case DownloadNotice::Failure::Network:
+        return u"download_network"_s;
+    case DownloadNotice::Failure::Server:
+        return u"download_server"_s;
+    case DownloadNotice::Failure::Disk:
+        return u"download_disk"_s;
+    case DownloadNotice::Failure::Interrupted:
+        break;
+    }
+    return u"download_interrupted"_s;
+}
+
+} // namespace
+
+DownloadNotice::DownloadNotice(QObject *parent) : QObject(parent), m_launcher(&systemUrlLauncher())
+{}
+
+DownloadNotice &DownloadNotice::instance()
+{
+    static auto *notice = new DownloadNotice;
+    return *notice;
+}
+
+void DownloadNotice::setUrlLauncher(UrlLauncher *launcher)
+{
+    m_launcher = launcher ? launcher : &systemUrlLauncher();
+}
+
+QString DownloadNotice::sizeText(qint64 bytes)
+{
+    const QLocale locale(AppLocale::appLanguage() == "es"_L1 ? QLocale::Spanish : QLocale::English);
+    // One decimal where it says something: "2,5 MB", but "5 MB".
+    QString text = locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return text.replace(locale.decimalPoint() + u"0 "_s, u" "_s);
+}
+
+int DownloadNotice::started(const QString &fileName)
+{
+    m_id = ++m_lastId;
+    m_phase = Running;
+    m_fileName = fileName;
+    m_path.clear();
+    m_openable = false;
+    m_received = 0;
+    m_total = 0;
+    emit changed();
+    return m_id;
+}
+
+void DownloadNotice::progressed(int id, qint64 received, qint64 total)
+{
+    if (id != m_id || m_phase != Running)
+        return;
+    m_received = received;
+    m_total = total;
+    emit changed();
+}
+
+void DownloadNotice::finished(int id, const QString &path, bool openable)
+{
+    if (id != m_id)
+        return;
+    m_phase = Done;
+    m_path = path;
+    m_fileName = QFileInfo(path).fileName();
+    m_openable = openable;
+    emit changed();
+}
+
+void DownloadNotice::failed(int id, Failure failure, qint64 limitBytes)
+{
+    if (id != m_id)
+        return;
+    m_phase = Failed;
+    m_failure = failure;
+    m_limit = limitBytes;
+    emit changed();
+}
+
+QString DownloadNotice::statusText() const
+{
+    if (!shown())
+        return {};
+    switch (m_phase) {
+    case Running:
+        if (m_total > 0)
+            return text(u"download_running_of"_s).arg(sizeText(m_received), sizeText(m_total));
+        if (m_received > 0)
+            return text(u"download_running_size"_s).arg(sizeText(m_received));
+        return text(u"download_running"_s);
+    case Done:
+        return text(u"download_saved_in"_s).arg(QFileInfo(QFileInfo(m_path).absolutePath()).fileName());
+    case Failed: {
+        QString reason = text(failureKey(m_failure));
+        if (m_failure == Failure::TooLarge)
+            reason = reason.arg(sizeText(m_limit));
+        return text(u"download_failed"_s).arg(reason);
+    }
+    }
+    return {};
+}
+
+QString DownloadNotice::openLabel() const
+{
+    return text(u"download_open"_s);
+}
+
+QString DownloadNotice::showInFolderLabel() const
+{
+    return text(u"download_show_in_folder"_s);
+}
+
+QString DownloadNotice::closeLabel() const
+{
+    return text(u"download_close"_s);
+}
+
+void DownloadNotice::open()
+{
+    if (!canOpen())
+        return;
+    openLocal(m_path);
+}
+
+void DownloadNotice::showInFolder()
+{
+    if (!canShowInFolder())
+        return;
+    openLocal(QFileInfo(m_path).absolutePath());
+}
+
+void DownloadNotice::openLocal(const QString &path)
+{
+    // The file may have been moved or deleted since.
+    if (!QFileInfo::exists(path)) {
+        mtLog(u"DESCARGA abrir: ya no existe "_s + path);
+        return;
+    }
+    mtLog(u"DESCARGA abrir: "_s + path);
+    if (!m_launcher->openExternal(QUrl::fromLocalFile(path)))
+        mtLog(u"DESCARGA abrir: ninguna aplicacion abrio "_s + path);
+}
+
+void DownloadNotice::dismiss()
+{
+    if (!shown())
+        return;
+    m_id = 0;
+    emit changed();
+}
+
+} // namespace ordalis
