@@ -8,6 +8,9 @@ Item {
     id: root
 
     readonly property alias navigator: navigator
+    // The web view the user sees: the top pushed page's, else the selected
+    // tab's. Every item on the navigator names its own.
+    readonly property ShellWebView webViewOnShow: navigator.currentItem ? navigator.currentItem.webViewOnShow : null // qmllint disable missing-property
 
     palette {
         window: "#FFFFFF"
@@ -105,6 +108,45 @@ Item {
         }
     }
 
+    Binding {
+        target: FindInPage
+        property: "viewOnShow"
+        value: root.webViewOnShow
+    }
+
+    // Browser keys for the page on show. An open dialog holds them back,
+    // as it holds back every key of the window.
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: FindInPage.show()
+    }
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        onActivated: PageZoom.zoomIn()
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: PageZoom.zoomOut()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: PageZoom.reset()
+    }
+    Shortcut {
+        sequence: "Ctrl+P"
+        enabled: root.webViewOnShow !== null
+        onActivated: PagePrinter.requestByUser(root.webViewOnShow, root.webViewOnShow.title)
+    }
+
+    FindBar {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.rightMargin: 8
+        width: Math.min(parent.width - 16, 380)
+    }
+
     JsDialogView {}
     ShareSheetView {}
+    PrintDialogView {}
 }
