@@ -114,10 +114,9 @@ Rectangle {
             color: button.down ? "#E5E5EA" : "transparent"
         }
         contentItem: SmoothShape {
-            id: icon
             opacity: button.enabled ? 1 : 0.35
             ShapePath {
-                scale: Qt.size(icon.width / 24, icon.height / 24)
+                scale: Qt.size(button.availableWidth / 24, button.availableHeight / 24)
                 strokeColor: "#3A3A3C"
                 strokeWidth: 2
                 fillColor: "transparent"

@@ -9,8 +9,9 @@ Item {
 
     readonly property alias navigator: navigator
     // The web view the user sees: the top pushed page's, else the selected
-    // tab's. Every item on the navigator names its own.
-    readonly property ShellWebView webViewOnShow: navigator.currentItem ? navigator.currentItem.webViewOnShow : null // qmllint disable missing-property
+    // tab's. Every item on the navigator names its own (qmllint sees the
+    // current item as a plain Item).
+    readonly property ShellWebView webViewOnShow: navigator.currentItem ? navigator.currentItem.webViewOnShow : null // qmllint disable type
 
     palette {
         window: "#FFFFFF"
@@ -138,10 +139,11 @@ Item {
         onActivated: PagePrinter.requestByUser(root.webViewOnShow, root.webViewOnShow.title)
     }
 
+    // Over the page itself, below a pushed page's top bar.
     FindBar {
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 8
+        anchors.topMargin: 8 + (navigator.currentItem ? navigator.currentItem.pageTop : 0) // qmllint disable type
         anchors.rightMargin: 8
         width: Math.min(parent.width - 16, 380)
     }

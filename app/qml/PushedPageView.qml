@@ -15,6 +15,8 @@ Item {
     property PushedPage controller
     readonly property WebViewAdapter webAdapter: web.adapter
     readonly property ShellWebView webViewOnShow: web
+    // Where the page's own area starts, below the top bar when there is one.
+    readonly property real pageTop: body.y
     readonly property bool hideTopBar: controller ? controller.hideTopBar : false
     readonly property bool loading: controller ? controller.loading : true
     readonly property bool isTopPage: StackView.status === StackView.Active
