@@ -166,6 +166,7 @@ private slots:
     void findOnTheTabWithNoMatch()
     {
         auto *count = m_app->find<QQuickItem>(u"findCount"_s);
+        QVERIFY(count);
         QTest::keyClick(m_app->window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(m_app->find<QQuickItem>(u"findField"_s)->hasActiveFocus());
         QTest::keyClick(m_app->window(), Qt::Key_A, Qt::ControlModifier);

@@ -9,6 +9,7 @@
 #include "web/web_view_adapter.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -169,8 +170,12 @@ private slots:
     {
         QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
         QVERIFY(m_app.waitForTopPage(2, kSlow));
-        WebViewAdapter *page = topAdapter();
+        // Gone with its page if a key pops it.
+        const QPointer<WebViewAdapter> page = topAdapter();
         QVERIFY(page);
+        const auto inPage = [&page](const QString &script) {
+            return page ? AppHarness::runScript(page, script).text() : u"<page gone>"_s;
+        };
         const QString addField = uR"JS((function () {
   var field = document.createElement('input');
   field.id = 'mtCampo';
@@ -182,17 +187,15 @@ private slots:
 })())JS"_s;
         QCOMPARE(AppHarness::runScript(page, addField, kSlow).text(), u"ok"_s);
         QVERIFY(m_app.tapInTopPage(u"#mtCampo"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(page, u"document.activeElement.id"_s).text(), u"mtCampo"_s,
-                                  kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"document.activeElement.id"_s), u"mtCampo"_s, kSlow);
         typeText(m_app.window(), "hola");
-        QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(page, u"document.getElementById('mtCampo').value"_s).text(),
-                                  u"hola"_s, kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"document.getElementById('mtCampo').value"_s), u"hola"_s, kSlow);
 
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(AppHarness::runScript(page, u"String(window.__mtEscapes)"_s).text(), u"1"_s, kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"String(window.__mtEscapes)"_s), u"1"_s, kSlow);
         QCOMPARE(m_app.depth(), 2);
         QVERIFY(!m_app.navigatorBusy());
-        QCOMPARE(AppHarness::runScript(page, u"document.getElementById('mtCampo').value"_s).text(), u"hola"_s);
+        QCOMPARE(inPage(u"document.getElementById('mtCampo').value"_s), u"hola"_s);
 
         QTest::keyClick(m_app.window(), Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
