@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -44,6 +45,21 @@ void typeText(QWindow *window, const char *text)
         QTest::keyClick(window, *c);
 }
 
+// Pixels of the window in the engine's yellow for the matches that are not
+// the active one.
+int matchHighlightPixels(QQuickWindow *window)
+{
+    const QImage image = window->grabWindow();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 235 && c.green() > 235 && c.blue() < 80;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 class FindZoomPrintTest : public QObject
@@ -65,6 +81,8 @@ private slots:
         QVERIFY(m_service.start());
         m_app = std::make_unique<AppHarness>();
         QVERIFY(m_app->start(m_service.origin()));
+        // Keys reach the shortcuts only in the active window.
+        activateWindow();
     }
 
     // A click on the page while the overlay fades reaches the page. The
@@ -114,7 +132,7 @@ private slots:
 
     // Ctrl+F on a pushed page: the bar counts the page's matches, Enter and
     // Shift+Enter and the buttons move through them; Escape closes the bar,
-    // not the page.
+    // not the page, and takes the marks off the matches.
     void findCountsMatchesAndEscapeClosesTheBar()
     {
         QVERIFY(m_app->tapInExplore(kBarberia, kSlow));
@@ -155,8 +173,11 @@ private slots:
         }
         QVERIFY(m_app->saveScreenshot(u"find-bar-"_s + AppLocale::appLanguage()));
 
+        // The page's matches are marked while the bar is open, not after.
+        QVERIFY(matchHighlightPixels(m_app->window()) > 100);
         QTest::keyClick(m_app->window(), Qt::Key_Escape);
         QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(matchHighlightPixels(m_app->window()), 0, kSlow);
         QCOMPARE(m_app->depth(), 2);
         QVERIFY(!m_app->navigatorBusy());
         QCOMPARE(count->property("text").toString(), QString());
