@@ -30,9 +30,19 @@ constexpr QtOption kQtOptions[] = {
 };
 
 constexpr auto kShortcuts = "Keyboard shortcuts:\n"
-                            "  Ctrl+R, F5         Reload the page.\n"
-                            "  Ctrl+Q, Ctrl+W     Quit.\n"
-                            "  Esc, Alt+Left      Go back.\n"_L1;
+                            "  Ctrl+F               Find in the page; Enter, Shift+Enter: next, previous;\n"
+                            "                       Esc: close the find bar.\n"
+                            "  Ctrl+plus, Ctrl+=    Zoom in (every page; kept for the next run).\n"
+                            "  Ctrl+minus           Zoom out.\n"
+                            "  Ctrl+0               Zoom back to 100 %.\n"
+                            "  Ctrl+wheel           Zoom in or out.\n"
+                            "  Ctrl+P               Save the page as a PDF.\n"
+                            "  Ctrl+R, F5           Reload the page.\n"
+                            "  Esc, Alt+Left        Go back. In a form field Esc is the page's first;\n"
+                            "                       a second Esc goes back.\n"
+                            "  Mouse back button    Go back.\n"
+                            "  Ctrl+W               Close the page on top (not the tabs).\n"
+                            "  Ctrl+Q               Quit.\n"_L1;
 
 void describe(QCommandLineParser &parser)
 {

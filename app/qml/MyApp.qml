@@ -8,6 +8,10 @@ Item {
     id: root
 
     readonly property alias navigator: navigator
+    // The web view the user sees: the top pushed page's, else the selected
+    // tab's. Every item on the navigator names its own (qmllint sees the
+    // current item as a plain Item).
+    readonly property ShellWebView webViewOnShow: navigator.currentItem ? navigator.currentItem.webViewOnShow : null // qmllint disable type
 
     palette {
         window: "#FFFFFF"
@@ -112,6 +116,47 @@ Item {
     }
 
     DownloadNoticeView {}
+
+    Binding {
+        target: FindInPage
+        property: "viewOnShow"
+        value: root.webViewOnShow
+    }
+
+    // Browser keys for the page on show. An open dialog holds them back,
+    // as it holds back every key of the window.
+    Shortcut {
+        sequence: "Ctrl+F"
+        onActivated: FindInPage.show()
+    }
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        onActivated: PageZoom.zoomIn()
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: PageZoom.zoomOut()
+    }
+    Shortcut {
+        sequence: "Ctrl+0"
+        onActivated: PageZoom.reset()
+    }
+    Shortcut {
+        sequence: "Ctrl+P"
+        enabled: root.webViewOnShow !== null
+        onActivated: PagePrinter.requestByUser(root.webViewOnShow, root.webViewOnShow.title)
+    }
+
+    // Over the page itself, below a pushed page's top bar.
+    FindBar {
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8 + (navigator.currentItem ? navigator.currentItem.pageTop : 0) // qmllint disable type
+        anchors.rightMargin: 8
+        width: Math.min(parent.width - 16, 380)
+    }
+
     JsDialogView {}
     ShareSheetView {}
+    PrintDialogView {}
 }

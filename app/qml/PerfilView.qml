@@ -7,6 +7,7 @@ Rectangle {
     id: page
     property alias tabs: controller.tabs
     readonly property alias controller: controller
+    readonly property alias webView: web
 
     color: controller.topColor
 

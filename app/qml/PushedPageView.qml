@@ -14,9 +14,14 @@ Item {
     property int token
     property PushedPage controller
     readonly property WebViewAdapter webAdapter: web.adapter
+    readonly property ShellWebView webViewOnShow: web
+    // Where the page's own area starts, below the top bar when there is one.
+    readonly property real pageTop: body.y
     readonly property bool hideTopBar: controller ? controller.hideTopBar : false
     readonly property bool loading: controller ? controller.loading : true
     readonly property bool isTopPage: StackView.status === StackView.Active
+    // On top of the stack, also while the page above still slides away.
+    readonly property bool isCurrent: StackView.view !== null && StackView.view.currentItem === page
 
     // The page's route on the root navigator, for the controller's title
     // gate and route notifications.
@@ -137,16 +142,24 @@ Item {
     }
 
     // Keys go to the top page already while the page above it slides away,
-    // so quick presses walk back through several pages.
+    // so quick presses walk back through several pages. Escape in a field of
+    // the page is the page's first (PageKeyFilter); Ctrl+W closes the page
+    // as it closes a browser's tab.
     Shortcut {
-        sequences: ["Escape", "Alt+Left"]
-        enabled: page.StackView.view !== null && page.StackView.view.currentItem === page
+        sequences: ["Escape", "Alt+Left", "Ctrl+W"]
+        enabled: page.isCurrent
         onActivated: page.controller.backControl()
+    }
+
+    MouseBackButton {
+        window: page.Window.window
+        enabled: page.isCurrent
+        onPressed: page.controller.backControl()
     }
 
     Shortcut {
         sequences: ["Ctrl+R", "F5"]
-        enabled: page.StackView.view !== null && page.StackView.view.currentItem === page
+        enabled: page.isCurrent
         onActivated: page.controller.userReload()
     }
 

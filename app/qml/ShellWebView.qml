@@ -20,6 +20,8 @@ WebEngineView {
     settings.errorPageEnabled: false
     settings.localContentCanAccessRemoteUrls: false
     settings.focusOnNavigationEnabled: false
+    // One level for every page of the app.
+    zoomFactor: PageZoom.factor
 
     // Qt 6.4's WebEngine type description leaves out the type of userScripts,
     // so what is read through it cannot be checked.
@@ -36,11 +38,18 @@ WebEngineView {
         view: view
         onInput: view.adapter.noteUserInput()
     }
+    PageKeyFilter {
+        view: view
+        onZoomWheel: (angleDelta) => PageZoom.wheel(angleDelta)
+    }
 
     onNavigationRequested: (request) => adapter.navigationRequested(request)
     onNewWindowRequested: (request) => adapter.newWindowRequested(request.requestedUrl, request.userInitiated)
     onLoadingChanged: (info) => adapter.loadingChanged(info)
     onRenderProcessTerminated: (status, exitCode) => adapter.renderProcessTerminated(status, exitCode)
+    onFindTextFinished: (result) => FindInPage.reportResult(view, result.activeMatch, result.numberOfMatches)
+    onPrintRequested: PagePrinter.requestByPage(view, view.title, adapter.takeUserActivation())
+    onPdfPrintingFinished: (filePath, success) => PagePrinter.printFinished(filePath, success)
 
     onJavaScriptDialogRequested: (request) => {
         request.accepted = true
@@ -51,6 +60,21 @@ WebEngineView {
         const id = ++lastDialogId
         pendingDialogs[id] = request
         adapter.dialogRequested(id, request.type, request.message, request.defaultText, request.securityOrigin)
+    }
+
+    Connections {
+        target: FindInPage
+        function onFindRequested(searched, text, backward) {
+            if (searched === view)
+                view.findText(text, backward ? WebEngineView.FindBackward : 0)
+        }
+    }
+    Connections {
+        target: PagePrinter
+        function onPrintRequested(printed, path) {
+            if (printed === view)
+                view.printToPdf(path)
+        }
     }
 
     Connections {

@@ -11,6 +11,9 @@ Item {
     objectName: "tabsView"
 
     readonly property alias tabs: tabs
+    // The web view the user sees: find, print and the keys act on it.
+    readonly property ShellWebView webViewOnShow: tabs.selectedIndex === 0 ? explorePage.webView : perfilPage.webView
+    readonly property real pageTop: 0
 
     Tabs {
         id: tabs

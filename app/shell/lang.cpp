@@ -60,6 +60,18 @@ const QHash<QString, Entry> &table()
         {u"download_show_in_folder"_s, {u"Mostrar en la carpeta"_s, u"Show in folder"_s}},
         {u"download_close"_s, {u"Cerrar"_s, u"Close"_s}},
         {u"download_fallback_name"_s, {u"descarga"_s, u"download"_s}},
+        // The find bar: "3 de 12" is the third of twelve matches.
+        {u"find_count"_s, {u"%1 de %2"_s, u"%1 of %2"_s}},
+        {u"find_none"_s, {u"Sin resultados"_s, u"No results"_s}},
+        {u"find_field"_s, {u"Buscar en la página"_s, u"Find in page"_s}},
+        {u"find_previous"_s, {u"Resultado anterior"_s, u"Previous result"_s}},
+        {u"find_next"_s, {u"Resultado siguiente"_s, u"Next result"_s}},
+        {u"find_close"_s, {u"Cerrar la búsqueda"_s, u"Close find bar"_s}},
+        // Saving the page as a PDF.
+        {u"print_dialog_title"_s, {u"Guardar la página como PDF"_s, u"Save page as PDF"_s}},
+        {u"print_dialog_save"_s, {u"Guardar"_s, u"Save"_s}},
+        {u"print_dialog_filter"_s, {u"Documentos PDF"_s, u"PDF documents"_s}},
+        {u"print_default_name"_s, {u"página"_s, u"page"_s}},
     };
     return texts;
 }

@@ -69,6 +69,9 @@ public:
                                      const QUrl &securityOrigin);
     // The user pressed a button or a key on the view.
     Q_INVOKABLE void noteUserInput() { m_activation.grant(); }
+    // Uses up the user's recent input on the view for what only a user may
+    // start; false when there was none.
+    Q_INVOKABLE bool takeUserActivation() { return m_activation.consume(); }
     Q_INVOKABLE void renderProcessTerminated(int status, int exitCode);
 
     // The engine's download of url came from this view: true when the user

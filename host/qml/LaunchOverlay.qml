@@ -8,6 +8,9 @@ Rectangle {
     color: "#E2252A"
     z: 1000
 
+    // From the start of the fade the app below is what the user acts on.
+    property bool fading: false
+
     Image {
         anchors.fill: parent
         source: "qrc:/Ordalis/Host/assets/launch-image.png"
@@ -15,15 +18,18 @@ Rectangle {
         asynchronous: false
     }
 
-    // Nothing underneath takes input while the overlay is up.
+    // Nothing underneath takes input while the overlay is up, until it fades.
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
+        enabled: !overlay.fading
     }
 
     SequentialAnimation {
+        objectName: "launchOverlayAnimation"
         running: true
         PauseAnimation { duration: 1700 }
+        PropertyAction { target: overlay; property: "fading"; value: true }
         NumberAnimation { target: overlay; property: "opacity"; to: 0; duration: 350 }
         ScriptAction { script: overlay.destroy() }
     }

@@ -11,10 +11,10 @@ Window {
     height: 792
     visible: true
 
-    // Closing the window ends the app; these keys do it also while a
-    // dialog is open.
+    // Closing the window ends the app; the key does it also while a dialog
+    // is open. Ctrl+W closes a pushed page only (PushedPageView).
     Shortcut {
-        sequences: ["Ctrl+Q", "Ctrl+W"]
+        sequences: ["Ctrl+Q"]
         context: Qt.ApplicationShortcut
         onActivated: window.close()
     }

@@ -181,13 +181,28 @@ void AppHarness::click(QQuickItem *item) const
     if (!item || !window())
         return;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    clickAt(centre.toPoint());
 }
 
 void AppHarness::clickAt(QPoint windowPoint) const
 {
-    if (window())
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
+    if (!window())
+        return;
+    // A user's click while the launch overlay still stands is the
+    // overlay's; from its fade on it reaches the app.
+    if (!waitForLaunchOverlayToLetClicksThrough())
+        qWarning("the launch overlay still takes the clicks");
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, windowPoint);
+}
+
+bool AppHarness::waitForLaunchOverlayToLetClicksThrough(int timeoutMs) const
+{
+    return QTest::qWaitFor(
+        [this] {
+            const QObject *overlay = find(u"launchOverlay"_s);
+            return !overlay || overlay->property("fading").toBool();
+        },
+        timeoutMs);
 }
 
 QString AppHarness::lastLines(int count) const
@@ -220,8 +235,9 @@ bool AppHarness::tap(QQuickItem *webView, const QString &selector) const
     const QVariantList point = where.value.toList();
     if (!where.ok || point.size() != 2)
         return false;
-    // Page pixels are the view's own at zoom 1.
-    clickAt(webView->mapToScene(QPointF(point[0].toDouble(), point[1].toDouble())).toPoint());
+    // Page pixels are the view's own times the zoom.
+    const double zoom = webView->property("zoomFactor").toDouble();
+    clickAt(webView->mapToScene(QPointF(point[0].toDouble(), point[1].toDouble()) * zoom).toPoint());
     return true;
 }
 

@@ -100,8 +100,11 @@ public:
 
     // A left click in the middle of a visible item.
     void click(QQuickItem *item) const;
-    // A left click at a point of the window.
+    // A left click at a point of the window, once the launch overlay lets
+    // clicks through.
     void clickAt(QPoint windowPoint) const;
+    // The launch overlay is gone or fading (it takes no clicks then).
+    bool waitForLaunchOverlayToLetClicksThrough(int timeoutMs = 10000) const;
     // A user's real click on the first element matching selector in a web
     // view (scrolled into sight first); false if there is no such element.
     // Unlike a click by script, it is a user's gesture.

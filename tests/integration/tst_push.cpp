@@ -103,26 +103,18 @@ private:
     }
 
     // The user's click on "Activar notificaciones", once the profile page
-    // has settled (no load, no reload overlay), until the question shows: a
-    // click that still lands while the signed-in page settles is lost, and a
-    // user would click again.
+    // has settled (no load, no reload overlay); the question shows.
     bool askForPermission()
     {
         QObject *perfil = m_app.find(u"perfilPageController"_s);
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!perfil
-                || !QTest::qWaitFor(
-                    [perfil] {
-                        return !perfil->property("loading").toBool() && !perfil->property("reloading").toBool();
-                    },
-                    kSlow)
-                || !m_app.tap(kPerfilView, u"#btnActivarPush"_s))
-                return false;
-            if (QTest::qWaitFor([] { return PushPermissionPrompt::instance().isOpen(); }, 5000))
-                return true;
-            qInfo("the click on \"Activar notificaciones\" was lost; once more");
-        }
-        return false;
+        return perfil
+               && QTest::qWaitFor(
+                   [perfil] {
+                       return !perfil->property("loading").toBool() && !perfil->property("reloading").toBool();
+                   },
+                   kSlow)
+               && m_app.tap(kPerfilView, u"#btnActivarPush"_s)
+               && QTest::qWaitFor([] { return PushPermissionPrompt::instance().isOpen(); }, kSlow);
     }
 
     bool signIn(const QString &telefono)

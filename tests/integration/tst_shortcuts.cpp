@@ -1,13 +1,15 @@
 // The keys a desktop user expects, in the real app: Ctrl+R and F5 reload
 // the page on show (the selected tab or the top pushed page) and no other,
-// Escape and Alt+Left go back, Ctrl+Q and Ctrl+W close the window, which
-// ends the app.
+// Escape, Alt+Left and the mouse's back button go back (Escape in a field
+// of the page is the page's first), Ctrl+W closes a pushed page and never
+// the window, Ctrl+Q closes the window, which ends the app.
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -31,6 +33,13 @@ struct Key
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
 };
+
+// Types ASCII text into whatever has the keys in window.
+void typeText(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
 
 } // namespace
 
@@ -155,19 +164,89 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
 
-    void quitKeysCloseTheWindow_data()
+    // Escape in a form field of a pushed page is the page's, as in a
+    // browser: the page and what was typed stay. A second Escape goes back.
+    void escapeInAFieldIsThePagesFirst()
     {
-        QTest::addColumn<Key>("key");
-        QTest::newRow("Ctrl+Q") << Key{Qt::Key_Q, Qt::ControlModifier};
-        QTest::newRow("Ctrl+W") << Key{Qt::Key_W, Qt::ControlModifier};
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        // Gone with its page if a key pops it.
+        const QPointer<WebViewAdapter> page = topAdapter();
+        QVERIFY(page);
+        const auto inPage = [&page](const QString &script) {
+            return page ? AppHarness::runScript(page, script).text() : u"<page gone>"_s;
+        };
+        const QString addField = uR"JS((function () {
+  var field = document.createElement('input');
+  field.id = 'mtCampo';
+  field.style.cssText = 'position:fixed;top:120px;left:20px;width:200px;height:40px;z-index:99999';
+  document.body.appendChild(field);
+  window.__mtEscapes = 0;
+  document.addEventListener('keydown', function (e) { if (e.key === 'Escape') window.__mtEscapes++; }, true);
+  return 'ok';
+})())JS"_s;
+        QCOMPARE(AppHarness::runScript(page, addField, kSlow).text(), u"ok"_s);
+        QVERIFY(m_app.tapInTopPage(u"#mtCampo"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"document.activeElement.id"_s), u"mtCampo"_s, kSlow);
+        typeText(m_app.window(), "hola");
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"document.getElementById('mtCampo').value"_s), u"hola"_s, kSlow);
+
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(inPage(u"String(window.__mtEscapes)"_s), u"1"_s, kSlow);
+        QCOMPARE(m_app.depth(), 2);
+        QVERIFY(!m_app.navigatorBusy());
+        QCOMPARE(inPage(u"document.getElementById('mtCampo').value"_s), u"hola"_s);
+
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
 
-    // The keys close the window as the window manager's close button does;
-    // closing the only window ends the app's event loop. A dialog left
-    // open does not hold them back.
-    void quitKeysCloseTheWindow()
+    // The mouse's back button goes back wherever the pointer is, the page's
+    // own area included.
+    void mouseBackButtonGoesBack()
     {
-        QFETCH(Key, key);
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        auto *view = m_app.topPage()->findChild<QQuickItem *>(u"pushedWebView"_s);
+        QVERIFY(view);
+        const QPoint middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint();
+        QTest::mouseClick(m_app.window(), Qt::BackButton, Qt::NoModifier, middle);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
+        // On the tabs it has nothing to close.
+        QTest::mouseClick(m_app.window(), Qt::BackButton, Qt::NoModifier, middle);
+        QCOMPARE(m_app.depth(), 1);
+        QVERIFY(m_app.window()->isVisible());
+    }
+
+    // Ctrl+W closes the page on top, as a browser closes a tab; on the tabs
+    // there is nothing to close, and the window stays.
+    void ctrlWClosesThePushedPageOnly()
+    {
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        QVERIFY(m_app.tapInTopPage(u"a[href=\"/negocio/barberia-sur/equipo\"]"_s));
+        QVERIFY(m_app.waitForTopPage(3, kSlow));
+        QSignalSpy closing(m_app.window(), &QQuickWindow::closing);
+        QTest::keyClick(m_app.window(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), 5000);
+        QTest::keyClick(m_app.window(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), 5000);
+
+        // Keys sent to a window are handled before keyClick returns.
+        QTest::keyClick(m_app.window(), Qt::Key_W, Qt::ControlModifier);
+        QCOMPARE(closing.size(), 0);
+        QVERIFY(m_app.window()->isVisible());
+        QCOMPARE(m_app.depth(), 1);
+    }
+
+    // Ctrl+Q closes the window as the window manager's close button does;
+    // closing the only window ends the app's event loop. A dialog left open
+    // does not hold it back.
+    void quitKeyClosesTheWindow()
+    {
+        const Key key{Qt::Key_Q, Qt::ControlModifier};
         QVERIFY(QGuiApplication::quitOnLastWindowClosed());
         QVERIFY(m_app.startScript(u"exploreWebView"_s, u"confirm('¿Salir?')"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.find(u"jsDialog"_s)->property("opened").toBool(), kSlow);

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Ordalis.App
+
+// Ctrl+F's bar over the page on show: what to find, how many matches, the
+// previous and next one, close. Enter and Shift+Enter step through them,
+// Escape closes.
+Rectangle {
+    id: bar
+    objectName: "findBar"
+
+    visible: FindInPage.open
+    // Closed, it hands the keys back: a hidden field keeps no Escape.
+    onVisibleChanged: if (!visible) field.focus = false
+    height: 44
+    radius: 10
+    color: "#FFFFFF"
+    border.color: "#D1D1D6"
+
+    Accessible.role: Accessible.ToolBar
+    Accessible.name: Lang.text("find_field", AppLocale.languageCode)
+
+    // A soft shadow, so the bar reads as lying over the page.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -1
+        anchors.topMargin: 1
+        z: -1
+        radius: bar.radius + 1
+        color: "#1F000000"
+    }
+
+    Connections {
+        target: FindInPage
+        function onFocusRequested() {
+            field.forceActiveFocus()
+            field.selectAll()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 4
+        spacing: 0
+
+        TextField {
+            id: field
+            objectName: "findField"
+            Layout.fillWidth: true
+            text: FindInPage.text
+            placeholderText: Lang.text("find_field", AppLocale.languageCode)
+            Accessible.name: placeholderText
+            font.pixelSize: 15
+            background: null
+            onTextEdited: FindInPage.text = text
+            // Escape is the bar's while its field has the keys, not the
+            // window's back key.
+            Keys.onShortcutOverride: (event) => event.accepted = FindInPage.open && event.key === Qt.Key_Escape
+            Keys.onEscapePressed: FindInPage.close()
+            Keys.onReturnPressed: (event) => bar.step(event.modifiers)
+            Keys.onEnterPressed: (event) => bar.step(event.modifiers)
+        }
+
+        Text {
+            objectName: "findCount"
+            text: FindInPage.matchLabel
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: "#8E8E93"
+            Layout.rightMargin: 4
+        }
+
+        BarButton {
+            objectName: "findPrevious"
+            path: "M6 15l6-6 6 6"
+            Accessible.name: Lang.text("find_previous", AppLocale.languageCode)
+            enabled: FindInPage.matchCount > 0
+            onClicked: FindInPage.findPrevious()
+        }
+        BarButton {
+            objectName: "findNext"
+            path: "M6 9l6 6 6-6"
+            Accessible.name: Lang.text("find_next", AppLocale.languageCode)
+            enabled: FindInPage.matchCount > 0
+            onClicked: FindInPage.findNext()
+        }
+        BarButton {
+            objectName: "findClose"
+            path: "M7 7l10 10 M17 7L7 17"
+            Accessible.name: Lang.text("find_close", AppLocale.languageCode)
+            onClicked: FindInPage.close()
+        }
+    }
+
+    function step(modifiers) {
+        if (modifiers & Qt.ShiftModifier)
+            FindInPage.findPrevious()
+        else
+            FindInPage.findNext()
+    }
+
+    // A round button with a stroked icon on a 24-unit grid.
+    component BarButton: AbstractButton {
+        id: button
+        property string path
+        implicitWidth: 34
+        implicitHeight: 34
+        focusPolicy: Qt.NoFocus
+        background: Rectangle {
+            radius: width / 2
+            color: button.down ? "#E5E5EA" : "transparent"
+        }
+        contentItem: SmoothShape {
+            opacity: button.enabled ? 1 : 0.35
+            ShapePath {
+                scale: Qt.size(button.availableWidth / 24, button.availableHeight / 24)
+                strokeColor: "#3A3A3C"
+                strokeWidth: 2
+                fillColor: "transparent"
+                capStyle: ShapePath.RoundCap
+                joinStyle: ShapePath.RoundJoin
+                PathSvg { path: button.path }
+            }
+        }
+    }
+}
