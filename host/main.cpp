@@ -13,12 +13,14 @@
 #include "ordalis_build_config.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
+#include "shell/unreadable_settings.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <atomic>
@@ -107,6 +109,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
     // The desktop matches the window to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(ordalis::kAppId.toString());
+    // Before anything writes a setting: a broken file is rewritten then.
+    ordalis::keepUnreadableSettings(QSettings());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();

@@ -13,6 +13,7 @@ WebEngineView {
 
     profile: WebProfile.profile
     webChannel: adapter.webChannel
+    webChannelWorld: adapter.webChannelWorld // qmllint disable type
     settings.javascriptEnabled: true
     // As in a browser: a page writes the clipboard only on the user's click
     // or copy inside it, and never reads it.

@@ -60,9 +60,20 @@ QString escapeControlCharacters(const QString &text)
     return escaped;
 }
 
+QString capLineLength(const QString &line)
+{
+    if (line.size() <= kMaxLineLength)
+        return line;
+    qsizetype cut = kMaxLineLength;
+    // Not between the halves of a character outside the basic plane.
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return line.left(cut) + u"...(+%1 caracteres)"_s.arg(line.size() - cut);
+}
+
 void consoleWrite(const QString &rawLine)
 {
-    const QString line = escapeControlCharacters(rawLine);
+    const QString line = escapeControlCharacters(capLineLength(rawLine));
     if (sink()) {
         sink()(line);
         return;

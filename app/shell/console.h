@@ -14,6 +14,14 @@ namespace ordalis {
 // line of its own or steer the terminal.
 void consoleWrite(const QString &line);
 
+// Lines are cut at this many UTF-16 code units (before escaping): much of
+// what is logged (titles, addresses, messages) is a page's to choose.
+inline constexpr qsizetype kMaxLineLength = 4096;
+
+// The line cut to kMaxLineLength, ending in "...(+N caracteres)" with the
+// number of code units left out; shorter lines as they are.
+QString capLineLength(const QString &line);
+
 // C0 controls (NUL to U+001F: tab, line feed, carriage return, escape...),
 // DEL, C1 controls (U+0080 to U+009F, next line among them) and the line and
 // paragraph separators U+2028 and U+2029, and the bidirectional controls

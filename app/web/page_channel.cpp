@@ -13,4 +13,9 @@ void PageChannel::postMessage(const QString &text)
     m_adapter->channelMessage(m_name, text);
 }
 
+void PageChannel::refuseOversized(double length)
+{
+    m_adapter->channelMessageOversized(m_name, qsizetype(qBound(0.0, length, 1e15)));
+}
+
 } // namespace ordalis

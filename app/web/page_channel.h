@@ -18,6 +18,9 @@ public:
     const QString &name() const { return m_name; }
 
     Q_INVOKABLE void postMessage(const QString &text);
+    // The page's side refused a message of length code units as too long
+    // for this channel, before sending it.
+    Q_INVOKABLE void refuseOversized(double length);
 
 private:
     QString m_name;

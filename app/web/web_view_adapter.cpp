@@ -45,42 +45,80 @@ QString webChannelLibrary()
     return source;
 }
 
-// Gives the page its channel globals at once; messages posted before the
-// channel is connected are queued and sent in order once it is.
+// The DOM event that carries a page's message from its own script world to
+// the channel's.
+constexpr QLatin1StringView kChannelEvent("__mtchannelmessage");
+
+// Gives the page its channel globals at once. They hand each message to the
+// channel's world through a DOM event: the page never touches the channel's
+// transport itself.
 QString channelShim(const QStringList &names)
 {
     const QString list =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
     return uR"JS((function () {
-  if (window.__mtChannels || typeof qt === 'undefined' || !qt.webChannelTransport) return;
-  var names = %1;
-  var queue = [];
-  var objects = null;
+  if (window.__mtChannels) return;
   window.__mtChannels = true;
-  names.forEach(function (name) {
+  var doc = document;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var Message = CustomEvent;
+  %1.forEach(function (name) {
     window[name] = {
       postMessage: function (text) {
-        var message = String(text);
-        if (objects) objects[name].postMessage(message);
-        else queue.push([name, message]);
+        dispatch.call(doc, new Message('%2', {detail: [name, String(text)]}));
       }
     };
   });
-  new QWebChannel(qt.webChannelTransport, function (channel) {
-    objects = channel.objects;
-    queue.forEach(function (item) { objects[item[0]].postMessage(item[1]); });
-    queue = [];
-  });
-})();)JS"_s.arg(list);
+})();)JS"_s.arg(list, kChannelEvent);
 }
 
-QVariantMap scriptEntry(const QString &name, const QString &source)
+// The channel's side, in a world of its own: checks each message's size
+// before it is sent, so that an oversized one never leaves the page's
+// process, and keeps the page's order (messages posted before the channel
+// is connected are queued).
+QString channelRelay(const QStringList &names)
+{
+    QJsonObject limits;
+    for (const QString &name : names)
+        limits.insert(name, double(channelMessageLimit(name)));
+    const QString limitsJson = QString::fromUtf8(QJsonDocument(limits).toJson(QJsonDocument::Compact));
+    return uR"JS((function () {
+  if (window.__mtChannelRelay || typeof qt === 'undefined' || !qt.webChannelTransport) return;
+  window.__mtChannelRelay = true;
+  var limits = %1;
+  var queue = [];
+  var objects = null;
+  function send(name, text) {
+    if (typeof text === 'number') objects[name].refuseOversized(text);
+    else objects[name].postMessage(text);
+  }
+  document.addEventListener('%2', function (event) {
+    var detail = event.detail;
+    if (!Array.isArray(detail) || detail.length !== 2) return;
+    var name = detail[0], text = detail[1];
+    if (typeof name !== 'string' || typeof text !== 'string'
+        || !Object.prototype.hasOwnProperty.call(limits, name)) return;
+    // Too long: only its length goes on.
+    var message = text.length > limits[name] ? text.length : text;
+    if (objects) send(name, message);
+    else queue.push([name, message]);
+  });
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    objects = channel.objects;
+    queue.forEach(function (item) { send(item[0], item[1]); });
+    queue = [];
+  });
+})();)JS"_s.arg(limitsJson, kChannelEvent);
+}
+
+QVariantMap scriptEntry(const QString &name, const QString &source,
+                        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
 {
     return {
         {u"name"_s, name},
         {u"sourceCode"_s, source},
         {u"injectionPoint"_s, int(QWebEngineScript::DocumentCreation)},
-        {u"worldId"_s, int(QWebEngineScript::MainWorld)},
+        {u"worldId"_s, int(world)},
         {u"runsOnSubFrames"_s, false},
     };
 }
@@ -94,8 +132,14 @@ QString guarded(const QString &source)
 
 } // namespace
 
-WebViewAdapter::WebViewAdapter(QObject *parent) : QObject(parent), m_webChannel(new QQmlWebChannel(this))
+WebViewAdapter::WebViewAdapter(QObject *parent)
+    : QObject(parent), m_webChannel(new QQmlWebChannel(this)), m_refusals([](const QString &line) { mtLog(line); })
 {}
+
+int WebViewAdapter::webChannelWorld()
+{
+    return QWebEngineScript::ApplicationWorld;
+}
 
 WebViewAdapter::~WebViewAdapter() = default;
 
@@ -121,7 +165,10 @@ QVariantList WebViewAdapter::userScripts() const
 {
     if (m_channels.isEmpty())
         return {};
-    return {scriptEntry(u"qwebchannel"_s, webChannelLibrary()), scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
+    constexpr auto channelWorld = QWebEngineScript::ApplicationWorld;
+    return {scriptEntry(u"qwebchannel"_s, webChannelLibrary(), channelWorld),
+            scriptEntry(u"mt-channel-relay"_s, channelRelay(m_channels), channelWorld),
+            scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
 }
 
 void WebViewAdapter::load(const QUrl &url, const QByteArray &acceptLanguage)
@@ -439,23 +486,37 @@ void WebViewAdapter::renderProcessTerminated(int status, int exitCode)
         m_events->renderProcessGone(reason);
 }
 
-void WebViewAdapter::channelMessage(const QString &channel, const QString &message)
+bool WebViewAdapter::isFromService(const QString &channel)
 {
     const QString origin = originOf(m_documentUrl);
-    if (origin != mtServiceOrigin()) {
-        // Only the service's own documents may steer the shell.
-        mtLog(u"CANAL RECHAZADO: "_s + channel + u" desde "_s + (origin.isEmpty() ? m_documentUrl.toString() : origin));
+    if (origin == mtServiceOrigin())
+        return true;
+    // Only the service's own documents may steer the shell.
+    m_refusals.write(u"CANAL RECHAZADO: "_s + channel + u" desde "_s
+                     + (origin.isEmpty() ? m_documentUrl.toString() : origin));
+    return false;
+}
+
+void WebViewAdapter::channelMessage(const QString &channel, const QString &message)
+{
+    if (!isFromService(channel))
         return;
-    }
-    // Checked before anything reads the message, so an oversized one costs
-    // no more than its arrival: the page bridge has already decoded it.
-    if (const qsizetype limit = channelMessageLimit(channel); message.size() > limit) {
-        mtLog(u"CANAL DESCARTADO: "_s + channel + u" mensaje de "_s + QString::number(message.size())
-              + u" caracteres (limite "_s + QString::number(limit) + u')');
+    // The page's side refuses oversized messages before they are sent; one
+    // that arrives anyway is dropped before anything reads it.
+    if (message.size() > channelMessageLimit(channel)) {
+        channelMessageOversized(channel, message.size());
         return;
     }
     if (m_events)
         m_events->channelMessage(channel, message);
+}
+
+void WebViewAdapter::channelMessageOversized(const QString &channel, qsizetype length)
+{
+    if (!isFromService(channel))
+        return;
+    m_refusals.write(u"CANAL DESCARTADO: "_s + channel + u" mensaje de "_s + QString::number(length)
+                     + u" caracteres (limite "_s + QString::number(channelMessageLimit(channel)) + u')');
 }
 
 } // namespace ordalis

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/web_view_commands.h"
+#include "shell/repeat_limited_log.h"
 #include "user_activation.h"
 
 #include <QElapsedTimer>
@@ -32,6 +33,8 @@ class WebViewAdapter : public QObject, public WebViewCommands
     QML_ELEMENT
     Q_PROPERTY(QStringList channels READ channels WRITE setChannels NOTIFY channelsChanged)
     Q_PROPERTY(QQmlWebChannel *webChannel READ webChannel CONSTANT)
+    // The script world the channel lives in: not the page's own.
+    Q_PROPERTY(int webChannelWorld READ webChannelWorld CONSTANT)
     Q_PROPERTY(QUrl documentUrl READ documentUrl WRITE setDocumentUrl NOTIFY documentUrlChanged)
 
 public:
@@ -45,6 +48,7 @@ public:
     // Channels exposed to the page as window.<NAME>.postMessage(text).
     void setChannels(const QStringList &names);
     QQmlWebChannel *webChannel() const { return m_webChannel; }
+    static int webChannelWorld();
 
     // Scripts for the view's user script collection (QML assigns them).
     Q_INVOKABLE QVariantList userScripts() const;
@@ -83,6 +87,9 @@ public:
     // only from the service's own documents and within the channel's size
     // limit (channelMessageLimit).
     void channelMessage(const QString &channel, const QString &message);
+    // The page's side of the channel refused a message of length code
+    // units as too long for it (channelMessageLimit), before sending it.
+    void channelMessageOversized(const QString &channel, qsizetype length);
 
 signals:
     void channelsChanged();
@@ -100,6 +107,9 @@ private:
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
+    // Whether the document on show is the service's; logs the refusal of
+    // the channel's message when not.
+    bool isFromService(const QString &channel);
 
     WebViewEvents *m_events = nullptr;
     UserActivation m_activation;
@@ -130,6 +140,9 @@ private:
     // load ends, and the address that load started with.
     QUrl m_refusedRedirect;
     QUrl m_startedUrl;
+    // Refused channel messages: a page posting in a loop costs a line or
+    // two a second.
+    RepeatLimitedLog m_refusals;
 };
 
 } // namespace ordalis

@@ -343,6 +343,35 @@ private slots:
                  qPrintable(alone.output()));
         QCOMPARE(alone.process().state(), QProcess::Running);
     }
+
+    // Settings it cannot read: said, and a copy kept before the app's next
+    // change rewrites the file from what it could read.
+    void unreadableSettingsAreKept()
+    {
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath(u"Ordalis"_s));
+        const QString path = config.filePath(u"Ordalis/ordalis.conf"_s);
+        const QByteArray broken("[zoom\nfactor=1.5\n\x00\xff\n", 20);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(broken) == broken.size());
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
+        // No bus: it starts on its own instead of handing over to this one.
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/ordalis-test-bus"_s);
+        AppProcess app;
+        app.start({u"--service-origin"_s, m_service.origin()}, environment);
+        QVERIFY2(app.waitForOutput(u"AJUSTES ILEGIBLES: "_s + path + u" (error de formato), copia en "_s + path
+                                       + u".ilegible"_s,
+                                   kSlow),
+                 qPrintable(app.output()));
+        QFile copy(path + u".ilegible"_s);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), broken);
+        QVERIFY2(app.waitForOutput(u"[MT PERFIL] PAGE START: "_s + m_service.origin(), kSlow),
+                 qPrintable(app.output()));
+    }
 };
 
 ORDALIS_INTEGRATION_MAIN(TestSingleInstance)

@@ -33,6 +33,8 @@ private slots:
     void controlCharactersAreEscaped_data();
     void controlCharactersAreEscaped();
     void everyControlCharacterHasVisibleEscape();
+    void longLinesAreCut_data();
+    void longLinesAreCut();
     void timestamp_data();
     void timestamp();
 };
@@ -155,6 +157,36 @@ void TestAppLog::everyControlCharacterHasVisibleEscape()
     // C0 (32), DEL, C1 (32), U+2028 and U+2029, and the bidirectional
     // controls: two marks, five embeddings and overrides, four isolates.
     QCOMPARE(escapes.size(), 32 + 1 + 32 + 2 + 2 + 5 + 4);
+}
+
+void TestAppLog::longLinesAreCut_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");
+    const QString longest(ordalis::kMaxLineLength, u'a');
+    QTest::newRow("at the limit") << longest << longest;
+    QTest::newRow("one over") << longest + u'b' << longest + u"...(+1 caracteres)"_s;
+    QTest::newRow("a 10,000 character title")
+        << QString(10000, u't') << QString(ordalis::kMaxLineLength, u't') + u"...(+5904 caracteres)"_s;
+    // An emoji across the limit goes whole to the part left out.
+    QTest::newRow("surrogate pair at the cut") << QString(ordalis::kMaxLineLength - 1, u'a') + u"😀z"_s
+                                               << QString(ordalis::kMaxLineLength - 1, u'a') + u"...(+3 caracteres)"_s;
+    // Cut first, escaped after: an escape is never split.
+    QTest::newRow("control character at the cut")
+        << QString(ordalis::kMaxLineLength - 1, u'a') + u"\x1bzz"_s
+        << QString(ordalis::kMaxLineLength - 1, u'a') + uR"(\x1B...(+2 caracteres))"_s;
+}
+
+// Page text (titles, addresses, messages) goes into log lines: one line
+// costs at most a few kilobytes, whatever the page supplies.
+void TestAppLog::longLinesAreCut()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+
+    ConsoleCapture console;
+    ordalis::consoleWrite(message);
+    QCOMPARE(console.lines(), QStringList{written});
 }
 
 void TestAppLog::timestamp_data()
