@@ -11,6 +11,9 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -38,7 +41,7 @@ void GeoSchemeHandler::registerScheme()
 }
 
 GeoSchemeHandler::GeoSchemeHandler(MtGeoBridge &bridge, QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent), m_bridge(bridge)
+    : QWebEngineUrlSchemeHandler(parent), m_bridge(bridge), m_refusals([](const QString &line) { mtGeoLog(line); })
 {}
 
 void GeoSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
@@ -48,8 +51,8 @@ void GeoSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
     const int id = idText.toInt(&isNumber);
     const QString origin = originOf(job->initiator());
     if (origin != mtServiceOrigin()) {
-        mtGeoLog(u"peticion rechazada: origen "_s
-                 + (origin.isEmpty() ? job->initiator().toString(QUrl::FullyEncoded) : origin));
+        m_refusals.write(u"peticion rechazada: origen "_s
+                         + (origin.isEmpty() ? job->initiator().toString(QUrl::FullyEncoded) : origin));
         if (isNumber)
             replyScript(job, MtGeoBridge::answerScript(id, false, 0, 0, 0, 1));
         else
@@ -60,9 +63,22 @@ void GeoSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
+    if (m_waiting >= kMaxWaiting) {
+        m_refusals.write(u"peticion rechazada: %1 en espera"_s.arg(m_waiting));
+        replyScript(job, MtGeoBridge::answerScript(id, false, 0, 0, 0, 2));
+        return;
+    }
     // The job goes away with its document; a late answer is then dropped.
+    ++m_waiting;
     QPointer<QWebEngineUrlRequestJob> waiting(job);
-    m_bridge.pageRequest(QJsonObject{{u"id"_s, id}}, [waiting](const QString &script) {
+    auto done = std::make_shared<bool>(false);
+    auto release = [self = QPointer(this), done] {
+        if (self && !std::exchange(*done, true))
+            --self->m_waiting;
+    };
+    connect(job, &QObject::destroyed, this, release);
+    m_bridge.pageRequest(QJsonObject{{u"id"_s, id}}, [waiting, release](const QString &script) {
+        release();
         if (waiting)
             replyScript(waiting, script);
     });

@@ -11,7 +11,11 @@ QString mtGeoPageScript()
   window.__mtGeoInstalled = true;
   var cbs = {};
   var n = 0;
-  window.__mtGeoDone = function (id, ok, lat, lng, acc, code) {
+  // One request travels at a time; those made meanwhile get its answer.
+  var inFlight = 0;
+  var riders = [];
+  var once = Date.now().toString(36) + Math.random().toString(36).slice(2);
+  function deliver(id, ok, lat, lng, acc, code) {
     var cb = cbs[id];
     if (!cb) return;
     delete cbs[id];
@@ -25,11 +29,28 @@ QString mtGeoPageScript()
       cb.err({ code: code, message: code === 1 ? 'User denied Geolocation' : 'Position unavailable',
                PERMISSION_DENIED: 1, POSITION_UNAVAILABLE: 2, TIMEOUT: 3 });
     }
+  }
+  window.__mtGeoDone = function (id, ok, lat, lng, acc, code) {
+    var ids = [id];
+    if (id === inFlight) {
+      ids = ids.concat(riders);
+      inFlight = 0;
+      riders = [];
+    }
+    ids.forEach(function (each) { deliver(each, ok, lat, lng, acc, code); });
   };
   function post(id) {
+    if (inFlight) { riders.push(id); return; }
+    inFlight = id;
     var s = document.createElement('script');
-    s.src = 'mtgeo:request?id=' + id;
-    s.onload = s.onerror = function () { s.remove(); };
+    // Unique per request: the engine keeps loaded scripts by address, and
+    // another document's answer must never be run again.
+    s.src = 'mtgeo:request?id=' + id + '&once=' + once + '-' + id;
+    // A request that ends without an answer still answers its callers.
+    s.onload = s.onerror = function () {
+      s.remove();
+      if (inFlight === id) window.__mtGeoDone(id, false, 0, 0, 0, 2);
+    };
     (document.head || document.documentElement).appendChild(s);
   }
   var geo = {

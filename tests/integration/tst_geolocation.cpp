@@ -3,11 +3,13 @@
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "geo_log.h"
+#include "geo_scheme_handler.h"
 #include "mt_geo_install.h"
 #include "page_server.h"
 #include "shell/js_dialogs.h"
 #include "web/tab_page.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -117,6 +119,7 @@ private slots:
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(m_service.origin() + u"/"_s)));
         QVERIFY(m_app.waitForLineSince(mark, u"PAGE FINISH: "_s + m_service.origin() + u"/"_s, kSlow));
+        const qsizetype logBefore = geoLog().size();
         // A new document numbers from 1: watchPosition asks with 1 and
         // returns 2.
         QCOMPARE(m_app
@@ -126,6 +129,9 @@ private slots:
                      .text(),
                  u"2"_s);
         QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__w.join()"_s, u"39.47"_s), u"39.47"_s);
+        // Asked of the app, not answered by the engine with the first
+        // document's request 1 it still holds.
+        QCOMPARE(geoLog().mid(logBefore).filter(u"peticion de la pagina id=1 estado=4"_s).size(), 1);
         QCOMPARE(
             m_app.runScript(u"exploreWebView"_s, u"navigator.geolocation.clearWatch(2); window.__w.length"_s).text(),
             u"1"_s);
@@ -182,6 +188,64 @@ navigator.geolocation.getCurrentPosition(
             QVERIFY(geoLog().constLast().endsWith(u"peticion rechazada: origen "_s + m_foreign.origin()));
     }
 
+    // A page asking in a loop while the app's question is open: waiting
+    // costs no file handle per request, and every request is answered once
+    // the user answers. A page that sends its own requests is bounded too.
+    void requestFloodWhileTheQuestionIsOpen()
+    {
+        constexpr int kRequests = 3000;
+        constexpr int kOwnRequests = 100;
+        const int handlesBefore = openFileCount();
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"window.__answers = 0; var count = function () { ++window.__answers; };"
+                               "for (var i = 0; i < %1; ++i) navigator.geolocation.getCurrentPosition(count, count);"
+                               "window.__loaded = 0; var loaded = function () { ++window.__loaded; };"
+                               "for (var j = 0; j < %2; ++j) { var s = document.createElement('script');"
+                               "s.src = 'mtgeo:request?id=' + (100000 + j); s.onload = s.onerror = loaded;"
+                               "document.head.appendChild(s); } true"_s.arg(kRequests)
+                                   .arg(kOwnRequests))
+                    .ok);
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        // The page's own requests beyond the few that wait are answered at once.
+        const QString refusedAtOnce = u"window.__loaded >= %1"_s.arg(kOwnRequests - GeoSchemeHandler::kMaxWaiting);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, refusedAtOnce, u"true"_s), u"true"_s);
+        const int handlesWaiting = openFileCount() - handlesBefore;
+        QVERIFY2(handlesWaiting < 4 * GeoSchemeHandler::kMaxWaiting,
+                 qPrintable(u"%1 more open files"_s.arg(handlesWaiting)));
+
+        m_app.click(m_app.find<QQuickItem>(u"jsDialogOk"_s));
+        const QString all = QString::number(kRequests);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__answers"_s, all), all);
+        const QString allOwn = QString::number(kOwnRequests);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__loaded"_s, allOwn), allOwn);
+    }
+
+    // A foreign frame asking in a loop: each answered, the log written a
+    // line or two.
+    void foreignFrameFloodIsLoggedBriefly()
+    {
+        constexpr int kRequests = 300;
+        m_foreign.setPage(u"/geoflood"_s, uR"(<!doctype html><script>
+var errors = 0;
+for (var i = 0; i < %1; ++i)
+  navigator.geolocation.getCurrentPosition(function () {}, function () { if (++errors === %1) parent.postMessage('all refused', '*'); });
+</script>)"_s.arg(kRequests)
+                                              .toUtf8());
+        const qsizetype logBefore = geoLog().size();
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"window.__geo = null; window.onmessage = function (m) { window.__geo = m.data; };"
+                               "var f = document.createElement('iframe'); f.src = '%1/geoflood';"
+                               "document.body.appendChild(f); true"_s.arg(m_foreign.origin()))
+                    .ok);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__geo"_s, u"all refused"_s), u"all refused"_s);
+        QTest::qWait(1500); // the last count is written
+        const QStringList written = geoLog().mid(logBefore);
+        const QStringList refusals = written.filter(u"peticion rechazada: origen "_s + m_foreign.origin());
+        QVERIFY2(!refusals.isEmpty() && refusals.size() <= 4, qPrintable(written.join(u'\n')));
+    }
+
     // The demo's "Cerca de ti": one click sorts the businesses by their
     // distance from the replayed position (no second prompt).
     void demoSortsBusinessesByDistance()
@@ -206,6 +270,8 @@ navigator.geolocation.getCurrentPosition(
     }
 
 private:
+    static int openFileCount() { return int(QDir(u"/proc/self/fd"_s).entryList(QDir::Files | QDir::System).size()); }
+
     // The messages of mtgeo.log, in order.
     static QStringList geoLog()
     {
