@@ -1,5 +1,6 @@
 #include "qt_location_source.h"
 
+#include "app_id.h"
 #include "geo_log.h"
 
 #include <QFile>
@@ -16,6 +17,22 @@ namespace ordalis {
 namespace {
 
 const QString kAuthorizationKey = u"geolocation/authorization"_s;
+
+// How long the desktop's service may take for one position: a request that
+// never hears back must still be answered.
+constexpr int kUpdateTimeoutMs = 30000;
+
+// The desktop's service asks the user through its agent, which knows the
+// app by its installed desktop entry; every method it has, at the accuracy
+// a page may ask for.
+QGeoPositionInfoSource *createDesktopSource(QObject *parent)
+{
+    QGeoPositionInfoSource *source =
+        QGeoPositionInfoSource::createDefaultSource({{u"desktopId"_s, kAppId.toString()}}, parent);
+    if (source)
+        source->setPreferredPositioningMethods(QGeoPositionInfoSource::AllPositioningMethods);
+    return source;
+}
 
 } // namespace
 
@@ -35,12 +52,17 @@ QtLocationSource::QtLocationSource(const QString &nmeaFile, Prompt prompt, QObje
             mtGeoLog(u"ubicacion: no se puede leer "_s + nmeaFile);
         }
     } else {
-        m_source = QGeoPositionInfoSource::createDefaultSource(this);
+        m_source = createDesktopSource(this);
     }
     if (!m_source) {
         mtGeoLog(u"ubicacion: no hay servicio de ubicacion"_s);
         return;
     }
+    connectSource();
+}
+
+void QtLocationSource::connectSource()
+{
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, &QtLocationSource::positionUpdated);
     connect(m_source, &QGeoPositionInfoSource::errorOccurred, this, &QtLocationSource::errorOccurred);
 }
@@ -73,6 +95,10 @@ void QtLocationSource::requestWhenInUseAuthorization()
 
 void QtLocationSource::requestLocation()
 {
+    // The desktop's service failed last time: ask it afresh rather than
+    // wait on what the failed request left behind.
+    if (!m_source && !m_replay && (m_source = createDesktopSource(this)))
+        connectSource();
     if (!m_source) {
         // Answered later, like a real source: never while asked.
         QTimer::singleShot(0, this, [this] {
@@ -87,7 +113,7 @@ void QtLocationSource::requestLocation()
         QTimer::singleShot(0, this, [this] { positionUpdated(m_source->lastKnownPosition()); });
         return;
     }
-    m_source->requestUpdate();
+    m_source->requestUpdate(m_replay ? 0 : kUpdateTimeoutMs);
 }
 
 void QtLocationSource::positionUpdated(const QGeoPositionInfo &info)
@@ -103,11 +129,19 @@ void QtLocationSource::positionUpdated(const QGeoPositionInfo &info)
 
 void QtLocationSource::errorOccurred(QGeoPositionInfoSource::Error error)
 {
+    if (error != QGeoPositionInfoSource::NoError && !m_replay && m_source) {
+        m_source->deleteLater();
+        m_source = nullptr;
+    }
     if (!listener())
         return;
     switch (error) {
     case QGeoPositionInfoSource::AccessError:
-        listener()->locationFailed(u"acceso denegado por el sistema"_s, true);
+        // The user's own answer is the app's question, already given. The
+        // desktop's service refuses for reasons of its own as well (no agent
+        // to ask, a client it would not make), and Qt tells them all alike:
+        // the position is unavailable, as a browser says.
+        listener()->locationFailed(u"acceso denegado por el sistema"_s, false);
         break;
     case QGeoPositionInfoSource::UpdateTimeoutError:
         listener()->locationFailed(u"sin posicion a tiempo"_s, false);

@@ -30,6 +30,7 @@ public:
     void requestLocation() override;
 
 private:
+    void connectSource();
     void positionUpdated(const QGeoPositionInfo &info);
     void errorOccurred(QGeoPositionInfoSource::Error error);
 

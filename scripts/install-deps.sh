@@ -19,6 +19,8 @@ packages=(
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
     openbox dunst x11-utils xdotool
+    # The desktop's location service and what feeds it a fix in the tests.
+    geoclue-2.0 python3
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

@@ -3,19 +3,28 @@
 # an X server on a free display, a private session bus, and data, cache,
 # config and runtime folders that go with it. On request a window manager
 # (openbox: title bars, activation, minimising) and a notification server
-# (dunst) join, as on a user's desktop.
+# (dunst) join, as on a user's desktop, and the desktop's location service:
+# GeoClue on a private system bus, fed a fix in Valencia by an NMEA source,
+# with its demo agent to let the app ask (--location agent) or without one
+# (--location no-agent). The location service needs root: GeoClue reads
+# only /etc/geoclue/geoclue.conf, so the session gets a mount namespace of
+# its own with the test's configuration in that place.
 #
 # Usage: desktop_session.sh [--window-manager] [--notifications]
+#                           [--location agent|no-agent]
 #                           [--screen WxHxD] [--] command [argument ...]
 set -euo pipefail
 
+arguments=("$@")
 window_manager=0
 notifications=0
+location=""
 screen="1440x900x24"
 while [ $# -gt 0 ]; do
     case "$1" in
     --window-manager) window_manager=1 ;;
     --notifications) notifications=1 ;;
+    --location) location="$2"; shift ;;
     --screen) screen="$2"; shift ;;
     --) shift; break ;;
     -*) echo "desktop_session.sh: unknown option $1" >&2; exit 2 ;;
@@ -24,6 +33,14 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || { echo "desktop_session.sh: no command" >&2; exit 2; }
+case "$location" in
+"" | agent | no-agent) ;;
+*) echo "desktop_session.sh: --location agent or no-agent" >&2; exit 2 ;;
+esac
+if [ -n "$location" ] && [ -z "${ORDALIS_DESKTOP_NAMESPACE:-}" ]; then
+    exec env ORDALIS_DESKTOP_NAMESPACE=1 unshare --mount --propagation private "$0" "${arguments[@]}"
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/ordalis-desktop.XXXXXX")"
 pids=()
@@ -76,6 +93,65 @@ if [ $notifications -eq 1 ]; then
     wait_for sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications | grep -q true' \
         || { cat "$scratch/dunst.log" >&2; echo "dunst did not start" >&2; exit 1; }
+fi
+
+if [ -n "$location" ]; then
+    geoclue="$scratch/geoclue"
+    mkdir -p "$geoclue/applications"
+    cat >"$geoclue/system.conf" <<EOT
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$geoclue/system_bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/> <allow own="*"/>
+    <allow send_type="method_call"/> <allow send_type="signal"/>
+    <allow send_type="method_return"/> <allow send_type="error"/>
+    <allow receive_type="method_call"/> <allow receive_type="signal"/>
+    <allow receive_type="method_return"/> <allow receive_type="error"/>
+  </policy>
+</busconfig>
+EOT
+    # Only the NMEA source, no network. The app has no section: the agent
+    # lets it ask by its installed desktop entry.
+    cat >"$geoclue/geoclue.conf" <<EOT
+[agent]
+whitelist=geoclue-demo-agent
+[network-nmea]
+enable=true
+nmea-socket=$geoclue/nmea.sock
+[3g]
+enable=false
+[cdma]
+enable=false
+[modem-gps]
+enable=false
+[wifi]
+enable=false
+[compass]
+enable=false
+EOT
+    mount --bind "$geoclue/geoclue.conf" /etc/geoclue/geoclue.conf
+    system_bus="$(dbus-daemon --config-file="$geoclue/system.conf" --fork --nopidfile --print-address=1 --print-pid=1)"
+    export DBUS_SYSTEM_BUS_ADDRESS="$(sed -n 1p <<<"$system_bus")"
+    pids+=("$(sed -n 2p <<<"$system_bus")")
+    python3 "$here/nmea_feeder.py" "$geoclue/nmea.sock" 39.466667 -0.366667 &
+    pids+=($!)
+    wait_for test -S "$geoclue/nmea.sock"
+    /usr/libexec/geoclue >"$scratch/geoclue.log" 2>&1 &
+    pids+=($!)
+    wait_for sh -c 'dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.GeoClue2 | grep -q true' \
+        || { cat "$scratch/geoclue.log" >&2; echo "geoclue did not start" >&2; exit 1; }
+    if [ "$location" = agent ]; then
+        # The agent names the app from its desktop entry.
+        cp "$here/../packaging/app.ordalis.Ordalis.desktop" "$geoclue/applications/"
+        XDG_DATA_DIRS="$geoclue:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}" \
+            /usr/libexec/geoclue-2.0/demos/agent >"$scratch/agent.log" 2>&1 &
+        pids+=($!)
+    fi
 fi
 
 status=0

@@ -30,6 +30,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-qtwebengine libqt6webenginecore6-bin; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+# The desktop's location service lets the app ask by its desktop entry.
+[[ ", $(dpkg-deb -f "$deb" Recommends)," == *", geoclue-2.0,"* ]] || fail "Recommends lacks geoclue-2.0"
 [ "$(dpkg-deb -f "$deb" Package)" = ordalis ] || fail "package name"
 
 root="$scratch/root"
