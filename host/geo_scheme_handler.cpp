@@ -25,7 +25,7 @@ void replyScript(QWebEngineUrlRequestJob *job, const QString &script)
     auto *body = new QBuffer(job);
     body->setData(script.toUtf8());
     body->open(QIODevice::ReadOnly);
-    job->reply("text/javascript", body);
+    job->reply("text/plain", body);
 }
 
 } // namespace
@@ -34,9 +34,11 @@ void GeoSchemeHandler::registerScheme()
 {
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Loadable from https pages and under a page's content policy, like the
-    // geolocation a browser has built in.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
+    // Loadable from https pages, under a page's content policy and by an
+    // XHR from the page's origin, like the geolocation a browser has built
+    // in.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored
+                    | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 

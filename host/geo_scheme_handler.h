@@ -8,9 +8,9 @@ namespace ordalis {
 
 class MtGeoBridge;
 
-// The mtgeo: scheme: a page's position request arrives as a script load,
-// held open until the bridge answers, and answered with the script that
-// calls the page back. Only documents of the service's origin get a
+// The mtgeo: scheme: a page's position request arrives as an XHR, held
+// open until the bridge answers, and answered with the text of the call
+// that gives the page its answer. Only documents of the service's origin get a
 // position; any other gets "denied" at once. A few requests wait at a time
 // (each holds a connection to the page's process); more get "unavailable"
 // at once.

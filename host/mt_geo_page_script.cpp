@@ -39,19 +39,26 @@ QString mtGeoPageScript()
     }
     ids.forEach(function (each) { deliver(each, ok, lat, lng, acc, code); });
   };
+  // The answer is the native side's call text; read back, not run. An XHR
+  // rather than a script element: a document's load never waits for it.
+  var Request = window.XMLHttpRequest;
+  var answer = /^window\.__mtGeoDone\((-?\d+),(true|false),([^,]+),([^,]+),([^,]+),(-?\d+)\);$/;
   function post(id) {
     if (inFlight) { riders.push(id); return; }
     inFlight = id;
-    var s = document.createElement('script');
-    // Unique per request: the engine keeps loaded scripts by address, and
-    // another document's answer must never be run again.
-    s.src = 'mtgeo:request?id=' + id + '&once=' + once + '-' + id;
+    var request = new Request();
+    // Unique per request: nothing cached may answer another document.
+    request.open('GET', 'mtgeo:request?id=' + id + '&once=' + once + '-' + id);
     // A request that ends without an answer still answers its callers.
-    s.onload = s.onerror = function () {
-      s.remove();
+    request.onloadend = function () {
+      var call = answer.exec(request.responseText || '');
+      if (call) {
+        window.__mtGeoDone(Number(call[1]), call[2] === 'true', Number(call[3]), Number(call[4]), Number(call[5]),
+                           Number(call[6]));
+      }
       if (inFlight === id) window.__mtGeoDone(id, false, 0, 0, 0, 2);
     };
-    (document.head || document.documentElement).appendChild(s);
+    request.send();
   }
   var geo = {
     getCurrentPosition: function (ok, err, opts) {

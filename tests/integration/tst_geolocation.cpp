@@ -188,6 +188,23 @@ navigator.geolocation.getCurrentPosition(
             QVERIFY(geoLog().constLast().endsWith(u"peticion rechazada: origen "_s + m_foreign.origin()));
     }
 
+    // A request made while a document loads leaves its load event alone:
+    // the frame has loaded while the question is still open.
+    void loadDoesNotWaitForTheAnswer()
+    {
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"window.__frameLoaded = false; var f = document.createElement('iframe');"
+                               "f.srcdoc = '<p>x<script>navigator.geolocation.getCurrentPosition("
+                               "function () {}, function () {})</script>';"
+                               "f.onload = function () { window.__frameLoaded = true; };"
+                               "document.body.appendChild(f); true"_s)
+                    .ok);
+        QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__frameLoaded"_s, u"true"_s, 5000), u"true"_s);
+        QVERIFY(JsDialogs::instance().isOpen());
+    }
+
     // A page asking in a loop while the app's question is open: waiting
     // costs no file handle per request, and every request is answered once
     // the user answers. A page that sends its own requests is bounded too.
