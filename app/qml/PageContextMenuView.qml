@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Ordalis.App
+
+// The pages' context menu where the right click was. PageContextMenu says
+// what it shows and carries out what the user picks.
+Menu {
+    id: menu
+    objectName: "pageContextMenu"
+
+    // The popup's own item is what assistive technology sees as the menu.
+    Binding {
+        target: menu.contentItem.parent
+        property: "Accessible.name"
+        value: PageContextMenu.accessibleName
+    }
+
+    Instantiator {
+        model: PageContextMenu.entries
+        delegate: MenuItem {
+            required property var modelData
+            required property int index
+            objectName: "pageContextMenuEntry"
+            text: modelData.label
+            enabled: modelData.enabled
+            Accessible.name: text
+            onTriggered: PageContextMenu.choose(index)
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+
+    Connections {
+        target: PageContextMenu
+        function onMenuRequested() { menu.popup(PageContextMenu.position.x, PageContextMenu.position.y) }
+    }
+}
