@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 
 using A = ContextMenuAction;
 using Edit = QWebEngineContextMenuRequest::EditFlag;
+using Flags = QWebEngineContextMenuRequest::EditFlags;
 using Entries = QList<ContextMenuEntry>;
 
 Q_DECLARE_METATYPE(ContextMenuTarget)
@@ -35,7 +36,7 @@ private slots:
         QTest::addColumn<ContextMenuTarget>("target");
         QTest::addColumn<Entries>("expected");
 
-        const auto editFlags = Edit::CanCut | Edit::CanCopy | Edit::CanPaste | Edit::CanSelectAll;
+        const Flags editFlags{Edit::CanCut, Edit::CanCopy, Edit::CanPaste, Edit::CanSelectAll};
         const QUrl link(u"https://turnos.example/negocio/12"_s);
         const QUrl image(u"https://turnos.example/static/logo.png"_s);
         const auto imageType = QWebEngineContextMenuRequest::MediaTypeImage;
@@ -48,7 +49,7 @@ private slots:
 
         ContextMenuTarget emptyField;
         emptyField.editable = true;
-        emptyField.editFlags = Edit::CanPaste | Edit::CanSelectAll;
+        emptyField.editFlags = Flags{Edit::CanPaste, Edit::CanSelectAll};
         QTest::newRow("field, nothing selected: cut and copy off")
             << emptyField << Entries{{A::Cut, false}, {A::Copy, false}, {A::Paste}, {A::SelectAll}};
 
@@ -66,7 +67,7 @@ private slots:
 
         ContextMenuTarget selection;
         selection.selectedText = u"Barbería Sur"_s;
-        selection.editFlags = Edit::CanCopy | Edit::CanSelectAll;
+        selection.editFlags = Flags{Edit::CanCopy, Edit::CanSelectAll};
         QTest::newRow("selected text") << selection << Entries{{A::Copy}};
 
         ContextMenuTarget blankSelection;

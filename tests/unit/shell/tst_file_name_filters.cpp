@@ -45,7 +45,7 @@ private slots:
     // "image/*": every image type the system knows, nothing else.
     void familyOfTypes()
     {
-        const QStringList images = acceptedFilePatterns({u"image/*"_s});
+        QStringList images = acceptedFilePatterns({u"image/*"_s});
         for (const QString &pattern : {u"*.png"_s, u"*.jpg"_s, u"*.jpeg"_s, u"*.gif"_s, u"*.webp"_s})
             QVERIFY2(images.contains(pattern), qPrintable(pattern));
         QVERIFY(!images.contains(u"*.pdf"_s));
