@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kSlow = 30000;
 
-QString tr(const char *key)
+QString langText(const char *key)
 {
     return Lang::t(QString::fromLatin1(key), AppLocale::appLanguage());
 }
@@ -140,9 +140,9 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QList<bool>>("enabled");
 
-        const QStringList field{tr("menu_cut"), tr("menu_copy"), tr("menu_paste"), tr("menu_select_all")};
-        const QStringList link{tr("menu_copy_link"), tr("menu_open_in_browser")};
-        const QStringList image{tr("menu_copy_image"), tr("menu_save_image")};
+        const QStringList field{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"), langText("menu_select_all")};
+        const QStringList link{langText("menu_copy_link"), langText("menu_open_in_browser")};
+        const QStringList image{langText("menu_copy_image"), langText("menu_save_image")};
         const QString selectField = u"document.getElementById('campo').focus();"
                                     "document.getElementById('campo').select();"_s;
         const QString selectText = u"getSelection().selectAllChildren(document.getElementById('texto'));"_s;
@@ -151,7 +151,7 @@ private slots:
             QTest::addRow("%s: field, all selected", where)
                 << inFrame << u"campo"_s << selectField << field << QList<bool>{true, true, true, true};
             QTest::addRow("%s: selected text", where)
-                << inFrame << u"texto"_s << selectText << QStringList{tr("menu_copy")} << QList<bool>{true};
+                << inFrame << u"texto"_s << selectText << QStringList{langText("menu_copy")} << QList<bool>{true};
             QTest::addRow("%s: link", where) << inFrame << u"enlace"_s << u"getSelection().removeAllRanges();"_s
                                              << link << QList<bool>{true, true};
             QTest::addRow("%s: image", where) << inFrame << u"imagen"_s << u"getSelection().removeAllRanges();"_s
@@ -188,7 +188,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         const Shown shown = shownEntries();
         QCOMPARE(shown.labels,
-                 (QStringList{tr("menu_cut"), tr("menu_copy"), tr("menu_paste"), tr("menu_select_all")}));
+                 (QStringList{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"), langText("menu_select_all")}));
         QCOMPARE(shown.enabled.at(0), false);
         QCOMPARE(shown.enabled.at(1), false);
         QCOMPARE(shown.enabled.at(3), true);
@@ -235,7 +235,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"antes"_s);
         QVERIFY(runIn(inFrame, u"getSelection().selectAllChildren(document.getElementById('texto'));"_s));
         rightClick(inFrame, u"texto"_s);
-        QVERIFY(choose(tr("menu_copy")));
+        QVERIFY(choose(langText("menu_copy")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"Texto para copiar"_s, 5000);
     }
 
@@ -246,18 +246,18 @@ private slots:
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.focus();"
                              "c.select();"_s));
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(tr("menu_cut")));
+        QVERIFY(choose(langText("menu_cut")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"hola mundo"_s, 5000);
         QCOMPARE(fieldValue(), QString());
 
         QGuiApplication::clipboard()->setText(u"gente"_s);
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(tr("menu_paste")));
+        QVERIFY(choose(langText("menu_paste")));
         QTRY_COMPARE_WITH_TIMEOUT(fieldValue(), u"gente"_s, 5000);
 
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.setSelectionRange(0, 0);"_s));
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(tr("menu_select_all")));
+        QVERIFY(choose(langText("menu_select_all")));
         QTRY_COMPARE_WITH_TIMEOUT(
             m_app.runScript(u"exploreWebView"_s,
                             u"var c = document.getElementById('campo'); c.value.substring(c.selectionStart, "
@@ -281,13 +281,13 @@ private slots:
         QFETCH(bool, inFrame);
         QVERIFY(runIn(inFrame, u"getSelection().removeAllRanges();"_s));
         rightClick(inFrame, u"enlace"_s);
-        QVERIFY(choose(tr("menu_copy_link")));
+        QVERIFY(choose(langText("menu_copy_link")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), m_link, 5000);
         QCOMPARE(m_opener.opened, QList<QUrl>());
 
         const qsizetype mark = m_app.lineMark();
         rightClick(inFrame, u"enlace"_s);
-        QVERIFY(choose(tr("menu_open_in_browser")));
+        QVERIFY(choose(langText("menu_open_in_browser")));
         QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(m_link)}, 5000);
         QVERIFY(m_app.waitForLineSince(mark, u"MENU CONTEXTUAL -> navegador: "_s + m_link, 5000));
         QCOMPARE(m_app.depth(), 1);
@@ -301,7 +301,7 @@ private slots:
         QVERIFY(runIn(false, u"document.getElementById('enlace').href = 'tel:+34600000000';"_s));
         rightClick(false, u"enlace"_s);
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
-        QCOMPARE(shownEntries().labels, QStringList{tr("menu_copy_link")});
+        QCOMPARE(shownEntries().labels, QStringList{langText("menu_copy_link")});
         QVERIFY(runIn(false, u"document.getElementById('enlace').href = %1;"_s.arg(jsStringLiteral(m_link))));
     }
 
@@ -312,7 +312,7 @@ private slots:
         QVERIFY(runIn(false, u"getSelection().removeAllRanges();"_s));
         QGuiApplication::clipboard()->clear();
         rightClick(false, u"imagen"_s);
-        QVERIFY(choose(tr("menu_copy_image")));
+        QVERIFY(choose(langText("menu_copy_image")));
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), 5000);
         const QImage served = QImage::fromData(serverBytes(m_image));
         QVERIFY(!served.isNull());
@@ -321,7 +321,7 @@ private slots:
         QDir(m_downloads).removeRecursively();
         const qsizetype mark = m_app.lineMark();
         rightClick(false, u"imagen"_s);
-        QVERIFY(choose(tr("menu_save_image")));
+        QVERIFY(choose(langText("menu_save_image")));
         const QString path = QDir(m_downloads).filePath(u"avatar-1.png"_s);
         QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA fin: "_s + path, kSlow), qPrintable(m_app.lastLines()));
         QFile saved(path);

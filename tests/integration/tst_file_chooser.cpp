@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace ordalis;
 using namespace ordalis::testing;
@@ -25,7 +27,7 @@ constexpr int kSlow = 30000;
 // Long enough for a loop every 200 ms to try many times.
 constexpr int kLoopMs = 3000;
 
-QString tr(const char *key)
+QString langText(const char *key)
 {
     return Lang::t(QString::fromLatin1(key), AppLocale::appLanguage());
 }
@@ -72,12 +74,12 @@ private slots:
         QTest::addColumn<int>("fileMode"); // FileDialog.OpenFile 0, OpenFiles 1
         QTest::addColumn<QString>("title");
 
-        const QString all = tr("file_filter_all") + u" (*)"_s;
+        const QString all = langText("file_filter_all") + u" (*)"_s;
         QTest::newRow("pdf or png") << u"accept='.pdf,image/png'"_s
-                                    << QStringList{tr("file_filter_accepted") + u" (*.pdf *.png)"_s, all} << 0
-                                    << tr("file_chooser_title");
+                                    << QStringList{langText("file_filter_accepted") + u" (*.pdf *.png)"_s, all} << 0
+                                    << langText("file_chooser_title");
         QTest::newRow("any file, several") << u"multiple"_s << QStringList{all} << 1
-                                           << tr("file_chooser_title_multiple");
+                                           << langText("file_chooser_title_multiple");
     }
 
     void pickedFileReachesThePage()
@@ -92,15 +94,34 @@ private slots:
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector abierto"_s, 1000));
-        QCOMPARE(m_dialog->property("nameFilters").toStringList(), filters);
+        // The engine hands the accepted types over in an order of its own.
+        const QStringList shown = m_dialog->property("nameFilters").toStringList();
+        QCOMPARE(shown.size(), filters.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QCOMPARE(sortedPatterns(shown.at(i)), sortedPatterns(filters.at(i)));
         QCOMPARE(m_dialog->property("fileMode").toInt(), fileMode);
         QCOMPARE(m_dialog->property("title").toString(), title);
         if (fileMode == 0)
             QVERIFY(m_app.saveScreenshot(u"file-chooser-"_s + AppLocale::appLanguage()));
 
+        // The user goes to the folder, clicks the file and the dialog's
+        // accept button.
         m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
-        m_dialog->setProperty("selectedFile", QUrl::fromLocalFile(m_files.filePath(u"recibo.pdf"_s)));
-        QMetaObject::invokeMethod(m_dialog, "accept");
+        QQuickItem *file = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((file = dialogItem([](QQuickItem *item) {
+                                      return item->objectName().startsWith(u"fileDialogDelegate"_s)
+                                             && item->property("fileName").toString() == u"recibo.pdf"_s;
+                                  })),
+                                 kSlow);
+        m_app.click(file);
+        QCOMPARE(m_dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(m_files.filePath(u"recibo.pdf"_s)));
+        QQuickItem *accept = dialogItem([](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton")
+                   && item->property("text").toString() == langText("file_chooser_open");
+        });
+        QVERIFY(accept);
+        m_app.click(accept);
+        QVERIFY2(m_app.waitForLineSince(mark, u"ARCHIVO: 1 elegido(s)"_s, 5000), qPrintable(m_app.lastLines()));
         QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__leido"_s,
                                          u"recibo.pdf:%PDF-1.4 recibo de prueba"_s),
                  u"recibo.pdf:%PDF-1.4 recibo de prueba"_s);
@@ -154,6 +175,31 @@ private slots:
     }
 
 private:
+    // The first visible item of the window (the file dialog's included)
+    // that matches.
+    QQuickItem *dialogItem(const std::function<bool(QQuickItem *)> &matches) const
+    {
+        QList<QQuickItem *> pending{m_app.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (matches(item))
+                return item;
+            pending.append(item->childItems());
+        }
+        return nullptr;
+    }
+
+    // "Name (*.b *.a)" as "Name (*.a *.b)".
+    static QString sortedPatterns(const QString &filter)
+    {
+        const qsizetype open = filter.indexOf(u'(');
+        QStringList patterns = filter.mid(open + 1).chopped(1).split(u' ');
+        patterns.sort();
+        return filter.left(open + 1) + patterns.join(u' ') + u')';
+    }
+
     void writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile file(m_files.filePath(name));
