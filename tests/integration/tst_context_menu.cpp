@@ -33,6 +33,9 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
+// The paragraph selected, as by the user's drag (a field keeps no focus).
+const QString kSelectText = u"if (document.activeElement) document.activeElement.blur();"
+                            "getSelection().selectAllChildren(document.getElementById('texto'));"_s;
 
 QString langText(const char *key)
 {
@@ -40,12 +43,13 @@ QString langText(const char *key)
 }
 
 // The same things to click in the service's page and in the foreign frame,
-// each at a fixed place of its document.
+// each at a fixed place of its document. The shell makes the service's
+// text unselectable but where a page says otherwise, as this one does.
 QString fixtureBody(const QString &linkHref, const QString &imageSrc)
 {
     return uR"(<input id="campo" value="hola mundo" style="position:absolute;left:10px;top:10px;width:220px;height:32px">
 <a id="enlace" href="%1" style="position:absolute;left:10px;top:60px;font-size:20px">Barbería Sur</a>
-<p id="texto" style="position:absolute;left:10px;top:90px;margin:0;font-size:20px">Texto para copiar</p>
+<p id="texto" style="position:absolute;left:10px;top:90px;margin:0;font-size:20px;-webkit-user-select:text !important;user-select:text !important">Texto para copiar</p>
 <img id="imagen" src="%2" style="position:absolute;left:10px;top:130px;width:64px;height:64px">)"_s
         .arg(linkHref, imageSrc);
 }
@@ -145,7 +149,7 @@ private slots:
         const QStringList image{langText("menu_copy_image"), langText("menu_save_image")};
         const QString selectField = u"document.getElementById('campo').focus();"
                                     "document.getElementById('campo').select();"_s;
-        const QString selectText = u"getSelection().selectAllChildren(document.getElementById('texto'));"_s;
+        const QString selectText = kSelectText;
         for (const bool inFrame : {false, true}) {
             const char *where = inFrame ? "frame" : "page";
             QTest::addRow("%s: field, all selected", where)
@@ -233,7 +237,7 @@ private slots:
     {
         QFETCH(bool, inFrame);
         QGuiApplication::clipboard()->setText(u"antes"_s);
-        QVERIFY(runIn(inFrame, u"getSelection().selectAllChildren(document.getElementById('texto'));"_s));
+        QVERIFY(runIn(inFrame, kSelectText));
         rightClick(inFrame, u"texto"_s);
         QVERIFY(choose(langText("menu_copy")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"Texto para copiar"_s, 5000);
@@ -394,6 +398,11 @@ private:
             return false;
         for (QQuickItem *item : menuItems()) {
             if (item && item->property("text").toString() == label) {
+                // The pointer goes to the entry first and rests there a
+                // moment, as the user's does.
+                QTest::mouseMove(m_app.window(),
+                                 item->mapToScene(QPointF(item->width(), item->height()) / 2).toPoint());
+                QTest::qWait(200);
                 m_app.click(item);
                 return QTest::qWaitFor([this] { return !m_menu->property("visible").toBool(); }, 5000);
             }
