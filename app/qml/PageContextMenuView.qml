@@ -8,6 +8,15 @@ Menu {
     id: menu
     objectName: "pageContextMenu"
 
+    // A light card like the app's other popups.
+    background: Rectangle {
+        implicitWidth: 220
+        color: "#FFFFFF"
+        radius: 8
+        border.width: 1
+        border.color: "#E5E5EA"
+    }
+
     // The popup's own item is what assistive technology sees as the menu.
     Binding {
         target: menu.contentItem.parent
