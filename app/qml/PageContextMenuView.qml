@@ -24,6 +24,9 @@ Menu {
         value: PageContextMenu.accessibleName
     }
 
+    // One item per entry. Qt 6.4's type descriptions leave Instantiator out,
+    // so the linter cannot check this block.
+    // qmllint disable
     Instantiator {
         model: PageContextMenu.entries
         delegate: MenuItem {
@@ -38,6 +41,7 @@ Menu {
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
+    // qmllint enable
 
     Connections {
         target: PageContextMenu

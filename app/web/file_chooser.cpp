@@ -15,8 +15,7 @@ namespace ordalis {
 FileChooser::FileChooser(QObject *parent)
     : QObject(parent), m_folder(QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))),
       m_language(AppLocale::appLanguage())
-{
-}
+{}
 
 QString FileChooser::title() const
 {

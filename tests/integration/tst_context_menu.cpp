@@ -12,6 +12,7 @@
 #include "shell/lang.h"
 #include "web/download_center.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,8 @@ QString fixtureBody(const QString &linkHref, const QString &imageSrc)
     return uR"(<input id="campo" value="hola mundo" style="position:absolute;left:10px;top:10px;width:220px;height:32px">
 <a id="enlace" href="%1" style="position:absolute;left:10px;top:60px;font-size:20px">Barbería Sur</a>
 <p id="texto" style="position:absolute;left:10px;top:90px;margin:0;font-size:20px;-webkit-user-select:text !important;user-select:text !important">Texto para copiar</p>
-<img id="imagen" src="%2" style="position:absolute;left:10px;top:130px;width:64px;height:64px">)"_s
-        .arg(linkHref, imageSrc);
+<img id="imagen" src="%2" style="position:absolute;left:10px;top:130px;width:64px;height:64px">)"_s.arg(linkHref,
+                                                                                                        imageSrc);
 }
 
 // Offsets of the fixture's things inside their document.
@@ -104,13 +105,12 @@ private slots:
 
         m_link = m_service.origin() + u"/negocio/barberia-sur"_s;
         m_image = m_service.origin() + u"/static/img/avatar-1.png"_s;
-        m_foreign.setPage(u"/frame"_s, (u"<!doctype html><meta charset=utf-8><body style='margin:0'>"_s
-                                        + fixtureBody(m_link, m_image))
-                                           .toUtf8());
+        m_foreign.setPage(
+            u"/frame"_s,
+            (u"<!doctype html><meta charset=utf-8><body style='margin:0'>"_s + fixtureBody(m_link, m_image)).toUtf8());
         // The fixture over the Explore page: the things to click, and the
         // foreign frame with the same things below them.
-        const QString script =
-            uR"((function () {
+        const QString script = uR"((function () {
   var d = document.createElement('div');
   d.id = 'mtFixture';
   d.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;background:#fff;z-index:2147483647;font-family:sans-serif';
@@ -120,9 +120,9 @@ private slots:
 })())"_s.arg(jsStringLiteral(fixtureBody(m_link, m_image)), jsStringLiteral(m_foreign.origin() + u"/frame"_s));
         QVERIFY(m_app.runScript(u"exploreWebView"_s, script).value.toBool());
         QTRY_VERIFY_WITH_TIMEOUT(m_foreign.hits(u"/frame"_s) > 0, kSlow);
-        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"document.getElementById('imagen').complete"_s,
-                                         u"true"_s),
-                 u"true"_s);
+        QCOMPARE(
+            m_app.waitForScriptText(u"exploreWebView"_s, u"document.getElementById('imagen').complete"_s, u"true"_s),
+            u"true"_s);
         QTest::qWait(500); // the frame laid out and painted
     }
 
@@ -144,7 +144,8 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<QList<bool>>("enabled");
 
-        const QStringList field{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"), langText("menu_select_all")};
+        const QStringList field{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"),
+                                langText("menu_select_all")};
         const QStringList link{langText("menu_copy_link"), langText("menu_open_in_browser")};
         const QStringList image{langText("menu_copy_image"), langText("menu_save_image")};
         const QString selectField = u"document.getElementById('campo').focus();"
@@ -156,10 +157,10 @@ private slots:
                 << inFrame << u"campo"_s << selectField << field << QList<bool>{true, true, true, true};
             QTest::addRow("%s: selected text", where)
                 << inFrame << u"texto"_s << selectText << QStringList{langText("menu_copy")} << QList<bool>{true};
-            QTest::addRow("%s: link", where) << inFrame << u"enlace"_s << u"getSelection().removeAllRanges();"_s
-                                             << link << QList<bool>{true, true};
-            QTest::addRow("%s: image", where) << inFrame << u"imagen"_s << u"getSelection().removeAllRanges();"_s
-                                              << image << QList<bool>{true, true};
+            QTest::addRow("%s: link", where)
+                << inFrame << u"enlace"_s << u"getSelection().removeAllRanges();"_s << link << QList<bool>{true, true};
+            QTest::addRow("%s: image", where)
+                << inFrame << u"imagen"_s << u"getSelection().removeAllRanges();"_s << image << QList<bool>{true, true};
         }
     }
 
@@ -184,6 +185,38 @@ private slots:
             QVERIFY(m_app.saveScreenshot(u"context-menu-link-"_s + AppLocale::appLanguage()));
     }
 
+    // The keyboard's way: Shift+F10 in a field opens the same menu, which
+    // takes the keys (Down, Enter) and tells assistive technology what it
+    // is and what its entries say.
+    void keyboard()
+    {
+        QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.focus();"
+                             "c.select();"_s));
+        QTest::keyClick(m_app.window(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
+        QCOMPARE(shownEntries().labels, (QStringList{langText("menu_cut"), langText("menu_copy"),
+                                                     langText("menu_paste"), langText("menu_select_all")}));
+
+        QAccessible::setActive(true);
+        auto *popupItem = m_menu->property("contentItem").value<QQuickItem *>()->parentItem();
+        QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(popupItem);
+        QVERIFY(menu);
+        QCOMPARE(menu->text(QAccessible::Name), langText("a11y_context_menu"));
+        for (QQuickItem *item : menuItems()) {
+            QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(item);
+            QVERIFY(entry);
+            QCOMPARE(entry->text(QAccessible::Name), item->property("text").toString());
+        }
+
+        // Down to "Copiar", and Enter.
+        QGuiApplication::clipboard()->setText(u"antes"_s);
+        QTest::keyClick(m_app.window(), Qt::Key_Down);
+        QTest::keyClick(m_app.window(), Qt::Key_Down);
+        QTest::keyClick(m_app.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"hola mundo"_s, 5000);
+    }
+
     // A field where nothing is selected: nothing to cut or copy.
     void fieldWithoutSelection()
     {
@@ -191,8 +224,8 @@ private slots:
         rightClick(false, u"campo"_s);
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         const Shown shown = shownEntries();
-        QCOMPARE(shown.labels,
-                 (QStringList{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"), langText("menu_select_all")}));
+        QCOMPARE(shown.labels, (QStringList{langText("menu_cut"), langText("menu_copy"), langText("menu_paste"),
+                                            langText("menu_select_all")}));
         QCOMPARE(shown.enabled.at(0), false);
         QCOMPARE(shown.enabled.at(1), false);
         QCOMPARE(shown.enabled.at(3), true);
@@ -263,9 +296,10 @@ private slots:
         rightClick(false, u"campo"_s);
         QVERIFY(choose(langText("menu_select_all")));
         QTRY_COMPARE_WITH_TIMEOUT(
-            m_app.runScript(u"exploreWebView"_s,
-                            u"var c = document.getElementById('campo'); c.value.substring(c.selectionStart, "
-                            "c.selectionEnd)"_s)
+            m_app
+                .runScript(u"exploreWebView"_s,
+                           u"var c = document.getElementById('campo'); c.value.substring(c.selectionStart, "
+                           "c.selectionEnd)"_s)
                 .text(),
             u"gente"_s, 5000);
         QVERIFY(runIn(false, u"document.getElementById('campo').value = 'hola mundo';"_s));
@@ -347,8 +381,7 @@ private:
                                         + u"<script>onload = function () { %1 };</script>"_s.arg(script))
                                            .toUtf8());
         const int before = m_foreign.hits(u"/frame"_s);
-        if (!m_app.runScript(u"exploreWebView"_s, u"var f = document.getElementById('marco'); f.src = f.src; true"_s)
-                 .ok
+        if (!m_app.runScript(u"exploreWebView"_s, u"var f = document.getElementById('marco'); f.src = f.src; true"_s).ok
             || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow))
             return false;
         QTest::qWait(700); // loaded, the script run and the frame painted

@@ -78,8 +78,8 @@ private slots:
         QTest::newRow("pdf or png") << u"accept='.pdf,image/png'"_s
                                     << QStringList{langText("file_filter_accepted") + u" (*.pdf *.png)"_s, all} << 0
                                     << langText("file_chooser_title");
-        QTest::newRow("any file, several") << u"multiple"_s << QStringList{all} << 1
-                                           << langText("file_chooser_title_multiple");
+        QTest::newRow("any file, several")
+            << u"multiple"_s << QStringList{all} << 1 << langText("file_chooser_title_multiple");
     }
 
     void pickedFileReachesThePage()
@@ -155,9 +155,9 @@ private slots:
     {
         QVERIFY(addField(QString()));
         const qsizetype mark = m_app.lineMark();
-        QVERIFY(m_app.runScript(u"exploreWebView"_s,
-                                u"window.__bucle = setInterval(function () {"
-                                "document.getElementById('mtCampoArchivo').click() }, 200); true"_s)
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s, u"window.__bucle = setInterval(function () {"
+                                                    "document.getElementById('mtCampoArchivo').click() }, 200); true"_s)
                     .ok);
         QTest::qWait(kLoopMs);
         QVERIFY(!m_dialog->property("visible").toBool());

@@ -44,8 +44,7 @@ private slots:
         ContextMenuTarget field;
         field.editable = true;
         field.editFlags = editFlags;
-        QTest::newRow("field with a selection")
-            << field << Entries{{A::Cut}, {A::Copy}, {A::Paste}, {A::SelectAll}};
+        QTest::newRow("field with a selection") << field << Entries{{A::Cut}, {A::Copy}, {A::Paste}, {A::SelectAll}};
 
         ContextMenuTarget emptyField;
         emptyField.editable = true;
@@ -100,8 +99,9 @@ private slots:
 
         ContextMenuTarget linkedImage = onImage;
         linkedImage.linkUrl = link;
-        QTest::newRow("image in a link")
-            << linkedImage << Entries{{A::CopyLink}, {A::OpenLinkInBrowser}, {A::CopyImage}, {A::SaveImage}};
+        QTest::newRow("image in a link") << linkedImage
+                                         << Entries{
+                                                {A::CopyLink}, {A::OpenLinkInBrowser}, {A::CopyImage}, {A::SaveImage}};
 
         ContextMenuTarget imageWithoutSource;
         imageWithoutSource.mediaType = imageType;
@@ -135,8 +135,7 @@ private slots:
         QTest::newRow("paste") << A::Paste << u"Pegar"_s << u"Paste"_s;
         QTest::newRow("select all") << A::SelectAll << u"Seleccionar todo"_s << u"Select all"_s;
         QTest::newRow("copy link") << A::CopyLink << u"Copiar enlace"_s << u"Copy link"_s;
-        QTest::newRow("open in browser") << A::OpenLinkInBrowser << u"Abrir en el navegador"_s
-                                         << u"Open in browser"_s;
+        QTest::newRow("open in browser") << A::OpenLinkInBrowser << u"Abrir en el navegador"_s << u"Open in browser"_s;
         QTest::newRow("copy image") << A::CopyImage << u"Copiar imagen"_s << u"Copy image"_s;
         QTest::newRow("save image") << A::SaveImage << u"Guardar imagen"_s << u"Save image"_s;
     }

@@ -69,8 +69,7 @@ private slots:
         QObject second;
         QVERIFY(chooser.request(&first, FileChooser::Open, {u".pdf"_s}, true));
         QVERIFY(chooser.isDialogOpen());
-        QCOMPARE(chooser.nameFilters(),
-                 (QStringList{u"Archivos admitidos (*.pdf)"_s, u"Todos los archivos (*)"_s}));
+        QCOMPARE(chooser.nameFilters(), (QStringList{u"Archivos admitidos (*.pdf)"_s, u"Todos los archivos (*)"_s}));
         QCOMPARE(chooser.title(), u"Elegir un archivo"_s);
         QVERIFY(!chooser.multiple());
         QVERIFY(!chooser.request(&second, FileChooser::Open, {}, true));
@@ -128,10 +127,9 @@ private slots:
         QTest::newRow("one") << QList<QUrl>{photo} << false << QStringList{photoPath};
         QTest::newRow("two for a single field: the first")
             << QList<QUrl>{photo, receipt} << false << QStringList{photoPath};
-        QTest::newRow("two for a multiple field") << QList<QUrl>{photo, receipt} << true
-                                                  << QStringList{photoPath, receiptPath};
-        QTest::newRow("remote address") << QList<QUrl>{QUrl(u"https://example.com/x.png"_s)} << false
-                                        << QStringList();
+        QTest::newRow("two for a multiple field")
+            << QList<QUrl>{photo, receipt} << true << QStringList{photoPath, receiptPath};
+        QTest::newRow("remote address") << QList<QUrl>{QUrl(u"https://example.com/x.png"_s)} << false << QStringList();
         QTest::newRow("a folder") << QList<QUrl>{QUrl::fromLocalFile(m_dir.path())} << false << QStringList();
         QTest::newRow("gone file, then a real one")
             << QList<QUrl>{QUrl::fromLocalFile(m_dir.filePath(u"nada.txt"_s)), receipt} << false

@@ -22,8 +22,7 @@ private slots:
             << QStringList{u" .PDF"_s, u".ics "_s, u".pdf"_s} << QStringList{u"*.pdf"_s, u"*.ics"_s};
         QTest::newRow("double extension") << QStringList{u".tar.gz"_s} << QStringList{u"*.tar.gz"_s};
         QTest::newRow("a type") << QStringList{u"application/pdf"_s} << QStringList{u"*.pdf"_s};
-        QTest::newRow("a type in capitals") << QStringList{u"Text/Calendar"_s}
-                                            << QStringList{u"*.vcs"_s, u"*.ics"_s};
+        QTest::newRow("a type in capitals") << QStringList{u"Text/Calendar"_s} << QStringList{u"*.vcs"_s, u"*.ics"_s};
         QTest::newRow("type and extension, no repeat")
             << QStringList{u"application/pdf"_s, u".pdf"_s, u".jpg"_s} << QStringList{u"*.pdf"_s, u"*.jpg"_s};
         // Broken or hostile entries would end the filter's brackets or
