@@ -190,8 +190,13 @@ private slots:
     // is and what its entries say.
     void keyboard()
     {
-        QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.focus();"
-                             "c.select();"_s));
+        // The user clicks into the field, which gets the keys.
+        auto *view = m_app.find<QQuickItem>(u"exploreWebView"_s);
+        m_app.clickAt(
+            view->mapToScene(QPointF(fixturePoints().value(u"campo"_s)) * view->property("zoomFactor").toDouble())
+                .toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasActiveFocus(), 5000);
+        QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.select();"_s));
         QTest::keyClick(m_app.window(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         QCOMPARE(shownEntries().labels, (QStringList{langText("menu_cut"), langText("menu_copy"),
