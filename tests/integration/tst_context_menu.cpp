@@ -197,6 +197,10 @@ private slots:
                 .toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(view->hasActiveFocus(), 5000);
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.select();"_s));
+        // The pointer rests away from where the menu shows.
+        QTest::mouseMove(m_app.window(), view->mapToScene(QPointF(fixturePoints().value(u"vacio"_s))
+                                                          * view->property("zoomFactor").toDouble())
+                                             .toPoint());
         QTest::keyClick(m_app.window(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         QCOMPARE(shownEntries().labels, (QStringList{langText("menu_cut"), langText("menu_copy"),
