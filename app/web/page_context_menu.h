@@ -33,7 +33,6 @@ public:
     QVariantList entries() const;
     QPointF position() const { return m_position; }
     QString accessibleName() const;
-    QList<ContextMenuEntry> shownEntries() const { return m_entries; }
 
     // A right click at scenePosition in view (ShellWebView.qml). Opens the
     // menu when an entry applies (menuRequested); nothing happens otherwise.
