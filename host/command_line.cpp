@@ -42,6 +42,7 @@ constexpr auto kShortcuts = "Keyboard shortcuts:\n"
                             "                       a second Esc goes back.\n"
                             "  Mouse back button    Go back.\n"
                             "  Ctrl+W               Close the page on top (not the tabs).\n"
+                            "  Shift+F10            The context menu of what has the keys (a form field).\n"
                             "  Ctrl+Q               Quit.\n"_L1;
 
 void describe(QCommandLineParser &parser)

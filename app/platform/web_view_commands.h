@@ -89,6 +89,8 @@ public:
     // The user's click opened a new window on a web page outside the
     // service: the desktop's browser shows it, with its address.
     virtual void openInBrowser(const QUrl &url) = 0;
+    // The user chose "open in browser" for a link in the page's context menu.
+    virtual void openLinkInBrowser(const QUrl &url) = 0;
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;
     // code: 102 frame load interrupted, -999 cancelled, else the engine's code.

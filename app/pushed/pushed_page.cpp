@@ -179,6 +179,11 @@ void PushedPage::openInBrowser(const QUrl &url)
     openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
 }
 
+void PushedPage::openLinkInBrowser(const QUrl &url)
+{
+    openChosenLinkInBrowser(url, *m_services.urlLauncher, m_log);
+}
+
 void PushedPage::pageStarted(const QUrl &url)
 {
     m_startedAddress = addressOf(url);

@@ -105,6 +105,7 @@ public:
     bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) final;
     void externalRedirect(const QUrl &url) override;
     void openInBrowser(const QUrl &url) override;
+    void openLinkInBrowser(const QUrl &url) override;
     void pageStarted(const QUrl &url) override;
     void pageFinished(const QUrl &url) override;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) override;

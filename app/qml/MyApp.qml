@@ -159,4 +159,6 @@ Item {
     JsDialogView {}
     ShareSheetView {}
     PrintDialogView {}
+    PageContextMenuView {}
+    FileChooserView {}
 }

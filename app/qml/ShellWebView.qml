@@ -10,6 +10,8 @@ WebEngineView {
     property WebViewAdapter adapter: WebViewAdapter {}
     property var pendingDialogs: ({})
     property int lastDialogId: 0
+    // The page's file field waiting for the file dialog's answer.
+    property var pendingFileRequest: null
 
     profile: WebProfile.profile
     webChannel: adapter.webChannel
@@ -52,6 +54,19 @@ WebEngineView {
     onPrintRequested: PagePrinter.requestByPage(view, view.title, adapter.takeUserActivation())
     onPdfPrintingFinished: (filePath, success) => PagePrinter.printFinished(filePath, success)
 
+    // The app's own menu, never the engine's.
+    onContextMenuRequested: (request) => {
+        request.accepted = true
+        PageContextMenu.request(view, request, view.mapToItem(null, request.position))
+    }
+    onFileDialogRequested: (request) => {
+        request.accepted = true
+        if (FileChooser.request(view, request.mode, request.acceptedMimeTypes, adapter.takeUserActivation()))
+            pendingFileRequest = request
+        else
+            request.dialogReject()
+    }
+
     onJavaScriptDialogRequested: (request) => {
         request.accepted = true
         if (request.type === JavaScriptDialogRequest.DialogTypeBeforeUnload) {
@@ -68,6 +83,26 @@ WebEngineView {
         function onFindRequested(searched, text, backward) {
             if (searched === view)
                 view.findText(text, backward ? WebEngineView.FindBackward : 0)
+        }
+    }
+    Connections {
+        target: PageContextMenu
+        function onWebActionRequested(target, action) {
+            if (target === view)
+                view.triggerWebAction(action)
+        }
+    }
+    Connections {
+        target: FileChooser
+        function onAnswered(target, accepted, files) {
+            const request = view.pendingFileRequest
+            if (target !== view || !request)
+                return
+            view.pendingFileRequest = null
+            if (accepted)
+                request.dialogAccept(files)
+            else
+                request.dialogReject()
         }
     }
     Connections {

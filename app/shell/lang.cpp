@@ -72,6 +72,22 @@ const QHash<QString, Entry> &table()
         {u"print_dialog_save"_s, {u"Guardar"_s, u"Save"_s}},
         {u"print_dialog_filter"_s, {u"Documentos PDF"_s, u"PDF documents"_s}},
         {u"print_default_name"_s, {u"página"_s, u"page"_s}},
+        // The context menu of the pages.
+        {u"menu_cut"_s, {u"Cortar"_s, u"Cut"_s}},
+        {u"menu_copy"_s, {u"Copiar"_s, u"Copy"_s}},
+        {u"menu_paste"_s, {u"Pegar"_s, u"Paste"_s}},
+        {u"menu_select_all"_s, {u"Seleccionar todo"_s, u"Select all"_s}},
+        {u"menu_copy_link"_s, {u"Copiar enlace"_s, u"Copy link"_s}},
+        {u"menu_open_in_browser"_s, {u"Abrir en el navegador"_s, u"Open in browser"_s}},
+        {u"menu_copy_image"_s, {u"Copiar imagen"_s, u"Copy image"_s}},
+        {u"menu_save_image"_s, {u"Guardar imagen"_s, u"Save image"_s}},
+        {u"a11y_context_menu"_s, {u"Menú contextual"_s, u"Context menu"_s}},
+        // The file dialog of a page's file field.
+        {u"file_chooser_title"_s, {u"Elegir un archivo"_s, u"Choose a file"_s}},
+        {u"file_chooser_title_multiple"_s, {u"Elegir archivos"_s, u"Choose files"_s}},
+        {u"file_chooser_open"_s, {u"Abrir"_s, u"Open"_s}},
+        {u"file_filter_accepted"_s, {u"Archivos admitidos"_s, u"Accepted files"_s}},
+        {u"file_filter_all"_s, {u"Todos los archivos"_s, u"All files"_s}},
     };
     return texts;
 }

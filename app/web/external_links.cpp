@@ -89,6 +89,13 @@ void openNewWindowInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(
     mtAbrirExterno(address, launcher, log);
 }
 
+void openChosenLinkInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &))
+{
+    const QString address = addressOf(url);
+    log(u"MENU CONTEXTUAL -> navegador: "_s + address);
+    mtAbrirExterno(address, launcher, log);
+}
+
 HapticKind hapticKindFromType(const QString &type)
 {
     const QString word = type.trimmed().toLower();

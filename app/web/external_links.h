@@ -37,6 +37,10 @@ void openRedirectOutside(const QUrl &url, UrlLauncher &launcher, void (*log)(con
 // and handed to the desktop's browser.
 void openNewWindowInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
 
+// The user chose "open in browser" for a link in a page's context menu:
+// logged and handed to the desktop like any link that leaves the app.
+void openChosenLinkInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
+
 // "medium", "heavy", "selection" (any case, trimmed); anything else is light.
 HapticKind hapticKindFromType(const QString &type);
 void mtHapticDesdeTipo(const QString &type, Haptics &haptics);

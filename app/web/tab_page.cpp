@@ -139,6 +139,11 @@ void TabPage::openInBrowser(const QUrl &url)
     openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
 }
 
+void TabPage::openLinkInBrowser(const QUrl &url)
+{
+    openChosenLinkInBrowser(url, *m_services.urlLauncher, m_log);
+}
+
 void TabPage::pageStarted(const QUrl &url)
 {
     m_startedUrl = addressOf(url);

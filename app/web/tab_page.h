@@ -80,6 +80,7 @@ public:
     // WebViewEvents (the navigation decision is each page's own)
     void externalRedirect(const QUrl &url) final;
     void openInBrowser(const QUrl &url) final;
+    void openLinkInBrowser(const QUrl &url) final;
     void pageStarted(const QUrl &url) final;
     void pageFinished(const QUrl &url) final;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) final;

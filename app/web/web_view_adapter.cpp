@@ -422,6 +422,12 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
     }
 }
 
+void WebViewAdapter::openLinkInBrowser(const QUrl &url)
+{
+    if (m_events)
+        m_events->openLinkInBrowser(url);
+}
+
 bool WebViewAdapter::admitDownload(const QUrl &url)
 {
     // The response to the user's own navigation, or a click on a download

@@ -82,6 +82,11 @@ public:
     // asked for it here (a click, or a navigation the user started whose
     // response is the file), using that up. Tells the controller.
     bool admitDownload(const QUrl &url);
+    // The user asked for url's file from the app's own menu: its download
+    // is theirs (once).
+    void expectDownload(const QUrl &url) { m_downloadGesture = url; }
+    // The user chose to open a link of the page in the desktop's browser.
+    void openLinkInBrowser(const QUrl &url);
 
     // Called by a channel object when its page posts. Passes the message on
     // only from the service's own documents and within the channel's size

@@ -34,6 +34,7 @@ public:
     bool navigationRequested(const QUrl &, bool, bool) override { return true; }
     void externalRedirect(const QUrl &) override {}
     void openInBrowser(const QUrl &) override {}
+    void openLinkInBrowser(const QUrl &) override {}
     void pageStarted(const QUrl &) override {}
     void pageFinished(const QUrl &) override {}
     void resourceError(int, const QString &, bool, const QUrl &) override {}

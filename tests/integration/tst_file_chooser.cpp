@@ -1,0 +1,242 @@
+// A page's file field in the real window: the user's click opens the file
+// dialog with the field's accepted types as filters; the file the user
+// picks reaches the page with its name and bytes, a cancel leaves the field
+// empty, and a page cannot open the dialog by script, on its own or in a
+// loop after the user's click.
+#include "app_harness.h"
+#include "demo_service_process.h"
+#include "shell/app_locale.h"
+#include "shell/lang.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis;
+using namespace ordalis::testing;
+
+namespace {
+
+constexpr int kSlow = 30000;
+// Long enough for a loop every 200 ms to try many times.
+constexpr int kLoopMs = 3000;
+
+QString langText(const char *key)
+{
+    return Lang::t(QString::fromLatin1(key), AppLocale::appLanguage());
+}
+
+} // namespace
+
+class FileChooserTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_files.isValid());
+        writeFile(u"recibo.pdf"_s, "%PDF-1.4 recibo de prueba");
+        writeFile(u"foto.png"_s, "no es una imagen");
+
+        QVERIFY(m_service.start());
+        QVERIFY(m_app.start(m_service.origin()));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+        m_dialog = m_app.find(u"fileChooser"_s);
+        QVERIFY(m_dialog);
+    }
+
+    void cleanup()
+    {
+        if (m_dialog->property("visible").toBool())
+            QMetaObject::invokeMethod(m_dialog, "reject");
+        m_app.runScript(u"exploreWebView"_s,
+                        u"clearInterval(window.__bucle); var f = document.getElementById('mtCampoArchivo');"
+                        "if (f) f.remove(); true"_s);
+    }
+
+    // The picked file reaches the page: its name and its bytes, read by
+    // the page itself. The dialog shows the field's accepted types.
+    void pickedFileReachesThePage_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<int>("fileMode"); // FileDialog.OpenFile 0, OpenFiles 1
+        QTest::addColumn<QString>("title");
+
+        const QString all = langText("file_filter_all") + u" (*)"_s;
+        QTest::newRow("pdf or png") << u"accept='.pdf,image/png'"_s
+                                    << QStringList{langText("file_filter_accepted") + u" (*.pdf *.png)"_s, all} << 0
+                                    << langText("file_chooser_title");
+        QTest::newRow("any file, several")
+            << u"multiple"_s << QStringList{all} << 1 << langText("file_chooser_title_multiple");
+    }
+
+    void pickedFileReachesThePage()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QStringList, filters);
+        QFETCH(int, fileMode);
+        QFETCH(QString, title);
+
+        QVERIFY(addField(attributes));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector abierto"_s, 1000));
+        // The engine hands the accepted types over in an order of its own.
+        const QStringList shown = m_dialog->property("nameFilters").toStringList();
+        QCOMPARE(shown.size(), filters.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QCOMPARE(sortedPatterns(shown.at(i)), sortedPatterns(filters.at(i)));
+        QCOMPARE(m_dialog->property("fileMode").toInt(), fileMode);
+        QCOMPARE(m_dialog->property("title").toString(), title);
+        if (fileMode == 0)
+            QVERIFY(m_app.saveScreenshot(u"file-chooser-"_s + AppLocale::appLanguage()));
+
+        // The user goes to the folder, clicks the file and the dialog's
+        // accept button.
+        m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
+        QQuickItem *file = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((file = dialogItem([](QQuickItem *item) {
+                                      return item->objectName().startsWith(u"fileDialogDelegate"_s)
+                                             && item->property("fileName").toString() == u"recibo.pdf"_s;
+                                  })),
+                                 kSlow);
+        m_app.click(file);
+        QCOMPARE(m_dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(m_files.filePath(u"recibo.pdf"_s)));
+        QQuickItem *accept = dialogItem([](QQuickItem *item) {
+            return item->inherits("QQuickAbstractButton")
+                   && item->property("text").toString() == langText("file_chooser_open");
+        });
+        QVERIFY(accept);
+        m_app.click(accept);
+        QVERIFY2(m_app.waitForLineSince(mark, u"ARCHIVO: 1 elegido(s)"_s, 5000), qPrintable(m_app.lastLines()));
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__leido"_s,
+                                         u"recibo.pdf:%PDF-1.4 recibo de prueba"_s),
+                 u"recibo.pdf:%PDF-1.4 recibo de prueba"_s);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.getElementById('mtCampoArchivo').files.length"_s)
+                     .value.toInt(),
+                 1);
+        QVERIFY(!m_dialog->property("visible").toBool());
+    }
+
+    // A cancel: the field has no file and the page hears of no change.
+    void cancelLeavesFieldEmpty()
+    {
+        QVERIFY(addField(QString()));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        const qsizetype mark = m_app.lineMark();
+        QMetaObject::invokeMethod(m_dialog, "reject");
+        QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector cancelado"_s, 5000));
+        QVERIFY(!m_dialog->property("visible").toBool());
+        QTest::qWait(500); // the answer reached the page
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.getElementById('mtCampoArchivo').files.length"_s)
+                     .value.toInt(),
+                 0);
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"window.__cambios"_s).value.toInt(), 0);
+    }
+
+    // A page that clicks its file field by script, again and again: no
+    // dialog, neither on its own nor right after the user's one was
+    // cancelled.
+    void noDialogWithoutClick()
+    {
+        QVERIFY(addField(QString()));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s, u"window.__bucle = setInterval(function () {"
+                                                    "document.getElementById('mtCampoArchivo').click() }, 200); true"_s)
+                    .ok);
+        QTest::qWait(kLoopMs);
+        QVERIFY(!m_dialog->property("visible").toBool());
+        QCOMPARE(m_app.linesSince(mark, u"ARCHIVO: selector abierto"_s), QStringList());
+
+        // The user's own click opens it, once.
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        QMetaObject::invokeMethod(m_dialog, "reject");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->property("visible").toBool(), 5000);
+        // The loop goes on right after the cancel, while the click is fresh.
+        QTest::qWait(kLoopMs);
+        QVERIFY(!m_dialog->property("visible").toBool());
+        QCOMPARE(m_app.linesSince(mark, u"ARCHIVO: selector abierto"_s).size(), 1);
+    }
+
+private:
+    // The first visible item of the window (the file dialog's included)
+    // that matches.
+    QQuickItem *dialogItem(const std::function<bool(QQuickItem *)> &matches) const
+    {
+        QList<QQuickItem *> pending{m_app.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (matches(item))
+                return item;
+            pending.append(item->childItems());
+        }
+        return nullptr;
+    }
+
+    // "Name (*.b *.a)" as "Name (*.a *.b)".
+    static QString sortedPatterns(const QString &filter)
+    {
+        const qsizetype open = filter.indexOf(u'(');
+        QStringList patterns = filter.mid(open + 1).chopped(1).split(u' ');
+        patterns.sort();
+        return filter.left(open + 1) + patterns.join(u' ') + u')';
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_files.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A file field in the page's top left corner that reads what it gets.
+    bool addField(const QString &attributes)
+    {
+        const QString script = uR"((function () {
+  window.__leido = undefined;
+  window.__cambios = 0;
+  var d = document.createElement('div');
+  d.innerHTML = '<input type="file" id="mtCampoArchivo" ' + %1 + ' style="position:fixed;left:10px;top:10px;width:240px;height:40px;z-index:2147483647">';
+  var f = d.firstChild;
+  f.addEventListener('change', function () {
+    window.__cambios++;
+    var file = f.files[0];
+    var reader = new FileReader();
+    reader.onload = function () { window.__leido = file.name + ':' + reader.result; };
+    reader.readAsText(file);
+  });
+  document.body.appendChild(f);
+  return true;
+})())"_s.arg(jsStringLiteral(attributes));
+        if (!m_app.runScript(u"exploreWebView"_s, script).value.toBool())
+            return false;
+        QTest::qWait(100); // laid out and painted
+        return true;
+    }
+
+    QTemporaryDir m_files;
+    DemoServiceProcess m_service;
+    AppHarness m_app;
+    QObject *m_dialog = nullptr;
+};
+
+ORDALIS_INTEGRATION_MAIN(FileChooserTest)
+#include "tst_file_chooser.moc"
