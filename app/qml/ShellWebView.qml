@@ -37,6 +37,7 @@ WebEngineView {
     UserInputWatch {
         view: view
         onInput: view.adapter.noteUserInput()
+        onPressed: (position) => view.adapter.notePress(position.x / view.zoomFactor, position.y / view.zoomFactor)
     }
     PageKeyFilter {
         view: view
@@ -82,6 +83,7 @@ WebEngineView {
         function onChannelsChanged() { view.userScripts.collection = view.adapter.userScripts() } // qmllint disable type
         function onLoadRequested(url) { view.url = url }
         function onReloadRequested() { view.reload() }
+        function onStopRequested() { view.stop() }
         function onScriptRequested(id, source) {
             view.runJavaScript(source, function (result) { view.adapter.scriptFinished(id, result) })
         }
