@@ -416,8 +416,9 @@ private slots:
         QTest::newRow("frame: about:blank") << u"about:blank"_s << true << u"DOCUMENTO NO WEB RETIRADO: about:blank"_s;
         QTest::newRow("frame: app resource")
             << u"qrc:/qtwebchannel/qwebchannel.js"_s << true << refused + u"qrc:/qtwebchannel/qwebchannel.js"_s;
-        QTest::newRow("frame: page source") << u"view-source:SERVICE/"_s << true << refused + u"view-source:"_s;
-        QTest::newRow("frame: local file") << u"file:///etc/hostname"_s << true << refused + u"file:///etc/hostname"_s;
+        // The engine itself refuses these to a frame of the web.
+        QTest::newRow("frame: page source") << u"view-source:SERVICE/"_s << true << QString();
+        QTest::newRow("frame: local file") << u"file:///etc/hostname"_s << true << QString();
         QTest::newRow("frame: data page")
             << u"data:text/html,<title>Ordalis</title><input type=password>"_s << true << QString();
         QTest::newRow("service link: about:srcdoc") << u"about:srcdoc"_s << false << QString();
@@ -511,9 +512,12 @@ private slots:
         QVERIFY(!m_app.topPage()->findChild<QQuickItem *>(u"topBarOriginLock"_s)->isVisible());
         // Above the title, not within it.
         auto *title = m_app.topPage()->findChild<QQuickItem *>(u"topBarTitle"_s);
-        QVERIFY(origin->mapToScene({0, origin->height()}).y() <= title->mapToScene({0, 0}).y());
         QTest::qWait(300);
         QVERIFY(m_app.saveScreenshot(u"top-bar-foreign-origin"_s));
+        QVERIFY2(origin->mapToScene({0, origin->height()}).y() <= title->mapToScene({0, 0}).y(),
+                 qPrintable(u"origin %1+%2, title %3"_s.arg(origin->mapToScene({0, 0}).y())
+                                .arg(origin->height())
+                                .arg(title->mapToScene({0, 0}).y())));
 
         QVERIFY(m_app.backToTabs());
         QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
@@ -540,6 +544,7 @@ private slots:
         target.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
         m_foreign.setPage(u"/login"_s, "<!doctype html><title>Ordalis - Inicia sesi\xc3\xb3n</title><input type=password>");
         const qsizetype mark = m_app.lineMark();
+        const int loginHits = m_foreign.hits(u"/login"_s);
         QVERIFY(embedForeignFrame(buttonPage(u"top.location.href = "_s + jsStringLiteral(target))));
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
         if (toBrowser) {
@@ -548,7 +553,7 @@ private slots:
             QTest::qWait(1500);
             QCOMPARE(m_app.depth(), 1);
             QCOMPARE(explore()->currentUrl(), home());
-            QCOMPARE(m_foreign.hits(u"/login"_s), 0);
+            QCOMPARE(m_foreign.hits(u"/login"_s), loginHits);
         } else {
             QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + target, kSlow), qPrintable(m_app.lastLines()));
             QVERIFY(m_app.waitForTopPage(2, kSlow));
