@@ -104,7 +104,8 @@ QString pressTargetProbe(qreal x, qreal y)
     doc = inner;
   }
   return 'foreign';
-})(%1, %2))JS"_s.arg(x).arg(y);
+})(%1, %2))JS"_s.arg(x)
+        .arg(y);
 }
 
 // Runs a script so that its completion value comes back, or the exception

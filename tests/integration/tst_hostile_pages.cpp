@@ -89,8 +89,8 @@ private slots:
         QTest::addColumn<QString>("userClicks"); // "", "frame" or "page"
         QTest::addColumn<QString>("opened");
         const QString marked = m_service.origin() + u"/?mt_external=1"_s;
-        const QByteArray loop =
-            scriptPage(u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsStringLiteral(marked)));
+        const QByteArray loop = scriptPage(
+            u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsStringLiteral(marked)));
         QTest::newRow("location loop to a marked link") << loop << QString() << QString();
         QTest::newRow("location loop, user's click on the page") << loop << u"page"_s << QString();
         QTest::newRow("user's click on a marked link")
@@ -542,7 +542,8 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, toBrowser);
         target.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
-        m_foreign.setPage(u"/login"_s, "<!doctype html><title>Ordalis - Inicia sesi\xc3\xb3n</title><input type=password>");
+        m_foreign.setPage(u"/login"_s,
+                          "<!doctype html><title>Ordalis - Inicia sesi\xc3\xb3n</title><input type=password>");
         const qsizetype mark = m_app.lineMark();
         const int loginHits = m_foreign.hits(u"/login"_s);
         QVERIFY(embedForeignFrame(buttonPage(u"top.location.href = "_s + jsStringLiteral(target))));
@@ -582,11 +583,11 @@ private:
     bool addServiceLink(const QString &address)
     {
         return m_app
-            .runScript(u"exploreWebView"_s,
-                       u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
-                       "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
-                       "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
-                           jsStringLiteral(address)))
+            .runScript(
+                u"exploreWebView"_s,
+                u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
+                "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
+                "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(jsStringLiteral(address)))
             .ok;
     }
 

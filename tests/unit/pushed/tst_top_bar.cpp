@@ -117,8 +117,8 @@ private slots:
         QTest::newRow("the service") << at(u"/negocio/1"_s) << QString() << false;
         QTest::newRow("another site, https") << u"https://pagos.example/checkout"_s << u"pagos.example"_s << true;
         QTest::newRow("another site, http") << u"http://127.0.0.2:8080/login"_s << u"127.0.0.2"_s << false;
-        QTest::newRow("look-alike letters")
-            << u"https://\u043erdalis.example/"_s << QString::fromLatin1(QUrl::toAce(u"\u043erdalis.example"_s)) << true;
+        QTest::newRow("look-alike letters") << u"https://\u043erdalis.example/"_s
+                                            << QString::fromLatin1(QUrl::toAce(u"\u043erdalis.example"_s)) << true;
     }
 
     void foreignPagesNameTheirOrigin()
