@@ -188,7 +188,17 @@ void WebViewAdapter::notePress(qreal x, qreal y)
             self->m_pressTarget = PressTarget::ForeignFrame;
             self->m_foreignFrameClicked = true;
         }
+        if (const QUrl link = std::exchange(self->m_frameLinkAwaitingPress, QUrl()); !link.isEmpty()) {
+            const bool gesture = self->pressWasInAFrame() && self->m_activation.consume();
+            if (self->mayLaunch(link, false, gesture) && self->m_events)
+                self->m_events->navigationRequested(link, false, true);
+        }
     });
+}
+
+bool WebViewAdapter::pressWasInAFrame() const
+{
+    return m_pressTarget == PressTarget::Frame || m_pressTarget == PressTarget::ForeignFrame;
 }
 
 bool WebViewAdapter::foreignFrameMayNavigate() const
@@ -235,8 +245,14 @@ void WebViewAdapter::setDocumentUrl(const QUrl &url)
     // page) are never offered for a decision: what they show is taken away.
     if (hadDocument && !url.isEmpty() && !isWebAddress(url)) {
         mtLog(u"DOCUMENTO NO WEB RETIRADO: "_s + addressOf(url));
-        if (m_events)
-            m_events->strayDocument(url);
+        // After the view's own update of its address, which called here.
+        QMetaObject::invokeMethod(
+            this,
+            [this, url] {
+                if (m_events && m_documentUrl == url)
+                    m_events->strayDocument(url);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -298,10 +314,17 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     const QString address = addressOf(url);
     const bool outside = opensOutside(url, address);
     // A frame's link opens outside on the user's click inside a frame, as a
-    // browser lets the frame that was clicked open a new window.
-    if (outside && !mainFrame)
-        gesture = (m_pressTarget == PressTarget::Frame || m_pressTarget == PressTarget::ForeignFrame)
-                  && m_activation.consume();
+    // browser lets the frame that was clicked open a new window. While the
+    // last press is not placed yet, the link waits for it (refused here:
+    // it opens outside or not at all).
+    if (outside && !mainFrame) {
+        if (m_pressTarget == PressTarget::Pending && m_activation.isActive()) {
+            m_frameLinkAwaitingPress = url;
+            request->reject();
+            return;
+        }
+        gesture = pressWasInAFrame() && m_activation.consume();
+    }
     if (outside && !mayLaunch(url, mainFrame, gesture)) {
         if (mainFrame)
             dropRefusedLoad(url);

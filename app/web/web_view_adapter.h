@@ -110,6 +110,8 @@ private:
     // lets it move the whole page from then on), or the last press is not
     // placed yet.
     bool foreignFrameMayNavigate() const;
+    // The user's last press landed in a frame (of any site).
+    bool pressWasInAFrame() const;
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
@@ -118,6 +120,8 @@ private:
     UserActivation m_activation;
     PressTarget m_pressTarget = PressTarget::None;
     int m_pressGeneration = 0;
+    // A frame's link out of the app that came before its press was placed.
+    QUrl m_frameLinkAwaitingPress;
     // The user clicked in a frame of another site in the document on show.
     bool m_foreignFrameClicked = false;
     // The same for the document before the load under way.
