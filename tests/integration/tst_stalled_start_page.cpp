@@ -48,6 +48,7 @@ private slots:
         auto *bar = m_app.find<QQuickItem>(u"bottomTabs"_s);
         QVERIFY(bar);
         QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->height() > 0, kSlow);
+        QTest::qWait(1000); // the loading cover's fade
         QVERIFY(m_app.saveScreenshot(u"stalled-start-page"_s));
     }
 
