@@ -38,6 +38,8 @@ public:
     // app) stays closed to its load.
     virtual void loadUnprompted(const QUrl &url, const QByteArray &acceptLanguage) { load(url, acceptLanguage); }
     virtual void reload() = 0;
+    // Stops the load under way, as the browser's stop button does.
+    virtual void stop() {}
     // Runs source in the page's main world. done (optional) receives the
     // completion value or the exception.
     virtual void runScript(const QString &source, ScriptCallback done = {}) = 0;
@@ -86,8 +88,9 @@ public:
     // A server redirect of a decided main-frame navigation points at a link
     // that leaves the app; the view has refused it, the page opens it outside.
     virtual void externalRedirect(const QUrl &url) = 0;
-    // The user's click opened a new window on a web page outside the
-    // service: the desktop's browser shows it, with its address.
+    // The user's click asked for another site's web page (a new window, or a
+    // frame of that site moving the whole page): the desktop's browser shows
+    // it, with its address.
     virtual void openInBrowser(const QUrl &url) = 0;
     // The user chose "open in browser" for a link in the page's context menu.
     virtual void openLinkInBrowser(const QUrl &url) = 0;
@@ -105,6 +108,10 @@ public:
     // The view's response for url is a file to download, not a page (saved
     // or refused): the view keeps the document it had, if any.
     virtual void loadBecameDownload(const QUrl &url) { Q_UNUSED(url); }
+    // The view shows a document that is no web page (about:, data:, qrc:,
+    // ...), reached without a navigation request the view could refuse; it
+    // is not shown to the user as a page.
+    virtual void strayDocument(const QUrl &url) { Q_UNUSED(url); }
 };
 
 } // namespace ordalis

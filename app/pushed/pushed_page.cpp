@@ -3,6 +3,7 @@
 #include "platform/page_navigator.h"
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
+#include "shell/service_config.h"
 #include "shell/system_page_services.h"
 #include "web/external_links.h"
 #include "web/js_dialog_answer.h"
@@ -85,6 +86,7 @@ void PushedPage::componentComplete()
     }
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(m_kind));
+    connect(m_adapter, &WebViewAdapter::documentUrlChanged, this, &PushedPage::updateOrigin);
     start(m_urlInput, AppNavigator::instance().takeCallbacks(m_token), m_adapter, systemPageServices());
 }
 
@@ -102,6 +104,7 @@ void PushedPage::start(const QUrl &url, AppNavigator::PushCallbacks callbacks, W
     m_view = ViewHandle(view);
     m_services = services;
 
+    updateOrigin();
     created();
     QTimer::singleShot(kFirstLoadDelay, this, [this] { mtStartLoad(); });
     attachToRoute();
@@ -139,6 +142,21 @@ bool PushedPage::covered() const
     return m_route && (routeObserver().isCovered(m_route) || JsDialogs::instance().isOpen());
 }
 
+void PushedPage::updateOrigin()
+{
+    const QUrl document = m_view ? m_view->documentUrl() : QUrl();
+    const QUrl shown = isWebAddress(document) ? document : m_url;
+    const bool foreign = isWebAddress(shown) && originOf(shown) != mtServiceOrigin();
+    const QString host = foreign ? shown.host(QUrl::EncodeUnicode) : QString();
+    const bool secure = foreign && shown.scheme() == "https"_L1;
+    if (host == m_foreignHost && secure == m_foreignSecure)
+        return;
+    m_foreignHost = host;
+    m_foreignSecure = secure;
+    emit originChanged();
+    rebuild();
+}
+
 void PushedPage::rebuild()
 {
     if (m_loading && m_estado) {
@@ -148,8 +166,15 @@ void PushedPage::rebuild()
         emit estadoChanged();
     }
     emit redrawn();
-    if (m_loading || hideTopBar())
+    // The state row is the service's: another site's page cannot put a line
+    // of its own into the app's bar.
+    if (m_loading || hideTopBar() || foreignShown()) {
+        if (m_estado && foreignShown()) {
+            m_estado.reset();
+            emit estadoChanged();
+        }
         return;
+    }
     usuarioTopBarEstado(m_view, this, [this, generation = m_estadoGeneration](std::optional<EstadoRow> row) {
         if (generation != m_estadoGeneration)
             return;
@@ -176,7 +201,7 @@ void PushedPage::externalRedirect(const QUrl &url)
 
 void PushedPage::openInBrowser(const QUrl &url)
 {
-    openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
+    openWebPageInBrowser(url, *m_services.urlLauncher, m_log);
 }
 
 void PushedPage::openLinkInBrowser(const QUrl &url)
@@ -224,6 +249,13 @@ void PushedPage::loadBecameDownload(const QUrl &url)
     m_leftForDownload = true;
     log(u"Push retirado (la pagina era una descarga): "_s + addressOf(url));
     emit popRequested();
+}
+
+void PushedPage::strayDocument(const QUrl &url)
+{
+    Q_UNUSED(url);
+    if (m_loadStarted && m_view && !m_popWatch.popped())
+        m_view->load(m_url);
 }
 
 void PushedPage::renderProcessGone(const QString &reason)

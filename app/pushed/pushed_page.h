@@ -49,6 +49,9 @@ class PushedPage : public QObject, public WebViewEvents, public QQmlParserStatus
     Q_PROPERTY(QString estadoText READ estadoText NOTIFY estadoChanged)
     Q_PROPERTY(QColor estadoDotColor READ estadoDotColor NOTIFY estadoChanged)
     Q_PROPERTY(QColor estadoTextColor READ estadoTextColor NOTIFY estadoChanged)
+    Q_PROPERTY(bool foreignShown READ foreignShown NOTIFY originChanged)
+    Q_PROPERTY(QString foreignHost READ foreignHost NOTIFY originChanged)
+    Q_PROPERTY(bool foreignSecure READ foreignSecure NOTIFY originChanged)
 
 public:
     using Log = void (*)(const QString &);
@@ -79,13 +82,19 @@ public:
     QString title() const { return m_titleGate.title(); }
     bool titleReady() const { return m_titleGate.ready(); }
     bool loading() const { return m_loading; }
-    // Unset counts as false.
-    bool hideTopBar() const { return m_hideTopBar.value_or(false); }
+    // Unset counts as false. Another site's page keeps the bar that names it.
+    bool hideTopBar() const { return m_hideTopBar.value_or(false) && !foreignShown(); }
     bool topBarWhite() const { return m_topBarWhite; }
     bool estadoShown() const { return m_estado.has_value(); }
     QString estadoText() const { return m_estado ? m_estado->text : QString(); }
     QColor estadoDotColor() const { return m_estado ? QColor::fromRgba(m_estado->colors.dot) : QColor(); }
     QColor estadoTextColor() const { return m_estado ? QColor::fromRgba(m_estado->colors.text) : QColor(); }
+
+    // The page shows another site than the service: the top bar names it, in
+    // a line of its own that no page can write to.
+    bool foreignShown() const { return !m_foreignHost.isEmpty(); }
+    QString foreignHost() const { return m_foreignHost; }
+    bool foreignSecure() const { return m_foreignSecure; }
 
     // The back button of the top bar or the floating back button.
     Q_INVOKABLE void backControl() { back(); }
@@ -115,6 +124,8 @@ public:
     // A page whose load is a file to download has nothing to show: it goes
     // at once, and the page below stays as it was.
     void loadBecameDownload(const QUrl &url) override;
+    // Taken away: the page loads its own address again.
+    void strayDocument(const QUrl &url) override;
 
 signals:
     void inputsChanged();
@@ -122,6 +133,7 @@ signals:
     // The page's state changed: the view redraws its top area.
     void redrawn();
     void estadoChanged();
+    void originChanged();
     // The page asks the navigator to pop it.
     void popRequested();
 
@@ -173,6 +185,9 @@ private:
     // the top bar is shown with its content.
     void rebuild();
     void onMtPush(const QString &message);
+    // Reads whose document the view shows (the page's own address until
+    // the first one comes).
+    void updateOrigin();
 
     PageKind m_kind;
     Log m_log;
@@ -206,6 +221,10 @@ private:
     // A document of the page's own has been shown.
     bool m_shownDocument = false;
     bool m_leftForDownload = false;
+    // Host of the other site on show (letters of other scripts in their
+    // ASCII form, as lookalikes), empty on the service's own pages.
+    QString m_foreignHost;
+    bool m_foreignSecure = false;
 };
 
 } // namespace ordalis

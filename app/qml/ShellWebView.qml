@@ -40,6 +40,7 @@ WebEngineView {
     UserInputWatch {
         view: view
         onInput: view.adapter.noteUserInput()
+        onPressed: (position) => view.adapter.notePress(position.x / view.zoomFactor, position.y / view.zoomFactor)
     }
     PageKeyFilter {
         view: view
@@ -118,6 +119,7 @@ WebEngineView {
         function onChannelsChanged() { view.userScripts.collection = view.adapter.userScripts() } // qmllint disable type
         function onLoadRequested(url) { view.url = url }
         function onReloadRequested() { view.reload() }
+        function onStopRequested() { view.stop() }
         function onScriptRequested(id, source) {
             view.runJavaScript(source, function (result) { view.adapter.scriptFinished(id, result) })
         }

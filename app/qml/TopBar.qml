@@ -71,6 +71,79 @@ Rectangle {
             spacing: 4
             visible: bar.controller && !bar.controller.loading
 
+            // Whose page this is, when it is not the service's: drawn by the
+            // app in a style no page title has, above the title. (The slot
+            // has no height otherwise, so the column leaves it out.)
+            Item {
+                width: parent.width
+                height: bar.controller && bar.controller.foreignShown ? 18 : 0
+
+                Rectangle {
+                    objectName: "topBarOrigin"
+                    visible: bar.controller && bar.controller.foreignShown
+                    width: Math.min(originRow.implicitWidth + 12, parent.width)
+                    height: 18
+                    radius: 9
+                    color: "#E8EAED"
+
+                    Row {
+                        id: originRow
+                        anchors { left: parent.left; leftMargin: 6; verticalCenter: parent.verticalCenter }
+                        width: parent.width - 12
+                        spacing: 4
+
+                        Item {
+                            objectName: "topBarOriginLock"
+                            visible: bar.controller && bar.controller.foreignSecure
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 9
+                            height: 11
+
+                            Rectangle {
+                                anchors { horizontalCenter: parent.horizontalCenter; top: parent.top }
+                                width: 7
+                                height: 8
+                                radius: 3.5
+                                color: "transparent"
+                                border.width: 1.5
+                                border.color: "#3C4043"
+                            }
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: 9
+                                height: 6
+                                radius: 1
+                                color: "#3C4043"
+                            }
+                        }
+
+                        Text {
+                            objectName: "topBarOriginNotSecure"
+                            visible: bar.controller && !bar.controller.foreignSecure
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Lang.text("topbar_not_secure", AppLocale.languageCode) + " ·"
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            color: "#C5221F"
+                        }
+
+                        Text {
+                            objectName: "topBarOriginHost"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, originRow.width - x)
+                            text: bar.controller ? bar.controller.foreignHost : ""
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            color: "#3C4043"
+                            // The end of a host names the site: keep it in sight.
+                            elide: Text.ElideLeft
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+            }
+
             Text {
                 objectName: "topBarTitle"
                 width: parent.width

@@ -35,6 +35,7 @@ const QHash<QString, Entry> &table()
         {u"push_permitir"_s, {u"Permitir"_s, u"Allow"_s}},
         {u"push_no_permitir"_s, {u"No permitir"_s, u"Don't Allow"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
+        {u"topbar_not_secure"_s, {u"No seguro"_s, u"Not secure"_s}},
         // Names that assistive technology reads for the native controls.
         {u"a11y_tab_bar"_s, {u"Pestañas"_s, u"Tabs"_s}},
         {u"a11y_turnos"_s, {u"Tienes turnos"_s, u"You have appointments"_s}},

@@ -49,6 +49,14 @@ void Tabs::mtMarcarModoInicialResuelto()
     emit modoInicialResueltoChanged();
 }
 
+void Tabs::showBarBeforeMode(const QString &url)
+{
+    if (m_modoInicialResuelto)
+        return;
+    m_currentUrl = url;
+    emit redrawn();
+}
+
 void Tabs::onSwitchNegocio()
 {
     m_switchNegocioSignal.bump();

@@ -46,6 +46,9 @@ public:
     // Page reports.
     Q_INVOKABLE void mtOnUrlChangeGlobal(const QString &url);
     Q_INVOKABLE void mtMarcarModoInicialResuelto();
+    // The Explore tab's start page gave up before the mode was known: the
+    // tab bar comes with its offline screen, so the user is not shut in.
+    void showBarBeforeMode(const QString &url);
 
     // Actions handed to the pages.
     void onSwitchNegocio();

@@ -82,11 +82,9 @@ void openRedirectOutside(const QUrl &url, UrlLauncher &launcher, void (*log)(con
     mtAbrirExterno(address, launcher, log);
 }
 
-void openNewWindowInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &))
+void openWebPageInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &))
 {
-    const QString address = addressOf(url);
-    log(u"VENTANA NUEVA -> navegador: "_s + address);
-    mtAbrirExterno(address, launcher, log);
+    mtAbrirExterno(addressOf(url), launcher, log);
 }
 
 void openChosenLinkInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &))

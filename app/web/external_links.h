@@ -33,9 +33,9 @@ void mtAbrirExterno(const QString &address, UrlLauncher &launcher, void (*log)(c
 // opened outside like a followed link.
 void openRedirectOutside(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
 
-// A new window on a foreign web page, opened by the user's click: logged
-// and handed to the desktop's browser.
-void openNewWindowInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
+// Another site's web page that the user's click asked for (a new window, or
+// a frame moving the whole page): handed to the desktop's browser.
+void openWebPageInBrowser(const QUrl &url, UrlLauncher &launcher, void (*log)(const QString &));
 
 // The user chose "open in browser" for a link in a page's context menu:
 // logged and handed to the desktop like any link that leaves the app.

@@ -87,6 +87,11 @@ QUrl Perfil::retryUrl() const
 
 void Perfil::scrollToTop()
 {
+    // Elsewhere than on the service, the tab's own page is the top.
+    if (!showsServicePage()) {
+        goHome();
+        return;
+    }
     if (webView())
         webView()->runScript(scripts::perfilScrollTop());
 }

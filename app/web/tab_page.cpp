@@ -10,15 +10,33 @@
 #include "shell/app_locale.h"
 #include "shell/avatar_state.h"
 #include "shell/lang.h"
+#include "shell/service_config.h"
 #include "shell/tabs.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
+namespace {
+// Long enough for a slow connection, short enough that nobody gives up on
+// the app first.
+constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
+} // namespace
+
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_kind(kind), m_log(log), m_connectivity(this, log)
-{}
+{
+    m_loadLimit.setSingleShot(true);
+    m_loadLimit.setInterval(loadLimit());
+    connect(&m_loadLimit, &QTimer::timeout, this, &TabPage::loadTimedOut);
+}
+
+std::chrono::milliseconds TabPage::loadLimit()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORDALIS_LOAD_LIMIT_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : kDefaultLoadLimit;
+}
 
 TabPage::~TabPage()
 {
@@ -86,8 +104,15 @@ void TabPage::userReload()
         return;
     if (m_offline)
         retryTap();
+    else if (!showsServicePage())
+        goHome();
     else
         reloadFromPushedPage();
+}
+
+bool TabPage::showsServicePage() const
+{
+    return m_view && originOf(m_view->documentUrl()) == mtServiceOrigin();
 }
 
 void TabPage::issueLoad(const QUrl &url, const QByteArray &acceptLanguage)
@@ -136,7 +161,7 @@ void TabPage::externalRedirect(const QUrl &url)
 
 void TabPage::openInBrowser(const QUrl &url)
 {
-    openNewWindowInBrowser(url, *m_services.urlLauncher, m_log);
+    openWebPageInBrowser(url, *m_services.urlLauncher, m_log);
 }
 
 void TabPage::openLinkInBrowser(const QUrl &url)
@@ -149,12 +174,36 @@ void TabPage::pageStarted(const QUrl &url)
     m_startedUrl = addressOf(url);
     log(u"PAGE START: "_s + m_startedUrl);
     m_loading = true;
+    m_loadLimit.start();
     emit redrawn();
+}
+
+void TabPage::loadTimedOut()
+{
+    if (!m_loading)
+        return;
+    log(u"CARGA CORTADA (sin terminar tras %1 s): "_s.arg(double(m_loadLimit.interval()) / 1000.0) + m_startedUrl);
+    if (m_view)
+        m_view->stop();
+    // What arrived of it may finish now: the offline screen stays over it.
+    m_failedUrl = m_startedUrl;
+    m_offline = true;
+    m_loading = false;
+    m_reloading = false;
+    loadGaveUp();
+    emit redrawn();
+}
+
+void TabPage::strayDocument(const QUrl &url)
+{
+    Q_UNUSED(url);
+    goHome();
 }
 
 void TabPage::pageFinished(const QUrl &url)
 {
     const QString address = addressOf(url);
+    m_loadLimit.stop();
     m_loading = false;
     m_reloading = false;
     m_currentUrl = address;
@@ -169,6 +218,8 @@ void TabPage::pageFinished(const QUrl &url)
 void TabPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
 {
     log(webErrorLine(code, description, isMainFrame));
+    if (isMainFrame && addressOf(failingUrl) == m_startedUrl)
+        m_loadLimit.stop();
     // Frame load interrupted and cancelled loads are no failures. The page
     // keeps its document then, so a cancelled start no longer covers it; a
     // cancellation of an older load that a newer one replaced changes nothing.
@@ -194,6 +245,7 @@ void TabPage::renderProcessGone(const QString &reason)
     // in a fresh process. No automatic reload, so a page that keeps crashing
     // cannot loop.
     log(u"WEB PROCESS TERMINADO: "_s + reason);
+    m_loadLimit.stop();
     m_offline = true;
     m_loading = false;
     emit redrawn();

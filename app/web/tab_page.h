@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -69,9 +71,14 @@ public:
     // The offline screen's retry: both tab pages retry together.
     Q_INVOKABLE void retryTap();
     // The user's reload key: over the offline screen it is that screen's
-    // retry; otherwise the page reloads under its "loading" overlay, as it
+    // retry; on a page that is not the service's the tab goes to its start
+    // page; otherwise the page reloads under its "loading" overlay, as it
     // does for a pushed page that asks for it.
     Q_INVOKABLE void userReload();
+
+    // How long a page may take to load before the offline screen offers a
+    // retry: ORDALIS_LOAD_LIMIT_MS, or 30 s.
+    static std::chrono::milliseconds loadLimit();
 
     // QQmlParserStatus
     void classBegin() override {}
@@ -87,6 +94,8 @@ public:
     void channelMessage(const QString &channel, const QString &message) final;
     void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) final;
+    // Taken away: the tab goes to its start page.
+    void strayDocument(const QUrl &url) final;
 
 signals:
     void tabsChanged();
@@ -133,10 +142,17 @@ protected:
     // The reload a pushed page asks for when it is popped, for the links
     // that want it; empty otherwise. The callback may outlive this page.
     std::function<void()> reloadCallbackFor(const QString &address);
+    // The view shows a page of the service (not another site, nor nothing).
+    bool showsServicePage() const;
+    // Loads the tab's start page, the way home from wherever the tab is.
+    void goHome() { mtReintentar(); }
+    // A load ran past the limit and was stopped; the offline screen is set.
+    virtual void loadGaveUp() {}
 
 private:
     void mtReintentar();
     void reloadFromPushedPage();
+    void loadTimedOut();
     void onMtPush(const QString &message);
 
     PageKind m_kind;
@@ -168,6 +184,8 @@ private:
     // The address of the last page start: its cancellation drops the cover.
     QString m_startedUrl;
     bool m_reloading = false;
+    // Runs while a page loads; a load that never ends is cut off.
+    QTimer m_loadLimit;
     MtSignal<int> *m_retrySignal = nullptr;
 };
 

@@ -32,6 +32,7 @@ WebViewPageInputs webViewPageInputs(Tabs &tabs)
     inputs.onModoInicialResuelto = onTabs(tabs, [](Tabs &t) { t.mtMarcarModoInicialResuelto(); });
     inputs.scrollTopSignal = &tabs.scrollTopSignal();
     inputs.onIrPerfil = onTabs(tabs, [](Tabs &t) { t.onIrPerfil(); });
+    inputs.onStartGaveUp = onTabs(tabs, [](Tabs &t, const QString &url) { t.showBarBeforeMode(url); });
     return inputs;
 }
 

@@ -22,6 +22,9 @@ struct WebViewPageInputs
     std::function<void()> onModoInicialResuelto;
     MtSignal<int> *scrollTopSignal = nullptr;
     std::function<void()> onIrPerfil;
+    // The start page gave up before the mode was known (the tab host's
+    // showBarBeforeMode).
+    std::function<void(const QString &)> onStartGaveUp;
 };
 
 // What the tab host hands the profile tab page.

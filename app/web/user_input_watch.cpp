@@ -4,6 +4,10 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTouchEvent>
+
+#include <optional>
 
 namespace ordalis {
 
@@ -67,6 +71,16 @@ bool UserInputWatch::eventFilter(QObject *watched, QEvent *event)
 {
     if (isUserGesture(event))
         emit input();
+    std::optional<QPointF> at;
+    if (event->type() == QEvent::MouseButtonPress)
+        at = static_cast<const QMouseEvent *>(event)->position();
+    else if (const auto *touch = static_cast<const QTouchEvent *>(event);
+             event->type() == QEvent::TouchBegin && !touch->points().isEmpty())
+        at = touch->points().constFirst().position();
+    if (at) {
+        auto *item = qobject_cast<QQuickItem *>(watched);
+        emit pressed(item && m_view && item != m_view ? item->mapToItem(m_view, *at) : *at);
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -26,6 +27,8 @@ public:
 signals:
     void viewChanged();
     void input();
+    // A button press or a touch at a point of the view (its own coordinates).
+    void pressed(QPointF position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -123,6 +123,29 @@ QVariantMap scriptEntry(const QString &name, const QString &source,
     };
 }
 
+// Which kind of document is under a point of the main document: "main",
+// "frame" (a frame of its own site) or "foreign" (a frame it may not look
+// into: another site's).
+QString pressTargetProbe(qreal x, qreal y)
+{
+    return uR"JS((function (x, y) {
+  var doc = document;
+  for (var depth = 0; depth < 16; depth++) {
+    var el = doc.elementFromPoint(x, y);
+    if (!el || !/^(IFRAME|FRAME|OBJECT|EMBED)$/.test(el.tagName)) return depth ? 'frame' : 'main';
+    var inner = null;
+    try { inner = el.contentDocument; } catch (e) {}
+    if (!inner) return 'foreign';
+    var box = el.getBoundingClientRect();
+    x -= box.left + el.clientLeft;
+    y -= box.top + el.clientTop;
+    doc = inner;
+  }
+  return 'foreign';
+})(%1, %2))JS"_s.arg(x)
+        .arg(y);
+}
+
 // Runs a script so that its completion value comes back, or the exception
 // it threw, marked so that it cannot be mistaken for a value.
 QString guarded(const QString &source)
@@ -189,6 +212,47 @@ void WebViewAdapter::reload()
     emit reloadRequested();
 }
 
+void WebViewAdapter::stop()
+{
+    emit stopRequested();
+}
+
+void WebViewAdapter::notePress(qreal x, qreal y)
+{
+    // Only the last press counts; its answer may come after a later one.
+    const int generation = ++m_pressGeneration;
+    m_pressTarget = PressTarget::Pending;
+    runScript(pressTargetProbe(x, y), [self = QPointer<WebViewAdapter>(this), generation](const ScriptResult &result) {
+        if (!self || generation != self->m_pressGeneration)
+            return;
+        const QString where = result.ok ? result.text() : QString();
+        if (where == "main"_L1) {
+            self->m_pressTarget = PressTarget::MainDocument;
+        } else if (where == "frame"_L1) {
+            self->m_pressTarget = PressTarget::Frame;
+        } else {
+            // Not answered (the page's script is stuck): as if in another site's frame.
+            self->m_pressTarget = PressTarget::ForeignFrame;
+            self->m_foreignFrameClicked = true;
+        }
+        if (const QUrl link = std::exchange(self->m_frameLinkAwaitingPress, QUrl()); !link.isEmpty()) {
+            const bool gesture = self->pressWasInAFrame() && self->m_activation.consume();
+            if (self->mayLaunch(link, false, gesture) && self->m_events)
+                self->m_events->navigationRequested(link, false, true);
+        }
+    });
+}
+
+bool WebViewAdapter::pressWasInAFrame() const
+{
+    return m_pressTarget == PressTarget::Frame || m_pressTarget == PressTarget::ForeignFrame;
+}
+
+bool WebViewAdapter::foreignFrameMayNavigate() const
+{
+    return m_foreignFrameClicked || m_pressTarget == PressTarget::Pending;
+}
+
 void WebViewAdapter::runScript(const QString &source, ScriptCallback done)
 {
     const int id = ++m_lastScriptId;
@@ -221,8 +285,22 @@ void WebViewAdapter::setDocumentUrl(const QUrl &url)
         m_pendingNavigation.clear();
     if (url == m_documentUrl)
         return;
+    const bool hadDocument = !m_documentUrl.isEmpty();
     m_documentUrl = url;
     emit documentUrlChanged();
+    // Some navigations (about:blank from any frame the engine lets move the
+    // page) are never offered for a decision: what they show is taken away.
+    if (hadDocument && !url.isEmpty() && !isWebAddress(url)) {
+        mtLog(u"DOCUMENTO NO WEB RETIRADO: "_s + addressOf(url));
+        // After the view's own update of its address, which called here.
+        QMetaObject::invokeMethod(
+            this,
+            [this, url] {
+                if (m_events && m_documentUrl == url)
+                    m_events->strayDocument(url);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void WebViewAdapter::clearCaches()
@@ -275,14 +353,56 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     // The app's own loads count as the user's; a page's navigation takes the
     // user's last gesture on the view, once. A client-side redirect has none.
     bool gesture = false;
-    if (type == QWebEngineNavigationRequest::TypedNavigation)
+    const bool appLoad = type == QWebEngineNavigationRequest::TypedNavigation;
+    if (appLoad)
         gesture = std::exchange(m_nextLoadByUser, true);
     else if (mainFrame && type != QWebEngineNavigationRequest::RedirectNavigation)
         gesture = m_activation.consume();
-    if (opensOutside(url, addressOf(url)) && !mayLaunch(url, mainFrame, gesture)) {
+    const QString address = addressOf(url);
+    const bool outside = opensOutside(url, address);
+    // A frame's link opens outside on the user's click inside a frame, as a
+    // browser lets the frame that was clicked open a new window. While the
+    // last press is not placed yet, the link waits for it (refused here:
+    // it opens outside or not at all).
+    if (outside && !mainFrame) {
+        if (m_pressTarget == PressTarget::Pending && m_activation.isActive()) {
+            m_frameLinkAwaitingPress = url;
+            request->reject();
+            return;
+        }
+        gesture = pressWasInAFrame() && m_activation.consume();
+    }
+    if (outside && !mayLaunch(url, mainFrame, gesture)) {
         if (mainFrame)
             dropRefusedLoad(url);
         request->reject();
+        return;
+    }
+    // The page on show is always a web page: anything else in its place
+    // (about:, data:, qrc:, file: ...) would show a blank or the app's own
+    // files with no way back.
+    if (mainFrame && !outside && !isWebAddress(url)) {
+        mtLog(u"NAV RECHAZADA (no es http/https): "_s + address);
+        dropRefusedLoad(url);
+        request->reject();
+        return;
+    }
+    // Another site's frame may move the whole page once the user has clicked
+    // in it. Towards the service it is decided like any link; elsewhere it
+    // goes to the browser, which shows whose page it is, as for a window it
+    // opens.
+    const bool pageOwnMove = appLoad || type == QWebEngineNavigationRequest::ReloadNavigation
+                             || type == QWebEngineNavigationRequest::BackForwardNavigation;
+    if (mainFrame && !outside && !pageOwnMove && foreignFrameMayNavigate() && originOf(url) != mtServiceOrigin()) {
+        dropRefusedLoad(url);
+        request->reject();
+        if (!gesture) {
+            mtLog(u"NAV DE UN MARCO AJENO BLOQUEADA (sin gesto del usuario): "_s + address);
+            return;
+        }
+        mtLog(u"NAV DE UN MARCO AJENO -> navegador: "_s + address);
+        if (m_events)
+            m_events->openInBrowser(url);
         return;
     }
     const bool allow = !m_events || m_events->navigationRequested(url, mainFrame, gesture);
@@ -305,8 +425,8 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
 bool WebViewAdapter::mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const
 {
     // Any frame may be a third party's (an ad, a widget): none opens
-    // anything outside the app.
-    if (!isMainFrame) {
+    // anything outside the app by itself.
+    if (!isMainFrame && !userGesture) {
         mtLog(u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + addressOf(url));
         return false;
     }
@@ -353,6 +473,7 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
     }
     // Another site goes to the browser, which shows whose page it is.
     if (originOf(url) != mtServiceOrigin()) {
+        mtLog(u"VENTANA NUEVA -> navegador: "_s + address);
         if (m_events)
             m_events->openInBrowser(url);
         return;
@@ -371,8 +492,10 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
     if (!m_events)
         return;
     // A link in a scheme the engine cannot load reports a start (before its
-    // navigation is decided) and an abort, but no page ever starts.
-    if (!isWebEngineScheme(info.url()))
+    // navigation is decided) and an abort, but no page ever starts; a load
+    // of anything but a web page is refused or taken away (about:srcdoc in
+    // the main frame even fails): neither is the page's.
+    if (!isWebAddress(info.url()))
         return;
     if (!m_refusedUrl.isEmpty() && info.url() == m_refusedUrl) {
         const auto status = info.status();
@@ -396,6 +519,9 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         m_dialogsSilenced = false;
         m_sinceLastDialog.invalidate();
         m_startedUrl = url;
+        // A new document's frames have had no click yet; if the load ends
+        // without one, the old document and its frames stay.
+        m_foreignFrameClickedBefore = std::exchange(m_foreignFrameClicked, false);
         m_events->pageStarted(url);
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -404,9 +530,11 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
         m_events->pageFinished(url);
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_foreignFrameClicked = m_foreignFrameClicked || m_foreignFrameClickedBefore;
         m_events->resourceError(kLoadCancelled, info.errorString(), true, url);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus: {
+        m_foreignFrameClicked = m_foreignFrameClicked || m_foreignFrameClickedBefore;
         // An HTTP error status is the server's answer, shown as it came: a
         // page, not a lost connection.
         if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {

@@ -57,6 +57,7 @@ public:
     void load(const QUrl &url, const QByteArray &acceptLanguage = {}) override;
     void loadUnprompted(const QUrl &url, const QByteArray &acceptLanguage) override;
     void reload() override;
+    void stop() override;
     void runScript(const QString &source, ScriptCallback done = {}) override;
     void clearCaches() override;
     QUrl documentUrl() const override { return m_documentUrl; }
@@ -73,6 +74,9 @@ public:
                                      const QUrl &securityOrigin);
     // The user pressed a button or a key on the view.
     Q_INVOKABLE void noteUserInput() { m_activation.grant(); }
+    // The user pressed at (x, y), in the page's CSS pixels: finds out
+    // whether inside a frame, and whether that frame is another site's.
+    Q_INVOKABLE void notePress(qreal x, qreal y);
     // Uses up the user's recent input on the view for what only a user may
     // start; false when there was none.
     Q_INVOKABLE bool takeUserActivation() { return m_activation.consume(); }
@@ -102,13 +106,24 @@ signals:
     // Commands for the QML view.
     void loadRequested(const QUrl &url);
     void reloadRequested();
+    void stopRequested();
     void scriptRequested(int id, const QString &source);
     void dialogAnswered(int id, bool accepted, const QString &text);
 
 private:
+    // Where the user's last press on the view landed.
+    enum class PressTarget { None, Pending, MainDocument, Frame, ForeignFrame };
+
     // Whether a main-frame navigation may open an external link now, using
     // the user's gesture up; logs why not.
     bool mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const;
+    // A main-frame navigation that a frame of another site may have started:
+    // the user has clicked in such a frame of this document (the engine
+    // lets it move the whole page from then on), or the last press is not
+    // placed yet.
+    bool foreignFrameMayNavigate() const;
+    // The user's last press landed in a frame (of any site).
+    bool pressWasInAFrame() const;
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
@@ -118,6 +133,14 @@ private:
 
     WebViewEvents *m_events = nullptr;
     UserActivation m_activation;
+    PressTarget m_pressTarget = PressTarget::None;
+    int m_pressGeneration = 0;
+    // A frame's link out of the app that came before its press was placed.
+    QUrl m_frameLinkAwaitingPress;
+    // The user clicked in a frame of another site in the document on show.
+    bool m_foreignFrameClicked = false;
+    // The same for the document before the load under way.
+    bool m_foreignFrameClickedBefore = false;
     // The main-frame navigation in flight was started by the user.
     bool m_navigationGesture = false;
     // The app's next load was asked for by a user's action.

@@ -174,9 +174,20 @@ QString WebViewPage::webErrorLine(int code, const QString &description, bool isM
     return u"WEB ERROR: %1 %2 isForMainFrame=%3"_s.arg(code).arg(description, isMainFrame ? u"true"_s : u"false"_s);
 }
 
+void WebViewPage::loadGaveUp()
+{
+    if (!m_initialModeResolved)
+        call(m_inputs.onStartGaveUp, addressOf(retryUrl()));
+}
+
 void WebViewPage::mtScrollToTop()
 {
     mtLog(u"SCROLL TOP: senal recibida en WebViewPage"_s);
+    // Elsewhere than on the service, the tab's own page is the top.
+    if (!showsServicePage()) {
+        goHome();
+        return;
+    }
     if (webView())
         webView()->runScript(scripts::exploreScrollTop());
 }

@@ -48,6 +48,7 @@ protected:
     QString webErrorLine(int code, const QString &description, bool isMainFrame) const override;
     QUrl retryUrl() const override;
     void logMessage(const QString &message) override;
+    void loadGaveUp() override;
 
 private:
     void mtScrollToTop();

@@ -4,6 +4,7 @@
 #include <QHttpServerRequest>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,17 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 {
     const QString path = request.url().path();
     ++m_hits[path];
+    if (const auto stall = m_stalled.constFind(path); stall != m_stalled.cend()) {
+        // The connection stays open until the client gives up.
+        if (*stall == Stall::Trickle) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                          "Content-Length: 100000000\r\n\r\n<!doctype html><title>lento</title><p>");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("."); });
+            drip->start(200);
+        }
+        return true;
+    }
     const auto page = m_pages.constFind(path);
     const bool found = page != m_pages.cend();
     const QByteArray body = found ? *page : QByteArray("<!doctype html><title>404</title>");

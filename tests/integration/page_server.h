@@ -21,7 +21,15 @@ public:
     QString origin() const { return m_origin; }
 
     // Serves html at path (query ignored).
-    void setPage(const QString &path, const QByteArray &html) { m_pages.insert(path, html); }
+    void setPage(const QString &path, const QByteArray &html)
+    {
+        m_stalled.remove(path);
+        m_pages.insert(path, html);
+    }
+    // How an answer at path never ends: nothing at all, or a page whose body
+    // comes a few bytes at a time, for ever.
+    enum class Stall { Silent, Trickle };
+    void setStalled(const QString &path, Stall how) { m_stalled.insert(path, how); }
     // How many times path was asked for.
     int hits(const QString &path) const { return m_hits.value(path); }
 
@@ -32,6 +40,7 @@ protected:
 private:
     QString m_origin;
     QHash<QString, QByteArray> m_pages;
+    QHash<QString, Stall> m_stalled;
     QHash<QString, int> m_hits;
 };
 

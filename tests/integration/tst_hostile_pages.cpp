@@ -79,39 +79,57 @@ private slots:
             JsDialogs::instance().answer(false);
     }
 
-    // A foreign frame may not open anything outside the app, whether it
-    // navigates itself in a loop or the user clicks a link in it.
-    void framesNeverLaunch_data()
+    // A frame opens something outside the app only on the user's click
+    // inside it, as a browser lets the frame that was clicked open a window:
+    // a frame navigating itself in a loop gets nothing, not even while the
+    // user clicks elsewhere on the page.
+    void framesLaunchOnlyOnTheUsersClickInThem_data()
     {
         QTest::addColumn<QByteArray>("frame");
-        QTest::addColumn<bool>("userClicks");
+        QTest::addColumn<QString>("userClicks"); // "", "frame" or "page"
+        QTest::addColumn<QString>("opened");
         const QString marked = m_service.origin() + u"/?mt_external=1"_s;
-        QTest::newRow("location loop to a marked link") << scriptPage(
-            u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsStringLiteral(marked)))
-                                                        << false;
+        const QByteArray loop = scriptPage(
+            u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(jsStringLiteral(marked)));
+        QTest::newRow("location loop to a marked link") << loop << QString() << QString();
+        QTest::newRow("location loop, user's click on the page") << loop << u"page"_s << QString();
         QTest::newRow("user's click on a marked link")
             << (u"<!doctype html><body style='margin:0'><a id=a href=%1 style='display:block;width:100vw;"
                 "height:100vh'>enlace</a>"_s.arg(jsStringLiteral(marked)))
                    .toUtf8()
-            << true;
+            << u"frame"_s << marked;
         QTest::newRow("user's click on a phone link")
             << QByteArray("<!doctype html><body style='margin:0'><a href='tel:+34600000000' style='display:block;"
                           "width:100vw;height:100vh'>llamar</a>")
-            << true;
+            << u"frame"_s << u"tel:+34600000000"_s;
     }
 
-    void framesNeverLaunch()
+    void framesLaunchOnlyOnTheUsersClickInThem()
     {
         QFETCH(QByteArray, frame);
-        QFETCH(bool, userClicks);
+        QFETCH(QString, userClicks);
+        QFETCH(QString, opened);
         const qsizetype mark = m_app.lineMark();
         QVERIFY(embedForeignFrame(frame));
-        if (userClicks)
+        if (userClicks == "frame"_L1)
             QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
-        QVERIFY2(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (desde un marco): "_s, kSlow),
-                 qPrintable(m_app.lastLines()));
-        QTest::qWait(kLoopMs);
-        QCOMPARE(m_opener.opened, QList<QUrl>());
+        if (userClicks == "page"_L1) {
+            QVERIFY(addServiceButton());
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+                QTest::qWait(400);
+            }
+        }
+        if (opened.isEmpty()) {
+            QVERIFY2(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (desde un marco): "_s, kSlow),
+                     qPrintable(m_app.lastLines()));
+            QTest::qWait(kLoopMs);
+            QCOMPARE(m_opener.opened, QList<QUrl>());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(opened)}, kSlow);
+            QTest::qWait(1500);
+            QCOMPARE(m_opener.opened.size(), 1);
+        }
         QCOMPARE(m_app.depth(), 1);
         QCOMPARE(explore()->currentUrl(), home());
     }
@@ -385,10 +403,193 @@ private slots:
         QCOMPARE(clipboard->text(), copied);
     }
 
+    // The page on show is always a web page: whatever a clicked frame or a
+    // service link points the whole page at (a blank, the app's own files,
+    // a page's source), the tab keeps or gets back a page of the service,
+    // without the offline screen.
+    void nonWebAddressesNeverShowInPlace_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("fromForeignFrame");
+        QTest::addColumn<QString>("line");
+        const QString refused = u"NAV RECHAZADA (no es http/https): "_s;
+        QTest::newRow("frame: about:blank") << u"about:blank"_s << true << u"DOCUMENTO NO WEB RETIRADO: about:blank"_s;
+        QTest::newRow("frame: app resource")
+            << u"qrc:/qtwebchannel/qwebchannel.js"_s << true << refused + u"qrc:/qtwebchannel/qwebchannel.js"_s;
+        // The engine itself refuses these to a frame of the web.
+        QTest::newRow("frame: page source") << u"view-source:SERVICE/"_s << true << QString();
+        QTest::newRow("frame: local file") << u"file:///etc/hostname"_s << true << QString();
+        QTest::newRow("frame: data page")
+            << u"data:text/html,<title>Ordalis</title><input type=password>"_s << true << QString();
+        QTest::newRow("service link: about:srcdoc") << u"about:srcdoc"_s << false << QString();
+        QTest::newRow("service link: app resource")
+            << u"qrc:/qtwebchannel/qwebchannel.js"_s << false << refused + u"qrc:/qtwebchannel/qwebchannel.js"_s;
+        QTest::newRow("service link: about:blank") << u"about:blank"_s << false << QString();
+    }
+
+    void nonWebAddressesNeverShowInPlace()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, fromForeignFrame);
+        QFETCH(QString, line);
+        target.replace(u"SERVICE"_s, m_service.origin());
+        const qsizetype mark = m_app.lineMark();
+        if (fromForeignFrame) {
+            QVERIFY(embedForeignFrame(buttonPage(u"top.location.href = "_s + jsStringLiteral(target))));
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+        } else {
+            QVERIFY(m_app
+                        .runScript(u"exploreWebView"_s,
+                                   u"var a=document.createElement('a');a.id='noWeb';a.href=%1;a.textContent='x';"
+                                   "a.style.cssText='position:fixed;left:0;top:0;width:200px;height:200px;"
+                                   "display:block;z-index:2147483647;background:#fc0';document.body.appendChild(a);"
+                                   "true"_s.arg(jsStringLiteral(target)))
+                        .ok);
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#noWeb"_s));
+        }
+        if (!line.isEmpty())
+            QVERIFY2(m_app.waitForLineSince(mark, line, kSlow), qPrintable(m_app.lastLines()));
+        QTest::qWait(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.runScript(u"exploreWebView"_s, u"location.href"_s).text(), home(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        QCOMPARE(m_app.adapter(u"exploreWebView"_s)->documentUrl(), QUrl(home()));
+        QVERIFY(!explore()->offline());
+        QCOMPARE(m_app.depth(), 1);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+    }
+
+    // Wherever the tab has been taken, the reload key and a tap on the
+    // selected tab bring its start page back.
+    void aTabAlwaysHasAWayHome_data()
+    {
+        QTest::addColumn<bool>("reloadKey");
+        QTest::newRow("reload key") << true;
+        QTest::newRow("tap on the selected tab") << false;
+    }
+
+    void aTabAlwaysHasAWayHome()
+    {
+        QFETCH(bool, reloadKey);
+        m_foreign.setPage(u"/elsewhere"_s, scriptPage(u""_s));
+        const QString elsewhere = m_foreign.origin() + u"/elsewhere?mt_push=0"_s;
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, u"location.href=%1; true"_s.arg(jsStringLiteral(elsewhere))).ok);
+        QTRY_COMPARE_WITH_TIMEOUT(explore()->currentUrl(), elsewhere, kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        QCOMPARE(m_app.depth(), 1);
+        if (reloadKey)
+            QTest::keyClick(m_app.window(), Qt::Key_R, Qt::ControlModifier);
+        else
+            m_app.click(m_app.find<QQuickItem>(u"tabExplore"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(explore()->currentUrl(), home(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading() && !explore()->reloading(), kSlow);
+        QCOMPARE(m_app.adapter(u"exploreWebView"_s)->documentUrl(), QUrl(home()));
+    }
+
+    // Another site's page pushed above the tabs names its origin in the top
+    // bar, on a line of the app's own that its title cannot reach, and keeps
+    // that bar even when it asks for none. The service's pages have no such
+    // line.
+    void foreignPushedPagesNameTheirOrigin()
+    {
+        m_foreign.setPage(u"/login"_s, "<!doctype html><meta name=app-hide-topbar content=1>"
+                                       "<title>Ordalis - Inicia sesi\xc3\xb3n</title><input type=password>");
+        const QString login = m_foreign.origin() + u"/login"_s;
+        QVERIFY(addServiceLink(login));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        QObject *page = m_app.topController();
+        QTRY_COMPARE_WITH_TIMEOUT(page->property("title").toString(), u"Ordalis - Inicia sesión"_s, kSlow);
+        QVERIFY(page->property("foreignShown").toBool());
+        QCOMPARE(page->property("foreignHost").toString(), u"127.0.0.1"_s);
+        QVERIFY(!page->property("foreignSecure").toBool());
+        QVERIFY(!page->property("hideTopBar").toBool());
+        auto *origin = m_app.topPage()->findChild<QQuickItem *>(u"topBarOrigin"_s);
+        QVERIFY(origin);
+        QTRY_VERIFY_WITH_TIMEOUT(origin->isVisible(), kSlow);
+        QCOMPARE(m_app.topPage()->findChild<QQuickItem *>(u"topBarOriginHost"_s)->property("text").toString(),
+                 u"127.0.0.1"_s);
+        QVERIFY(m_app.topPage()->findChild<QQuickItem *>(u"topBarOriginNotSecure"_s)->isVisible());
+        QVERIFY(!m_app.topPage()->findChild<QQuickItem *>(u"topBarOriginLock"_s)->isVisible());
+        // Above the title, not within it.
+        auto *title = m_app.topPage()->findChild<QQuickItem *>(u"topBarTitle"_s);
+        QTest::qWait(300);
+        QVERIFY(m_app.saveScreenshot(u"top-bar-foreign-origin"_s));
+        QVERIFY2(origin->mapToScene({0, origin->height()}).y() <= title->mapToScene({0, 0}).y(),
+                 qPrintable(u"origin %1+%2, title %3"_s.arg(origin->mapToScene({0, 0}).y())
+                                .arg(origin->height())
+                                .arg(title->mapToScene({0, 0}).y())));
+
+        QVERIFY(m_app.backToTabs());
+        QVERIFY(m_app.tapInExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, kSlow));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        QVERIFY(!m_app.topController()->property("foreignShown").toBool());
+        QVERIFY(!m_app.topPage()->findChild<QQuickItem *>(u"topBarOrigin"_s)->isVisible());
+    }
+
+    // Another site's frame that moves the whole page, on the user's click in
+    // it: towards another site it goes to the browser, which shows whose
+    // page it is; towards the service it is decided like any link.
+    void foreignFrameMovingThePage_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("toBrowser");
+        QTest::newRow("another site") << u"FOREIGN/login"_s << true;
+        QTest::newRow("the service") << u"SERVICE/negocio/barberia-sur"_s << false;
+    }
+
+    void foreignFrameMovingThePage()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, toBrowser);
+        target.replace(u"SERVICE"_s, m_service.origin()).replace(u"FOREIGN"_s, m_foreign.origin());
+        m_foreign.setPage(u"/login"_s,
+                          "<!doctype html><title>Ordalis - Inicia sesi\xc3\xb3n</title><input type=password>");
+        const qsizetype mark = m_app.lineMark();
+        const int loginHits = m_foreign.hits(u"/login"_s);
+        QVERIFY(embedForeignFrame(buttonPage(u"top.location.href = "_s + jsStringLiteral(target))));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+        if (toBrowser) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(target)}, kSlow);
+            QVERIFY(m_app.waitForLineSince(mark, u"NAV DE UN MARCO AJENO -> navegador: "_s + target, 0));
+            QTest::qWait(1500);
+            QCOMPARE(m_app.depth(), 1);
+            QCOMPARE(explore()->currentUrl(), home());
+            QCOMPARE(m_foreign.hits(u"/login"_s), loginHits);
+        } else {
+            QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + target, kSlow), qPrintable(m_app.lastLines()));
+            QVERIFY(m_app.waitForTopPage(2, kSlow));
+            QCOMPARE(m_opener.opened, QList<QUrl>());
+        }
+    }
+
 private:
     TabPage *explore() const { return m_app.find<TabPage>(u"explorePageController"_s); }
     TabPage *perfil() const { return m_app.find<TabPage>(u"perfilPageController"_s); }
     QString home() const { return m_service.origin() + u"/"_s; }
+
+    // A button of the service's page at the bottom right, out of the foreign
+    // frame's way.
+    bool addServiceButton()
+    {
+        return m_app
+            .runScript(u"exploreWebView"_s,
+                       u"var b=document.createElement('button');b.id='servicio';b.textContent='servicio';"
+                       "b.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;"
+                       "z-index:2147483647';document.body.appendChild(b);true"_s)
+            .ok;
+    }
+
+    // A link of the service's page to address, at the bottom right.
+    bool addServiceLink(const QString &address)
+    {
+        return m_app
+            .runScript(
+                u"exploreWebView"_s,
+                u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
+                "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
+                "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(jsStringLiteral(address)))
+            .ok;
+    }
 
     // Puts a foreign frame (html served from the second origin; empty: the
     // page set already) at the top left of the Explore page, and waits for

@@ -53,7 +53,16 @@ public:
         else
             scriptsWithoutResult.append(source);
     }
-    QUrl documentUrl() const override { return {}; }
+    // The document on show: the last load's, unless a test puts another.
+    QUrl document;
+    int stops = 0;
+    QUrl documentUrl() const override
+    {
+        if (!document.isEmpty())
+            return document;
+        return loads.isEmpty() ? QUrl() : loads.constLast().url;
+    }
+    void stop() override { ++stops; }
     void clearCaches() override { ++cacheClears; }
 
     // Completes the oldest waiting script; returns its source.

@@ -133,6 +133,51 @@ private slots:
         QCOMPARE(page.currentUrl(), at(u"/b"_s));
     }
 
+    // A load that never ends is stopped at the limit and leaves the offline
+    // screen (with its retry) instead of the loading cover; one that ends in
+    // time, or fails, is not touched.
+    void loadLimitCutsOffEndlessLoads_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("end");
+        addKindRows([](const char *name, Kind kind) {
+            for (const char *end : {"never", "finished", "failed"})
+                QTest::addRow("%s, %s", name, end) << kind << QString::fromLatin1(end);
+        });
+    }
+
+    void loadLimitCutsOffEndlessLoads()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, end);
+        qputenv("ORDALIS_LOAD_LIMIT_MS", "50");
+        const auto f = startPage(kind);
+        qunsetenv("ORDALIS_LOAD_LIMIT_MS");
+        QCOMPARE(TabPage::loadLimit(), std::chrono::milliseconds(30000));
+        TabPage &page = f->tabPage();
+        ConsoleCapture console;
+        const QUrl slow(at(u"/negocio/5"_s));
+        page.pageStarted(slow);
+        if (end == "finished"_L1)
+            page.pageFinished(slow);
+        else if (end == "failed"_L1)
+            page.resourceError(-999, QString(), true, slow);
+        if (end == "never"_L1) {
+            QTRY_VERIFY(page.offline());
+            QVERIFY(!page.loading());
+            QCOMPARE(f->fakes.view.stops, 1);
+            QCOMPARE(console.linesContaining(u"CARGA CORTADA (sin terminar tras 0.05 s): "_s + slow.toString()).size(),
+                     1);
+            // What arrived of it may still finish: the screen stays over it.
+            page.pageFinished(slow);
+            QVERIFY(page.offline());
+            return;
+        }
+        QTest::qWait(200);
+        QVERIFY(!page.offline());
+        QCOMPARE(f->fakes.view.stops, 0);
+    }
+
     void renderProcessGoneShowsTheOfflineScreen_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -278,13 +323,14 @@ private slots:
 
     // Ctrl+R and F5: a shown page reloads in place under the "loading"
     // overlay; over the offline screen (a failed load or a dead renderer)
-    // the key is that screen's retry, so both pages load their start again.
+    // the key is that screen's retry, so both pages load their start again;
+    // on another site (or no web page at all) this tab goes to its start.
     void userReload_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("state");
         addKindRows([](const char *name, Kind kind) {
-            for (const char *state : {"shown", "failed load", "dead renderer"})
+            for (const char *state : {"shown", "failed load", "dead renderer", "another site", "blank"})
                 QTest::addRow("%s, %s", name, state) << kind << QString::fromLatin1(state);
         });
     }
@@ -300,7 +346,12 @@ private slots:
             page.resourceError(-1009, QString(), true, QUrl(at(u"/negocio/4"_s)));
         else if (state == "dead renderer"_L1)
             page.renderProcessGone(u"crashed"_s);
-        const bool offline = state != "shown"_L1;
+        else if (state == "another site"_L1)
+            f->fakes.view.document = QUrl(u"https://otro.example/pagina"_s);
+        else if (state == "blank"_L1)
+            f->fakes.view.document = QUrl(u"about:blank"_s);
+        const bool offline = state == "failed load"_L1 || state == "dead renderer"_L1;
+        const bool elsewhere = state == "another site"_L1 || state == "blank"_L1;
         QCOMPARE(page.offline(), offline);
         int retries = 0;
         ScopedListener<int> otherPage(f->retrySignal, [&] { ++retries; });
@@ -310,8 +361,11 @@ private slots:
         QVERIFY(page.reloading());
         QVERIFY(!page.offline());
         QCOMPARE(retries, offline ? 1 : 0);
-        QCOMPARE(f->fakes.view.reloads, offline ? 0 : 1);
-        QCOMPARE(f->fakes.view.loads.size(), loadsBefore + (offline ? 1 : 0));
+        QCOMPARE(f->fakes.view.reloads, offline || elsewhere ? 0 : 1);
+        QCOMPARE(f->fakes.view.loads.size(), loadsBefore + (offline || elsewhere ? 1 : 0));
+        if (elsewhere)
+            QCOMPARE(f->fakes.view.loads.constLast().url.adjusted(QUrl::RemoveFragment | QUrl::RemovePath),
+                     QUrl(at(QString())));
 
         page.pageFinished(QUrl(at(u"/negocio/3"_s)));
         QVERIFY(!page.reloading());

@@ -106,6 +106,40 @@ private slots:
         QVERIFY(!f.page->hideTopBar());
     }
 
+    // Another site's page is named in the bar: its host (look-alike letters
+    // in their ASCII form) and whether the connection is secure. It cannot
+    // hide the bar, and it gets no state row.
+    void foreignPagesNameTheirOrigin_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host"); // empty: the service's own page
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("the service") << at(u"/negocio/1"_s) << QString() << false;
+        QTest::newRow("another site, https") << u"https://pagos.example/checkout"_s << u"pagos.example"_s << true;
+        QTest::newRow("another site, http") << u"http://127.0.0.2:8080/login"_s << u"127.0.0.2"_s << false;
+        QTest::newRow("look-alike letters") << u"https://\u043erdalis.example/"_s
+                                            << QString::fromLatin1(QUrl::toAce(u"\u043erdalis.example"_s)) << true;
+    }
+
+    void foreignPagesNameTheirOrigin()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(bool, secure);
+        PushedFixture<MtWebViewPush> f(address);
+        QCOMPARE(f.page->foreignShown(), !host.isEmpty());
+        QCOMPARE(f.page->foreignHost(), host);
+        QCOMPARE(f.page->foreignSecure(), secure);
+
+        f.page->pageFinished(QUrl(address));
+        QVERIFY(f.fakes.view.answer(scripts::hideTopBarRead(), FakeWebView::value(u"1"_s)));
+        QCOMPARE(f.page->hideTopBar(), host.isEmpty());
+        f.page->pageFinished(QUrl(address));
+        QVERIFY(f.fakes.view.answer(scripts::hideTopBarRead(), FakeWebView::value(u"0"_s)));
+        // The state row is read for the service's pages only.
+        QCOMPARE(f.fakes.view.scripts.contains(scripts::estadoPresenceRead()), host.isEmpty());
+    }
+
     void estadoColourClasses_data()
     {
         QTest::addColumn<QString>("background");
