@@ -19,6 +19,9 @@ packages=(
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
     openbox dunst x11-utils xdotool
+    # The accessibility bus and the screen reader's client library, to read
+    # the app as a screen reader does.
+    at-spi2-core python3-pyatspi
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)
