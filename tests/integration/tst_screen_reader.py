@@ -212,7 +212,7 @@ def step_read_explore_by_headings(reader):
     check(headings == EXPLORE_HEADINGS, "headings: %r" % headings)
     links = [a.name for a in descendants(document, lambda a: a.getRole() == pyatspi.ROLE_LINK)]
     check(any(name.startswith(BUSINESS) for name in links), "no link to %s among %r" % (BUSINESS, links))
-    fields = [a.name for a in descendants(document, lambda a: a.getRole() == pyatspi.ROLE_ENTRY)]
+    fields = [a.name for a in descendants(document, lambda a: a.getRole() in (pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT))]
     check("Buscar servicios" in fields, "search field: %r" % fields)
     # The profile tab's page lives on hidden: a reader must not find it.
     shown = [d.name for d in reader.documents_on_show()]
