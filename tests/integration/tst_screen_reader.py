@@ -297,6 +297,7 @@ def step_answer_alert_by_press(reader):
 
     ok = [b for b in descendants(dialog, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON) if b.name == "OK"]
     check(len(ok) == 1, "OK buttons: %d" % len(ok))
+    check(actions(ok[0]).count("Press") == 1, "OK's actions: %r" % actions(ok[0]))
     mark = reader.mark()
     check(do_action(ok[0], "Press"), "Press on OK refused")
     wait_for(lambda: not (reader.shell_controls(pyatspi.ROLE_DIALOG) + reader.shell_controls(pyatspi.ROLE_ALERT)),
