@@ -102,6 +102,8 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     Accessible.name: DownloadNotice.closeLabel
+                    // Assistive technology's Press (offered with the role) is a click.
+                    function accessiblePressAction() { if (enabled) clicked() }
                     onClicked: DownloadNotice.dismiss()
                     contentItem: NoticeIcon {
                         color: "#8E8E93"
@@ -169,6 +171,7 @@ Item {
         id: button
         property bool strong: false
         Accessible.name: text
+        function accessiblePressAction() { if (enabled) clicked() }
         implicitHeight: 34
         leftPadding: 14
         rightPadding: 14

@@ -109,6 +109,8 @@ Rectangle {
         implicitWidth: 34
         implicitHeight: 34
         focusPolicy: Qt.NoFocus
+        // Assistive technology's Press (offered with the role) is a click.
+        function accessiblePressAction() { if (enabled) clicked() }
         background: Rectangle {
             radius: width / 2
             color: button.down ? "#E5E5EA" : "transparent"

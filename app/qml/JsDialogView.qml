@@ -160,24 +160,22 @@ Popup {
                 visible: JsDialogs.kind !== JsDialogs.Alert
                 text: "Cancelar"
                 Accessible.name: Lang.text("a11y_cancel", AppLocale.languageCode)
-                function accessiblePressAction() { dialog.reply(false) }
                 onClicked: dialog.reply(false)
             }
             DialogButton {
                 id: ok
                 objectName: "jsDialogOk"
                 text: "OK"
-                function accessiblePressAction() { dialog.reply(true) }
                 onClicked: dialog.reply(true)
             }
         }
     }
 
-    // Each button answers AT-SPI's Press (which comes with the role) in its
-    // accessiblePressAction, as a click does.
     component DialogButton: Button {
         // Named from the start, also for a screen reader started later.
         Accessible.name: text
+        // Assistive technology's Press (offered with the role) is a click.
+        function accessiblePressAction() { if (enabled) clicked() }
         flat: true
         font.pixelSize: 16
         font.weight: Font.DemiBold

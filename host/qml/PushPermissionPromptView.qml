@@ -58,6 +58,8 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.denyText
                 Accessible.name: text
+                // Assistive technology's Press (offered with the role) is a click.
+                function accessiblePressAction() { if (enabled) clicked() }
                 onClicked: PushPermissionPrompt.answer(false)
             }
             Button {
@@ -66,6 +68,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.allowText
                 Accessible.name: text
+                function accessiblePressAction() { if (enabled) clicked() }
                 highlighted: true
                 onClicked: PushPermissionPrompt.answer(true)
             }

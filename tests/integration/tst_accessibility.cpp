@@ -175,6 +175,11 @@ private slots:
         focus(u"topBarBack"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
+
+        // A screen reader's Press goes back too.
+        QVERIFY(pushFromExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, 2));
+        press(u"topBarBack"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
 
     // A cover page has no top bar: its floating back button has the name.
@@ -190,6 +195,13 @@ private slots:
 
         focus(u"floatingBackButton"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), 5000);
+        QVERIFY(m_app.tap(m_app.topPage()->findChild<QQuickItem *>(u"pushedWebView"_s), u"a.portada-mini"_s));
+        QVERIFY(m_app.waitForTopPage(3, kSlow));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.topController()->property("hideTopBar").toBool(), kSlow);
+        press(u"floatingBackButton"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
     }
 
@@ -278,11 +290,27 @@ private slots:
         focus(u"shareCancel"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), kSlow);
+
+        // A screen reader's Press on an action is its click.
+        AppShareSheet::instance().shareUri(QUrl(u"https://turnos.example/negocio/7"_s), QRectF(),
+                                           [](const QString &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kSlow);
+        press(u"shareCancel"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), kSlow);
     }
 
-    // The offline screen's retry comes before the tabs and retries on Space.
+    void offlineRetry_data()
+    {
+        QTest::addColumn<bool>("byPress");
+        QTest::newRow("space") << false;
+        QTest::newRow("screen reader's press") << true;
+    }
+
+    // The offline screen's retry comes before the tabs and retries on Space
+    // and on a screen reader's Press.
     void offlineRetry()
     {
+        QFETCH(bool, byPress);
         QObject *explore = m_app.find(u"explorePageController"_s);
         const qint64 pid = m_app.find(u"exploreWebView"_s)->property("renderProcessPid").toLongLong();
         QVERIFY(killRenderProcess(pid));
@@ -295,7 +323,10 @@ private slots:
         focus(u"retryButton"_s);
         QCOMPARE(tabWalk(2), (QStringList{u"tabExplore"_s, u"tabProfile"_s}));
         focus(u"retryButton"_s);
-        QTest::keyClick(m_app.window(), Qt::Key_Space);
+        if (byPress)
+            press(u"retryButton"_s);
+        else
+            QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("offline").toBool(), kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("reloading").toBool(), kSlow);
     }
@@ -322,6 +353,13 @@ private slots:
         QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, false);
+
+        answer.reset();
+        PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
+        QTRY_VERIFY(m_app.find<QQuickItem>(u"pushPermissionPrompt"_s)->isVisible());
+        press(u"pushPermissionAllow"_s);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, true);
     }
 
 private:
@@ -398,6 +436,24 @@ private:
         QVERIFY(item->hasActiveFocus());
     }
 
+    // Presses the control as assistive technology does: through its action
+    // interface, which offers Press once.
+    void press(const QString &objectName) const
+    {
+        QQuickItem *page = m_app.depth() > 1 ? m_app.topPage() : nullptr;
+        auto *item = page ? page->findChild<QQuickItem *>(objectName) : nullptr;
+        if (!item)
+            item = m_app.find<QQuickItem>(objectName);
+        QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+        tree(); // the bridge on, as with a screen reader
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(control && control->actionInterface());
+        const QStringList actions = control->actionInterface()->actionNames();
+        QVERIFY2(actions.count(QAccessibleActionInterface::pressAction()) == 1,
+                 qPrintable(objectName + u": "_s + actions.join(u", "_s)));
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
     // The item with the keyboard focus: its name, or "page:<view>" inside a
     // web view.
     QString focusName() const
@@ -426,7 +482,10 @@ private:
     {
         QObject *explore = m_app.find(u"explorePageController"_s);
         return QTest::qWaitFor(
-                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
+                   [&] {
+                       return !explore->property("loading").toBool() && !explore->property("reloading").toBool()
+                              && !m_app.navigatorBusy();
+                   },
                    kSlow)
                && m_app.tap(u"exploreWebView"_s, selector) && m_app.waitForTopPage(depth, kSlow);
     }
