@@ -307,6 +307,31 @@ def step_answer_alert_by_press(reader):
     reader.focus_settles_in(mark, document, "the focus back in the page")
 
 
+def step_share_sheet_by_press(reader):
+    explore, pushed, mark = open_business(reader)
+    reader.focus_settles_in(mark, pushed, "the focus in the pushed page")
+    share = wait_for(lambda: reader.in_page(pushed, pyatspi.ROLE_PUSH_BUTTON, "Compartir"), "the page's share button")[0]
+    mark = reader.mark()
+    do_action(share, "SetFocus")
+    reader.focus_settles_in(mark, share, "the focus on the share button")
+    mark = reader.mark()
+    key(KEY_SPACE)
+    sheet = wait_for(
+        lambda: [d for d in reader.shell_controls(pyatspi.ROLE_DIALOG) if d.name == "Compartir"],
+        "the share sheet on show",
+    )[0]
+    check(sheet.description != "", "the share sheet does not say what is shared")
+    reader.focus_settles_in(mark, sheet, "the focus in the share sheet")
+    cancel = [b for b in descendants(sheet, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON) if b.name == "Cancelar"]
+    check(len(cancel) == 1 and actions(cancel[0]).count("Press") == 1, "share sheet's Cancelar: %r" % cancel)
+    mark = reader.mark()
+    do_action(cancel[0], "Press")
+    wait_for(lambda: not reader.shell_controls(pyatspi.ROLE_DIALOG), "the share sheet to close")
+    reader.focus_settles_in(mark, pushed, "the focus back in the pushed page")
+    do_action(reader.shell_controls(pyatspi.ROLE_PUSH_BUTTON, "Atrás")[0], "Press")
+    wait_for(lambda: reader.document_on_show() == explore, "the Explore page on show again")
+
+
 def step_switch_tabs(reader):
     explore = explore_page(reader)
     profile_tab = reader.shell_controls(pyatspi.ROLE_PAGE_TAB, "Acceder")
@@ -329,6 +354,7 @@ STEPS = [
     step_read_explore_by_headings,
     step_open_business_and_go_back,
     step_answer_alert_by_press,
+    step_share_sheet_by_press,
     step_switch_tabs,
 ]
 
