@@ -17,6 +17,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
+    Accessible.ignored: !visible
     // Press comes with the role; a pressAction handler would offer it twice.
     function accessiblePressAction() { button.tapped() }
     Keys.onSpacePressed: button.tapped()

@@ -19,7 +19,12 @@ Item {
     // at start, after a tab switch and once the pages above have gone. It
     // waits a turn for the stack of pages to show the selected one.
     readonly property int selectedIndex: tabs.selectedIndex
-    onSelectedIndexChanged: Qt.callLater(view.focusPageOnShow)
+    onSelectedIndexChanged: focusLater.restart()
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: view.focusPageOnShow()
+    }
     StackView.onActivated: view.focusPageOnShow()
     function focusPageOnShow() {
         if (view.StackView.status === StackView.Active)

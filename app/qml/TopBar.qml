@@ -31,6 +31,7 @@ Rectangle {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
+            Accessible.ignored: !visible
             // Press comes with the button's role; this answers it (a
             // pressAction handler would offer Press a second time).
             function accessiblePressAction() { bar.backTapped() }

@@ -22,6 +22,9 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: PushPermissionPrompt.title
     Accessible.description: PushPermissionPrompt.detail
+    // Out of the tree while not asked: a hidden item's accessible children
+    // would stay in it, so each of them says so too.
+    Accessible.ignored: !visible
 
     ColumnLayout {
         id: column
@@ -33,6 +36,7 @@ Rectangle {
             objectName: "pushPermissionTitle"
             Layout.fillWidth: true
             text: PushPermissionPrompt.title
+            Accessible.ignored: !visible
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.bold: true
@@ -42,6 +46,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: PushPermissionPrompt.detail
+            Accessible.ignored: !visible
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -58,6 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.denyText
                 Accessible.name: text
+                Accessible.ignored: !visible
                 // Assistive technology's Press (offered with the role) is a click.
                 function accessiblePressAction() { if (enabled) clicked() }
                 onClicked: PushPermissionPrompt.answer(false)
@@ -68,6 +74,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.allowText
                 Accessible.name: text
+                Accessible.ignored: !visible
                 function accessiblePressAction() { if (enabled) clicked() }
                 highlighted: true
                 onClicked: PushPermissionPrompt.answer(true)

@@ -41,7 +41,8 @@ def pump():
 
 
 def wait_for(predicate, what):
-    """Waits, answering the bus's events, until predicate gives a true value."""
+    """Waits, answering the bus's events, until predicate gives a true value.
+    what names it, or is called for the words when the time is up."""
     deadline = time.monotonic() + DEADLINE_S
     while True:
         pump()
@@ -52,7 +53,7 @@ def wait_for(predicate, what):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise CheckFailed("timed out waiting for " + what)
+            raise CheckFailed("timed out waiting for " + (what() if callable(what) else what))
         time.sleep(0.05)
 
 
@@ -188,9 +189,27 @@ class ScreenReader:
         """The focus moved inside container after mark and stays there."""
         focused = wait_for(
             lambda: (lambda f: f if f is not None and is_inside(f, container) else None)(self.last_focus_since(mark)),
-            what + " (last focus: " + describe(self.last_focus_since(mark)) + ")",
+            lambda: what + " (last focus: " + describe(self.last_focus_since(mark)) + ")",
         )
         return focused
+
+
+def shell_objects_out_of_sight(reader):
+    """The app's own objects in the tree that are not on show, with the
+    unnamed ones of unknown role: a reader would stumble on them."""
+    strays = []
+
+    def walk(node):
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is None or child.getRole() == pyatspi.ROLE_DOCUMENT_WEB:
+                continue
+            if not showing(child) or (child.getRole() == pyatspi.ROLE_UNKNOWN and not child.name):
+                strays.append(describe(child) + ("" if showing(child) else " (hidden)"))
+            walk(child)
+
+    walk(reader.app)
+    return strays
 
 
 def explore_page(reader):
@@ -223,6 +242,8 @@ def step_read_explore_by_headings(reader):
         if has_state(d, pyatspi.STATE_FOCUSED)
     ]
     check(len(focused) <= 1, "documents that say they have the focus: %r" % focused)
+    strays = shell_objects_out_of_sight(reader)
+    check(not strays, "hidden or unknown objects in the tree: %r" % strays)
 
 
 def open_business(reader):
@@ -256,6 +277,10 @@ def step_open_business_and_go_back(reader):
         "the top bar's title as a heading",
     )
     check(titles[0].description != "", "the top bar's heading has no description (state row)")
+    wait_for(
+        lambda: not shell_objects_out_of_sight(reader),
+        lambda: "no hidden objects over the page: %r" % shell_objects_out_of_sight(reader),
+    )
 
     backs = reader.shell_controls(pyatspi.ROLE_PUSH_BUTTON, "Atrás")
     check(len(backs) == 1, "back buttons on show: %r" % [describe(b) for b in backs])
@@ -264,12 +289,12 @@ def step_open_business_and_go_back(reader):
     do_action(backs[0], "Press")
     wait_for(lambda: reader.document_on_show() == explore, "the Explore page on show again")
     # Back where the user was: on the link that opened the page.
-    focused = reader.focus_settles_in(mark, explore, "the focus back in the Explore page")
+    reader.focus_settles_in(mark, explore, "the focus back in the Explore page")
     wait_for(
         lambda: (lambda f: f is not None and f.getRole() == pyatspi.ROLE_LINK and f.name.startswith(BUSINESS))(
             reader.last_focus_since(mark)
         ),
-        "the focus back on the business's link (last: " + describe(focused) + ")",
+        lambda: "the focus back on the business's link (last: " + describe(reader.last_focus_since(mark)) + ")",
     )
 
 
