@@ -34,6 +34,7 @@ Item {
         // Out of the tree while no download is told about: a hidden item's
         // accessible children would stay in it, so each of them says so too.
         Accessible.ignored: !visible
+        ShowAnnouncer { target: card }
 
         // The card takes the clicks that miss its buttons: they are not
         // the page's below.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Ordalis.App
 import Ordalis.Host.Push // qmllint disable import
 
 // PushPermissionPrompt is registered by the host at start-up, so the linter
@@ -25,6 +26,7 @@ Rectangle {
     // Out of the tree while not asked: a hidden item's accessible children
     // would stay in it, so each of them says so too.
     Accessible.ignored: !visible
+    ShowAnnouncer { target: card }
 
     ColumnLayout {
         id: column

@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,19 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
+
+// The objects that the accessibility bridge was told came on show.
+QList<QObject *> &shownItems()
+{
+    static QList<QObject *> items;
+    return items;
+}
+
+void recordShown(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::ObjectShow)
+        shownItems().append(event->object());
+}
 
 // One node of the window's accessibility tree.
 struct Node
@@ -333,11 +347,25 @@ private slots:
 
     // The question about notifications sits at the top of the window and
     // comes first; its buttons answer from the keyboard.
+    // Until asked it is not in the tree at all; once asked, the desktop is
+    // told it came on show, which a screen reader reads out.
     void pushPermissionPrompt()
     {
+        auto *card = m_app.find<QQuickItem>(u"pushPermissionPrompt"_s);
+        const QList<Node> before = tree();
+        QVERIFY2(std::none_of(before.cbegin(), before.cend(),
+                              [](const Node &n) { return n.objectName.startsWith("pushPermission"_L1); }),
+                 qPrintable(describe(before)));
+        const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(recordShown);
+        shownItems().clear();
+        QAccessible::setActive(true);
         std::optional<bool> answer;
         PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
-        QTRY_VERIFY(m_app.find<QQuickItem>(u"pushPermissionPrompt"_s)->isVisible());
+        QTRY_VERIFY(card->isVisible());
+        QTRY_VERIFY2(
+            shownItems().contains(card),
+            qPrintable(u"bridge active: %1, shown: %2"_s.arg(QAccessible::isActive()).arg(shownItems().size())));
+        QAccessible::installUpdateHandler(bridge);
         checkControls({
             {u"pushPermissionPrompt"_s, QAccessible::AlertMessage, u"«Ordalis» quiere enviarte notificaciones"_s,
              u"“Ordalis” would like to send you notifications"_s},
