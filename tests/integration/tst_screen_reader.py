@@ -153,7 +153,8 @@ class ScreenReader:
         return None
 
     def _on_focus(self, event):
-        if event.detail1 and event.host_application is not None and event.host_application.get_process_id() == self.pid:
+        app = event.host_application
+        if event.detail1 and app is not None and app.get_process_id() == self.pid:
             self.focus_events.append(event.source)
 
     def mark(self):
@@ -183,15 +184,17 @@ class ScreenReader:
         ]
 
     def in_page(self, document, role, name_start):
-        return [a for a in descendants(document, lambda a: a.getRole() == role and a.name.startswith(name_start))]
+        return descendants(document, lambda a: a.getRole() == role and a.name.startswith(name_start))
 
     def focus_settles_in(self, mark, container, what):
-        """The focus moved inside container after mark and stays there."""
-        focused = wait_for(
-            lambda: (lambda f: f if f is not None and is_inside(f, container) else None)(self.last_focus_since(mark)),
-            lambda: what + " (last focus: " + describe(self.last_focus_since(mark)) + ")",
-        )
-        return focused
+        """Waits until the last focus event since mark is inside container:
+        where a screen reader's user is now."""
+
+        def landed():
+            focused = self.last_focus_since(mark)
+            return focused if focused is not None and is_inside(focused, container) else None
+
+        return wait_for(landed, lambda: what + " (last focus: " + describe(self.last_focus_since(mark)) + ")")
 
 
 def shell_objects_out_of_sight(reader):
