@@ -6,6 +6,7 @@
 #include "geo_scheme_handler.h"
 #include "main_window.h"
 #include "mt_geo_install.h"
+#include "page_accessibility.h"
 #include "scene_graph_backend.h"
 #include "self_test.h"
 #include "single_instance.h"
@@ -98,6 +99,7 @@ int main(int argc, char *argv[])
     // Custom schemes and the engine must be set up before the application
     // object exists.
     ordalis::GeoSchemeHandler::registerScheme();
+    ordalis::exposePagesToAssistiveTechnology();
     QtWebEngineQuick::initialize();
     // The engine prints its whole GPU set-up at start otherwise.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);

@@ -21,6 +21,9 @@ packages=(
     openbox dunst x11-utils xdotool
     # The desktop's location service and what feeds it a fix in the tests.
     geoclue-2.0 python3
+    # The accessibility bus and the screen reader's client library, to read
+    # the app as a screen reader does.
+    at-spi2-core python3-pyatspi
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

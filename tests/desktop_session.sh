@@ -2,15 +2,16 @@
 # Runs a command on a desktop of its own, so that tests can run side by side:
 # an X server on a free display, a private session bus, and data, cache,
 # config and runtime folders that go with it. On request a window manager
-# (openbox: title bars, activation, minimising) and a notification server
-# (dunst) join, as on a user's desktop, and the desktop's location service:
+# (openbox: title bars, activation, minimising), a notification server
+# (dunst) and the accessibility bus that screen readers listen on (AT-SPI)
+# join, as on a user's desktop, and the desktop's location service:
 # GeoClue on a private system bus, fed a fix in Valencia by an NMEA source,
 # with its demo agent to let the app ask (--location agent) or without one
 # (--location no-agent). The location service needs root: GeoClue reads
 # only /etc/geoclue/geoclue.conf, so the session gets a mount namespace of
 # its own with the test's configuration in that place.
 #
-# Usage: desktop_session.sh [--window-manager] [--notifications]
+# Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility]
 #                           [--location agent|no-agent]
 #                           [--screen WxHxD] [--] command [argument ...]
 set -euo pipefail
@@ -19,12 +20,14 @@ arguments=("$@")
 window_manager=0
 notifications=0
 location=""
+accessibility=0
 screen="1440x900x24"
 while [ $# -gt 0 ]; do
     case "$1" in
     --window-manager) window_manager=1 ;;
     --notifications) notifications=1 ;;
     --location) location="$2"; shift ;;
+    --accessibility) accessibility=1 ;;
     --screen) screen="$2"; shift ;;
     --) shift; break ;;
     -*) echo "desktop_session.sh: unknown option $1" >&2; exit 2 ;;
@@ -152,6 +155,21 @@ EOT
             /usr/libexec/geoclue-2.0/demos/agent >"$scratch/agent.log" 2>&1 &
         pids+=($!)
     fi
+fi
+if [ $accessibility -eq 1 ]; then
+    # The launcher starts the accessibility bus and answers org.a11y.Bus on
+    # the session bus; the registry comes by activation on the first client.
+    launcher=/usr/libexec/at-spi-bus-launcher
+    [ -x "$launcher" ] || { echo "$launcher is missing (package at-spi2-core)" >&2; exit 1; }
+    "$launcher" --launch-immediately >"$scratch/at-spi.log" 2>&1 &
+    pids+=($!)
+    wait_for sh -c 'dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress | grep -q unix:' \
+        || { cat "$scratch/at-spi.log" >&2; echo "the accessibility bus did not start" >&2; exit 1; }
+    # Qt's bridge then talks to it from the start, as when a screen reader
+    # runs; toolkits that honour NO_AT_BRIDGE would stay silent.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    unset NO_AT_BRIDGE
 fi
 
 status=0

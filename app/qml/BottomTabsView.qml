@@ -19,6 +19,9 @@ Item {
 
     Accessible.role: Accessible.PageTabList
     Accessible.name: Lang.text("a11y_tab_bar", AppLocale.languageCode)
+    // Out of the tree while hidden (before the first page, under a pushed
+    // page); its tabs say so too, or they would stay in it.
+    Accessible.ignored: !visible
 
     BottomTabs {
         id: barState
@@ -119,6 +122,7 @@ Item {
         Accessible.selectable: true
         Accessible.selected: item.selected
         Accessible.onPressAction: item.tapped()
+        Accessible.ignored: !visible
         Keys.onSpacePressed: item.tapped()
         Keys.onReturnPressed: item.tapped()
         Keys.onEnterPressed: item.tapped()

@@ -31,6 +31,10 @@ Item {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: DownloadNotice.fileName
         Accessible.description: DownloadNotice.statusText
+        // Out of the tree while no download is told about: a hidden item's
+        // accessible children would stay in it, so each of them says so too.
+        Accessible.ignored: !visible
+        ShowAnnouncer { target: card }
 
         // The card takes the clicks that miss its buttons: they are not
         // the page's below.
@@ -102,6 +106,9 @@ Item {
                     implicitWidth: 28
                     implicitHeight: 28
                     Accessible.name: DownloadNotice.closeLabel
+                    Accessible.ignored: !visible
+                    // Assistive technology's Press (offered with the role) is a click.
+                    function accessiblePressAction() { if (enabled) clicked() }
                     onClicked: DownloadNotice.dismiss()
                     contentItem: NoticeIcon {
                         color: "#8E8E93"
@@ -117,6 +124,7 @@ Item {
 
             ProgressBar {
                 objectName: "downloadProgress"
+                Accessible.ignored: !visible
                 Layout.fillWidth: true
                 visible: DownloadNotice.phase === DownloadNotice.Running
                 indeterminate: !DownloadNotice.progressKnown
@@ -169,6 +177,8 @@ Item {
         id: button
         property bool strong: false
         Accessible.name: text
+        Accessible.ignored: !visible
+        function accessiblePressAction() { if (enabled) clicked() }
         implicitHeight: 34
         leftPadding: 14
         rightPadding: 14

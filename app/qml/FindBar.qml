@@ -21,6 +21,9 @@ Rectangle {
 
     Accessible.role: Accessible.ToolBar
     Accessible.name: Lang.text("find_field", AppLocale.languageCode)
+    // Out of the tree while closed: a hidden item's accessible children
+    // would stay in it, so each of them says so too.
+    Accessible.ignored: !visible
 
     // A soft shadow, so the bar reads as lying over the page.
     Rectangle {
@@ -53,6 +56,7 @@ Rectangle {
             text: FindInPage.text
             placeholderText: Lang.text("find_field", AppLocale.languageCode)
             Accessible.name: placeholderText
+            Accessible.ignored: !visible
             font.pixelSize: 15
             background: null
             onTextEdited: FindInPage.text = text
@@ -109,6 +113,9 @@ Rectangle {
         implicitWidth: 34
         implicitHeight: 34
         focusPolicy: Qt.NoFocus
+        Accessible.ignored: !visible
+        // Assistive technology's Press (offered with the role) is a click.
+        function accessiblePressAction() { if (enabled) clicked() }
         background: Rectangle {
             radius: width / 2
             color: button.down ? "#E5E5EA" : "transparent"

@@ -17,7 +17,9 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
-    Accessible.onPressAction: button.tapped()
+    Accessible.ignored: !visible
+    // Press comes with the role; a pressAction handler would offer it twice.
+    function accessiblePressAction() { button.tapped() }
     Keys.onSpacePressed: button.tapped()
     Keys.onReturnPressed: button.tapped()
     Keys.onEnterPressed: button.tapped()

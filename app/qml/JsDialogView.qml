@@ -10,6 +10,8 @@ Popup {
 
     // Set when a button answered, so closing does not answer twice.
     property bool answered: false
+    // What had the keyboard before the dialog: it gets it back on closing.
+    property Item focusBefore: null
 
     anchors.centerIn: Overlay.overlay
     width: Math.min(parent ? parent.width - 48 : 320, 340)
@@ -20,11 +22,18 @@ Popup {
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
 
-    // The popup's own item is what assistive technology sees as the dialog.
+    // The popup's own item is what assistive technology sees as the dialog;
+    // a screen reader reads its description, the message, when the focus
+    // enters it.
     Binding {
         target: dialog.contentItem.parent
         property: "Accessible.name"
         value: JsDialogs.accessibleTitle
+    }
+    Binding {
+        target: dialog.contentItem.parent
+        property: "Accessible.description"
+        value: JsDialogs.message
     }
 
     background: Rectangle {
@@ -42,9 +51,15 @@ Popup {
             close()
             return
         }
+        if (!visible && parent)
+            focusBefore = parent.Window.activeFocusItem
         open()
+        // The answer the user is asked for has the keyboard, so the dialog
+        // is announced as it opens: the field of a prompt, else OK.
         if (JsDialogs.kind === JsDialogs.Prompt)
             field.forceActiveFocus()
+        else
+            ok.forceActiveFocus()
     }
 
     Connections {
@@ -54,7 +69,13 @@ Popup {
     Component.onCompleted: if (JsDialogs.open) showCurrent()
 
     // An outside click or Escape: confirm answers false, prompt empty text.
-    onClosed: if (!answered && JsDialogs.open) JsDialogs.answer(false, "", silence.checked)
+    onClosed: {
+        if (!answered && JsDialogs.open)
+            JsDialogs.answer(false, "", silence.checked)
+        if (focusBefore && focusBefore.visible)
+            focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
 
     function reply(accepted) {
         answered = true
@@ -82,6 +103,8 @@ Popup {
         Text {
             objectName: "jsDialogMessage"
             Layout.fillWidth: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: JsDialogs.message
             // A page's text, never markup.
             textFormat: Text.PlainText
@@ -140,6 +163,7 @@ Popup {
                 onClicked: dialog.reply(false)
             }
             DialogButton {
+                id: ok
                 objectName: "jsDialogOk"
                 text: "OK"
                 onClicked: dialog.reply(true)
@@ -150,6 +174,8 @@ Popup {
     component DialogButton: Button {
         // Named from the start, also for a screen reader started later.
         Accessible.name: text
+        // Assistive technology's Press (offered with the role) is a click.
+        function accessiblePressAction() { if (enabled) clicked() }
         flat: true
         font.pixelSize: 16
         font.weight: Font.DemiBold

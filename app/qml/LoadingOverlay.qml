@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Ordalis.App
 
 // White layer with a spinner and, optionally, a text; fades over 720 ms and
 // only takes input while shown.
@@ -26,6 +27,9 @@ Rectangle {
             width: 24
             height: 24
             running: overlay.visible
+            // Told while it turns, out of the tree otherwise.
+            Accessible.name: Lang.text("mt_cargando", AppLocale.languageCode)
+            Accessible.ignored: !visible
             palette.dark: "#8E8E93"
         }
         Text {

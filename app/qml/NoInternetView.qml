@@ -86,7 +86,9 @@ Rectangle {
                 Accessible.role: Accessible.Button
                 Accessible.name: controller.retryLabel
                 Accessible.description: controller.title
-                Accessible.onPressAction: controller.tap()
+                // Press comes with the role; a pressAction handler would
+                // offer it twice.
+                function accessiblePressAction() { controller.tap() }
                 Keys.onSpacePressed: controller.tap()
                 Keys.onReturnPressed: controller.tap()
                 Keys.onEnterPressed: controller.tap()

@@ -141,6 +141,12 @@ Item {
         }
     }
 
+    // Once the page has slid in, and again when the page above it has gone,
+    // its web view takes the keyboard: a screen reader announces the page
+    // and keys reach it without a Tab first. The engine puts the focus back
+    // on the element of the page that had it.
+    StackView.onActivated: web.forceActiveFocus()
+
     // Keys go to the top page already while the page above it slides away,
     // so quick presses walk back through several pages. Escape in a field of
     // the page is the page's first (PageKeyFilter); Ctrl+W closes the page

@@ -32,6 +32,17 @@ Item {
         // Closed by the user: the request ends here.
         onAboutToHide: AppShareSheet.close()
 
+        // Open, the sheet has the keyboard on its first action, so a screen
+        // reader announces it; closed, it gives the keyboard back.
+        property Item focusBefore: null
+        onAboutToShow: focusBefore = view.Window.activeFocusItem
+        onOpened: (AppShareSheet.kind === AppShareSheet.File ? saveCopy : copyLink).forceActiveFocus()
+        onClosed: {
+            if (focusBefore && focusBefore.visible)
+                focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
 
         // The drawer's own item is what assistive technology sees as the
@@ -137,6 +148,7 @@ Item {
                     spacing: 0
 
                     ActionRow {
+                        id: copyLink
                         objectName: "shareCopyLink"
                         visible: AppShareSheet.kind === AppShareSheet.Link
                         text: AppShareSheet.label(AppShareSheet.CopyLink)
@@ -152,6 +164,7 @@ Item {
                         onClicked: AppShareSheet.openInBrowser()
                     }
                     ActionRow {
+                        id: saveCopy
                         objectName: "shareSaveCopy"
                         visible: AppShareSheet.kind === AppShareSheet.File
                         text: AppShareSheet.label(AppShareSheet.SaveCopy)
@@ -179,6 +192,8 @@ Item {
                 implicitHeight: 52
                 text: AppShareSheet.label(AppShareSheet.Cancel)
                 Accessible.name: text
+                // Assistive technology's Press (offered with the role) is a click.
+                function accessiblePressAction() { if (enabled) clicked() }
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 onClicked: AppShareSheet.close()
@@ -245,6 +260,8 @@ Item {
         property bool separated: false
         // Named from the start, also for a screen reader started later.
         Accessible.name: text
+        // Assistive technology's Press (offered with the role) is a click.
+        function accessiblePressAction() { if (enabled) clicked() }
         Layout.fillWidth: true
         implicitHeight: 54
         leftPadding: 16

@@ -25,6 +25,10 @@ WebEngineView {
     settings.focusOnNavigationEnabled: false
     // One level for every page of the app.
     zoomFactor: PageZoom.factor
+    // A page kept alive out of sight (the other tab, the page under a pushed
+    // one) says it is shown and focused all the same: out of the tree, a
+    // screen reader never wanders into it.
+    Accessible.ignored: !visible
 
     // Qt 6.4's WebEngine type description leaves out the type of userScripts,
     // so what is read through it cannot be checked.

@@ -15,6 +15,22 @@ Item {
     readonly property ShellWebView webViewOnShow: tabs.selectedIndex === 0 ? explorePage.webView : perfilPage.webView
     readonly property real pageTop: 0
 
+    // The selected tab's page has the keyboard whenever the tabs are on top:
+    // at start, after a tab switch and once the pages above have gone. It
+    // waits a turn for the stack of pages to show the selected one.
+    readonly property int selectedIndex: tabs.selectedIndex
+    onSelectedIndexChanged: focusLater.restart()
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: view.focusPageOnShow()
+    }
+    StackView.onActivated: view.focusPageOnShow()
+    function focusPageOnShow() {
+        if (view.StackView.status === StackView.Active)
+            (tabs.selectedIndex === 0 ? explorePage.webView : perfilPage.webView).forceActiveFocus()
+    }
+
     Tabs {
         id: tabs
         objectName: "tabs"

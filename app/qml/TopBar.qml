@@ -31,7 +31,10 @@ Rectangle {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: Lang.text("a11y_back", AppLocale.languageCode)
-            Accessible.onPressAction: bar.backTapped()
+            Accessible.ignored: !visible
+            // Press comes with the button's role; this answers it (a
+            // pressAction handler would offer Press a second time).
+            function accessiblePressAction() { bar.backTapped() }
             Keys.onSpacePressed: bar.backTapped()
             Keys.onReturnPressed: bar.backTapped()
             Keys.onEnterPressed: bar.backTapped()
@@ -70,6 +73,13 @@ Rectangle {
             }
             spacing: 4
             visible: bar.controller && !bar.controller.loading
+
+            // For a screen reader the title is the page's heading and the
+            // state row says more about it.
+            Accessible.role: Accessible.Heading
+            Accessible.name: bar.controller ? bar.controller.title : ""
+            Accessible.description: bar.controller ? bar.controller.estadoText : ""
+            Accessible.ignored: !visible
 
             // Whose page this is, when it is not the service's: drawn by the
             // app in a style no page title has, above the title. (The slot

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Ordalis.App
 import Ordalis.Host.Push // qmllint disable import
 
 // PushPermissionPrompt is registered by the host at start-up, so the linter
@@ -22,6 +23,10 @@ Rectangle {
     Accessible.role: Accessible.AlertMessage
     Accessible.name: PushPermissionPrompt.title
     Accessible.description: PushPermissionPrompt.detail
+    // Out of the tree while not asked: a hidden item's accessible children
+    // would stay in it, so each of them says so too.
+    Accessible.ignored: !visible
+    ShowAnnouncer { target: card }
 
     ColumnLayout {
         id: column
@@ -33,6 +38,7 @@ Rectangle {
             objectName: "pushPermissionTitle"
             Layout.fillWidth: true
             text: PushPermissionPrompt.title
+            Accessible.ignored: !visible
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.bold: true
@@ -42,6 +48,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: PushPermissionPrompt.detail
+            Accessible.ignored: !visible
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
@@ -58,6 +65,9 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.denyText
                 Accessible.name: text
+                Accessible.ignored: !visible
+                // Assistive technology's Press (offered with the role) is a click.
+                function accessiblePressAction() { if (enabled) clicked() }
                 onClicked: PushPermissionPrompt.answer(false)
             }
             Button {
@@ -66,6 +76,8 @@ Rectangle {
                 Layout.fillWidth: true
                 text: PushPermissionPrompt.allowText
                 Accessible.name: text
+                Accessible.ignored: !visible
+                function accessiblePressAction() { if (enabled) clicked() }
                 highlighted: true
                 onClicked: PushPermissionPrompt.answer(true)
             }

@@ -4,6 +4,7 @@
 #include "deferred_app_content.h"
 #include "geo_scheme_handler.h"
 #include "main_window.h"
+#include "page_accessibility.h"
 #include "scene_graph_backend.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
@@ -36,6 +37,8 @@ void prepareProcess()
     qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     GeoSchemeHandler::registerScheme();
+    // As the app does: pages' content is in the accessibility tree.
+    exposePagesToAssistiveTechnology();
     QtWebEngineQuick::initialize();
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 }

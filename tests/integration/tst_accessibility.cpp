@@ -17,6 +17,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,19 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
+
+// The objects that the accessibility bridge was told came on show.
+QList<QObject *> &shownItems()
+{
+    static QList<QObject *> items;
+    return items;
+}
+
+void recordShown(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::ObjectShow)
+        shownItems().append(event->object());
+}
 
 // One node of the window's accessibility tree.
 struct Node
@@ -175,6 +189,11 @@ private slots:
         focus(u"topBarBack"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
+
+        // A screen reader's Press goes back too.
+        QVERIFY(pushFromExplore(u"a.tarjeta-negocio[href=\"/negocio/barberia-sur\"]"_s, 2));
+        press(u"topBarBack"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, 5000);
     }
 
     // A cover page has no top bar: its floating back button has the name.
@@ -190,6 +209,13 @@ private slots:
 
         focus(u"floatingBackButton"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), 5000);
+        QVERIFY(m_app.tap(m_app.topPage()->findChild<QQuickItem *>(u"pushedWebView"_s), u"a.portada-mini"_s));
+        QVERIFY(m_app.waitForTopPage(3, kSlow));
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.topController()->property("hideTopBar").toBool(), kSlow);
+        press(u"floatingBackButton"_s);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, 5000);
     }
 
@@ -278,11 +304,27 @@ private slots:
         focus(u"shareCancel"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), kSlow);
+
+        // A screen reader's Press on an action is its click.
+        AppShareSheet::instance().shareUri(QUrl(u"https://turnos.example/negocio/7"_s), QRectF(),
+                                           [](const QString &) {});
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kSlow);
+        press(u"shareCancel"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), kSlow);
     }
 
-    // The offline screen's retry comes before the tabs and retries on Space.
+    void offlineRetry_data()
+    {
+        QTest::addColumn<bool>("byPress");
+        QTest::newRow("space") << false;
+        QTest::newRow("screen reader's press") << true;
+    }
+
+    // The offline screen's retry comes before the tabs and retries on Space
+    // and on a screen reader's Press.
     void offlineRetry()
     {
+        QFETCH(bool, byPress);
         QObject *explore = m_app.find(u"explorePageController"_s);
         const qint64 pid = m_app.find(u"exploreWebView"_s)->property("renderProcessPid").toLongLong();
         QVERIFY(killRenderProcess(pid));
@@ -295,18 +337,35 @@ private slots:
         focus(u"retryButton"_s);
         QCOMPARE(tabWalk(2), (QStringList{u"tabExplore"_s, u"tabProfile"_s}));
         focus(u"retryButton"_s);
-        QTest::keyClick(m_app.window(), Qt::Key_Space);
+        if (byPress)
+            press(u"retryButton"_s);
+        else
+            QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("offline").toBool(), kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("reloading").toBool(), kSlow);
     }
 
     // The question about notifications sits at the top of the window and
     // comes first; its buttons answer from the keyboard.
+    // Until asked it is not in the tree at all; once asked, the desktop is
+    // told it came on show, which a screen reader reads out.
     void pushPermissionPrompt()
     {
+        auto *card = m_app.find<QQuickItem>(u"pushPermissionPrompt"_s);
+        const QList<Node> before = tree();
+        QVERIFY2(std::none_of(before.cbegin(), before.cend(),
+                              [](const Node &n) { return n.objectName.startsWith("pushPermission"_L1); }),
+                 qPrintable(describe(before)));
+        const QAccessible::UpdateHandler bridge = QAccessible::installUpdateHandler(recordShown);
+        shownItems().clear();
+        QAccessible::setActive(true);
         std::optional<bool> answer;
         PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
-        QTRY_VERIFY(m_app.find<QQuickItem>(u"pushPermissionPrompt"_s)->isVisible());
+        QTRY_VERIFY(card->isVisible());
+        QTRY_VERIFY2(
+            shownItems().contains(card),
+            qPrintable(u"bridge active: %1, shown: %2"_s.arg(QAccessible::isActive()).arg(shownItems().size())));
+        QAccessible::installUpdateHandler(bridge);
         checkControls({
             {u"pushPermissionPrompt"_s, QAccessible::AlertMessage, u"«Ordalis» quiere enviarte notificaciones"_s,
              u"“Ordalis” would like to send you notifications"_s},
@@ -322,6 +381,13 @@ private slots:
         QTest::keyClick(m_app.window(), Qt::Key_Space);
         QTRY_VERIFY(answer.has_value());
         QCOMPARE(*answer, false);
+
+        answer.reset();
+        PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
+        QTRY_VERIFY(m_app.find<QQuickItem>(u"pushPermissionPrompt"_s)->isVisible());
+        press(u"pushPermissionAllow"_s);
+        QTRY_VERIFY(answer.has_value());
+        QCOMPARE(*answer, true);
     }
 
 private:
@@ -398,6 +464,24 @@ private:
         QVERIFY(item->hasActiveFocus());
     }
 
+    // Presses the control as assistive technology does: through its action
+    // interface, which offers Press once.
+    void press(const QString &objectName) const
+    {
+        QQuickItem *page = m_app.depth() > 1 ? m_app.topPage() : nullptr;
+        auto *item = page ? page->findChild<QQuickItem *>(objectName) : nullptr;
+        if (!item)
+            item = m_app.find<QQuickItem>(objectName);
+        QVERIFY2(item && item->isVisible(), qPrintable(objectName));
+        tree(); // the bridge on, as with a screen reader
+        QAccessibleInterface *control = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(control && control->actionInterface());
+        const QStringList actions = control->actionInterface()->actionNames();
+        QVERIFY2(actions.count(QAccessibleActionInterface::pressAction()) == 1,
+                 qPrintable(objectName + u": "_s + actions.join(u", "_s)));
+        control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
     // The item with the keyboard focus: its name, or "page:<view>" inside a
     // web view.
     QString focusName() const
@@ -426,7 +510,10 @@ private:
     {
         QObject *explore = m_app.find(u"explorePageController"_s);
         return QTest::qWaitFor(
-                   [&] { return !explore->property("loading").toBool() && !explore->property("reloading").toBool(); },
+                   [&] {
+                       return !explore->property("loading").toBool() && !explore->property("reloading").toBool()
+                              && !m_app.navigatorBusy();
+                   },
                    kSlow)
                && m_app.tap(u"exploreWebView"_s, selector) && m_app.waitForTopPage(depth, kSlow);
     }
