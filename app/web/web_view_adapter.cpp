@@ -382,7 +382,7 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     // (about:, data:, qrc:, file: ...) would show a blank or the app's own
     // files with no way back.
     if (mainFrame && !outside && !isWebAddress(url)) {
-        mtLog(u"NAV RECHAZADA (no es http/https): "_s + address);
+        m_refusals.write(u"NAV RECHAZADA (no es http/https): "_s + address);
         dropRefusedLoad(url);
         request->reject();
         return;
@@ -397,7 +397,7 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
         dropRefusedLoad(url);
         request->reject();
         if (!gesture) {
-            mtLog(u"NAV DE UN MARCO AJENO BLOQUEADA (sin gesto del usuario): "_s + address);
+            m_refusals.write(u"NAV DE UN MARCO AJENO BLOQUEADA (sin gesto del usuario): "_s + address);
             return;
         }
         mtLog(u"NAV DE UN MARCO AJENO -> navegador: "_s + address);
@@ -427,12 +427,12 @@ bool WebViewAdapter::mayLaunch(const QUrl &url, bool isMainFrame, bool userGestu
     // Any frame may be a third party's (an ad, a widget): none opens
     // anything outside the app by itself.
     if (!isMainFrame && !userGesture) {
-        mtLog(u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + addressOf(url));
+        m_refusals.write(u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + addressOf(url));
         return false;
     }
     // Only the user's click or key opens another application, once.
     if (!userGesture) {
-        mtLog(u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + addressOf(url));
+        m_refusals.write(u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + addressOf(url));
         return false;
     }
     return true;
@@ -456,7 +456,7 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
     const QString address = addressOf(url);
     // Like a browser's pop-up blocker: only on the user's action, once.
     if (!userInitiated || !m_activation.consume()) {
-        mtLog(u"VENTANA NUEVA BLOQUEADA (sin gesto del usuario): "_s + address);
+        m_refusals.write(u"VENTANA NUEVA BLOQUEADA (sin gesto del usuario): "_s + address);
         return;
     }
     // Any frame may have asked, and there is no telling which: a link that
@@ -468,7 +468,7 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
         return;
     }
     if (!isWebAddress(url)) {
-        mtLog(u"VENTANA NUEVA BLOQUEADA (no es http/https): "_s + address);
+        m_refusals.write(u"VENTANA NUEVA BLOQUEADA (no es http/https): "_s + address);
         return;
     }
     // Another site goes to the browser, which shows whose page it is.
@@ -481,7 +481,7 @@ void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
     // There is one window: a new one may be pushed above this page, but it
     // never replaces it.
     if (m_events && m_events->navigationRequested(url, true, true))
-        mtLog(u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s + address);
+        m_refusals.write(u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s + address);
 }
 
 void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
@@ -569,7 +569,7 @@ bool WebViewAdapter::admitDownload(const QUrl &url)
         asked = m_activation.consume();
     }
     if (!asked)
-        mtLog(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(url));
+        m_refusals.write(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(url));
     if (m_events)
         m_events->loadBecameDownload(url);
     return asked;

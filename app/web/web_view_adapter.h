@@ -168,9 +168,10 @@ private:
     // load ends, and the address that load started with.
     QUrl m_refusedRedirect;
     QUrl m_startedUrl;
-    // Refused channel messages: a page posting in a loop costs a line or
-    // two a second.
-    RepeatLimitedLog m_refusals;
+    // What a page or a frame was refused (channel messages, navigations,
+    // launches, windows, downloads): one trying in a loop costs a line a
+    // second. Written from const checks too.
+    mutable RepeatLimitedLog m_refusals;
 };
 
 } // namespace ordalis

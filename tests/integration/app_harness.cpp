@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -328,6 +329,17 @@ bool killRenderProcess(qint64 pid)
     // The App library's include path shadows <signal.h> with its own
     // signal.h, so the system's kill command does it.
     return QProcess::execute(u"kill"_s, {u"-9"_s, QString::number(pid)}) == 0;
+}
+
+int refusalsAccountedFor(const QStringList &lines)
+{
+    static const QRegularExpression repeats(u"\\(y (\\d+) mas en 1 s\\)$"_s);
+    int total = 0;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = repeats.match(line);
+        total += match.hasMatch() ? match.captured(1).toInt() : 1;
+    }
+    return total;
 }
 
 } // namespace ordalis::testing

@@ -143,6 +143,10 @@ void prepareApplication();
 // text as a JavaScript string literal, quotes and escapes included.
 QString jsStringLiteral(const QString &text);
 
+// How many refusals log lines account for: one each, plus the repeats a
+// summary line counts ("... (y N mas en 1 s)").
+int refusalsAccountedFor(const QStringList &lines);
+
 // Kills (SIGKILL) the web engine's render process with that id; false when
 // the id is not one of the engine's helper processes or the kill failed.
 bool killRenderProcess(qint64 pid);

@@ -7,7 +7,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -36,19 +35,6 @@ bool resetPeakResident()
 {
     QFile clearRefs(u"/proc/self/clear_refs"_s);
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-// How many refusals the lines account for: one each, plus the repeats a
-// summary line counts ("(y N mas en 1 s)").
-int refusalsAccountedFor(const QStringList &lines)
-{
-    static const QRegularExpression repeats(u"\\(y (\\d+) mas en 1 s\\)$"_s);
-    int total = 0;
-    for (const QString &line : lines) {
-        const QRegularExpressionMatch match = repeats.match(line);
-        total += match.hasMatch() ? match.captured(1).toInt() : 1;
-    }
-    return total;
 }
 
 // The time stamp a log line starts with.

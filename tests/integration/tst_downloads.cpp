@@ -286,7 +286,9 @@ private slots:
         QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA rechazada (sin gesto del usuario): "_s, kSlow),
                  qPrintable(m_app.lastLines()));
         QTest::qWait(kLoopMs);
-        QVERIFY(m_app.linesSince(mark, u"DESCARGA rechazada (sin gesto del usuario): "_s).size() > 3);
+        // Refused each time it tried, in a line a second.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            refusalsAccountedFor(m_app.linesSince(mark, u"DESCARGA rechazada (sin gesto del usuario): "_s)) > 3, kSlow);
         QCOMPARE(m_app.linesSince(mark, u"DESCARGA inicio: "_s), QStringList());
         QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(!DownloadNotice::instance().shown());
