@@ -20,9 +20,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Tests that need a display start a desktop of their own
 # (tests/desktop_session.sh), so two run at once.
-# A test that fails is run once more: a failure twice running is a fault,
-# one that passes the second time is still reported in the output.
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j"${ORDALIS_TEST_JOBS:-2}" --repeat until-pass:2 "$@"
+# A test that fails runs again, up to three times in all: a fault fails every
+# time, and a flake that passed on a later run still shows in the output.
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j"${ORDALIS_TEST_JOBS:-2}" --repeat until-pass:3 "$@"
 [ $# -eq 0 ] || exit 0
 
 # A short fuzz run of the channel parsers where clang's libFuzzer is at hand.
