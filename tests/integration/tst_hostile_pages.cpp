@@ -12,6 +12,7 @@
 #include "web/web_view_adapter.h"
 
 #include <QClipboard>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -604,8 +605,19 @@ private:
             u"var f=document.createElement('iframe');f.id='hostile';f.src=%1;"
             "f.style.cssText='position:fixed;left:0;top:0;width:320px;height:320px;border:0;z-index:2147483647';"
             "document.body.appendChild(f);true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/frame"_s)));
-        if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow))
+        if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow)) {
+            // What a failing run needs to be understood.
+            qWarning().noquote() << "frame not embedded: script" << (added.ok ? u"ran"_s : added.error) << "hits"
+                                 << m_foreign.hits(u"/frame"_s) << "page"
+                                 << m_app
+                                        .runScript(u"exploreWebView"_s,
+                                                   u"location.href + ' ' + document.readyState + ' frames=' + "
+                                                   "document.querySelectorAll('iframe').length"_s)
+                                        .text()
+                                 << "\n"
+                                 << m_app.lastLines(25);
             return false;
+        }
         QTest::qWait(500); // laid out and painted
         return true;
     }
