@@ -1,49 +1,16 @@
 #include "page_key_filter.h"
 
-#include "render_item.h"
-
 #include <QKeyEvent>
 #include <QWheelEvent>
 
 namespace ordalis {
 
-PageKeyFilter::PageKeyFilter(QObject *parent) : QObject(parent)
+PageKeyFilter::PageKeyFilter(QObject *parent) : WebViewInputFilter(parent)
 {}
-
-void PageKeyFilter::setView(QQuickItem *view)
-{
-    if (view == m_view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    if (m_renderItem)
-        m_renderItem->removeEventFilter(this);
-    disconnect(m_childrenChanged);
-    m_view = view;
-    m_renderItem = nullptr;
-    if (view) {
-        view->installEventFilter(this);
-        m_childrenChanged = connect(view, &QQuickItem::childrenChanged, this, &PageKeyFilter::watchRenderItem);
-        watchRenderItem();
-    }
-    emit viewChanged();
-}
-
-void PageKeyFilter::watchRenderItem()
-{
-    QQuickItem *item = renderItemOf(m_view);
-    if (item == m_renderItem)
-        return;
-    if (m_renderItem)
-        m_renderItem->removeEventFilter(this);
-    m_renderItem = item;
-    if (item)
-        item->installEventFilter(this);
-}
 
 bool PageKeyFilter::inEditableField() const
 {
-    return m_renderItem && m_renderItem->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
+    return renderItem() && renderItem()->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
 bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -55,7 +22,7 @@ bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
         // The render item holds the focus while the page has the keys; the
         // view sees the same event again when it goes unaccepted.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched != m_renderItem || key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+        if (watched != renderItem() || key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
             break;
         if (m_escape.pageTakesEscape(inEditableField())) {
             event->accept();

@@ -1,7 +1,5 @@
 #include "user_input_watch.h"
 
-#include "render_item.h"
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -32,40 +30,8 @@ bool isUserGesture(const QEvent *event)
 
 } // namespace
 
-UserInputWatch::UserInputWatch(QObject *parent) : QObject(parent)
+UserInputWatch::UserInputWatch(QObject *parent) : WebViewInputFilter(parent)
 {}
-
-void UserInputWatch::setView(QQuickItem *view)
-{
-    if (view == m_view)
-        return;
-    if (m_view)
-        m_view->removeEventFilter(this);
-    if (m_renderItem)
-        m_renderItem->removeEventFilter(this);
-    disconnect(m_childrenChanged);
-    m_view = view;
-    m_renderItem = nullptr;
-    if (view) {
-        // Keys may reach the view or its render item, whichever has focus.
-        view->installEventFilter(this);
-        m_childrenChanged = connect(view, &QQuickItem::childrenChanged, this, &UserInputWatch::watchRenderItem);
-        watchRenderItem();
-    }
-    emit viewChanged();
-}
-
-void UserInputWatch::watchRenderItem()
-{
-    QQuickItem *item = renderItemOf(m_view);
-    if (item == m_renderItem)
-        return;
-    if (m_renderItem)
-        m_renderItem->removeEventFilter(this);
-    m_renderItem = item;
-    if (item)
-        item->installEventFilter(this);
-}
 
 bool UserInputWatch::eventFilter(QObject *watched, QEvent *event)
 {
@@ -79,7 +45,7 @@ bool UserInputWatch::eventFilter(QObject *watched, QEvent *event)
         at = touch->points().constFirst().position();
     if (at) {
         auto *item = qobject_cast<QQuickItem *>(watched);
-        emit pressed(item && m_view && item != m_view ? item->mapToItem(m_view, *at) : *at);
+        emit pressed(item && view() && item != view() ? item->mapToItem(view(), *at) : *at);
     }
     return QObject::eventFilter(watched, event);
 }
