@@ -240,7 +240,22 @@ void WebViewAdapter::notePress(qreal x, qreal y)
             if (self->mayLaunch(link, false, gesture) && self->m_events)
                 self->m_events->navigationRequested(link, false, true);
         }
+        if (const QUrl page = std::exchange(self->m_pageMoveAwaitingPress, QUrl()); !page.isEmpty())
+            self->movePageOnUsersPress(page);
     });
+}
+
+void WebViewAdapter::movePageOnUsersPress(const QUrl &url)
+{
+    if (!m_foreignFrameClicked) {
+        // The service's own link: decided as the user's, like any other.
+        m_nextLoadByUser = true;
+        load(url);
+        return;
+    }
+    mtLog(u"NAV DE UN MARCO AJENO -> navegador: "_s + addressOf(url));
+    if (m_events)
+        m_events->openInBrowser(url);
 }
 
 bool WebViewAdapter::pressWasInAFrame() const
@@ -400,9 +415,14 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
             m_refusals.write(u"NAV DE UN MARCO AJENO BLOQUEADA (sin gesto del usuario): "_s + address);
             return;
         }
-        mtLog(u"NAV DE UN MARCO AJENO -> navegador: "_s + address);
-        if (m_events)
-            m_events->openInBrowser(url);
+        // The user's press that started it is not placed yet (a busy page
+        // answers late): whether it was the page's own link or a frame's is
+        // decided when it is.
+        if (!m_foreignFrameClicked && m_pressTarget == PressTarget::Pending) {
+            m_pageMoveAwaitingPress = url;
+            return;
+        }
+        movePageOnUsersPress(url);
         return;
     }
     const bool allow = !m_events || m_events->navigationRequested(url, mainFrame, gesture);

@@ -122,6 +122,10 @@ private:
     // lets it move the whole page from then on), or the last press is not
     // placed yet.
     bool foreignFrameMayNavigate() const;
+    // Moves the whole page to another site on the user's press: as the
+    // service's own link would, unless the user has clicked in a frame of
+    // another site (then in the browser, which shows whose page it is).
+    void movePageOnUsersPress(const QUrl &url);
     // The user's last press landed in a frame (of any site).
     bool pressWasInAFrame() const;
     // Stops a refused main-frame load's start and abort from reaching the
@@ -137,6 +141,9 @@ private:
     int m_pressGeneration = 0;
     // A frame's link out of the app that came before its press was placed.
     QUrl m_frameLinkAwaitingPress;
+    // A move of the whole page to another site that came before the press
+    // that started it was placed.
+    QUrl m_pageMoveAwaitingPress;
     // The user clicked in a frame of another site in the document on show.
     bool m_foreignFrameClicked = false;
     // The same for the document before the load under way.

@@ -527,6 +527,31 @@ private slots:
         QVERIFY(!m_app.topPage()->findChild<QQuickItem *>(u"topBarOrigin"_s)->isVisible());
     }
 
+    // A link of the service's own page to another site opens a pushed page
+    // on the user's click, also when the page follows it before the app has
+    // placed the press (a busy page, or one that follows links on the press).
+    void serviceLinksToAnotherSiteStayInTheApp_data()
+    {
+        QTest::addColumn<QString>("onPress");
+        QTest::newRow("followed on the click") << QString();
+        QTest::newRow("followed on the press") << u"location.href=this.href"_s;
+    }
+
+    void serviceLinksToAnotherSiteStayInTheApp()
+    {
+        QFETCH(QString, onPress);
+        m_foreign.setPage(u"/cita"_s, scriptPage(u""_s));
+        const QString target = m_foreign.origin() + u"/cita"_s;
+        QVERIFY(addServiceLink(target, onPress));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
+        const auto *pushed = m_app.topController()->property("view").value<WebViewAdapter *>();
+        QVERIFY(pushed);
+        QTRY_COMPARE_WITH_TIMEOUT(pushed->documentUrl(), QUrl(target), kSlow);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+        QCOMPARE(explore()->currentUrl(), home());
+    }
+
     // Another site's frame that moves the whole page, on the user's click in
     // it: towards another site it goes to the browser, which shows whose
     // page it is; towards the service it is decided like any link.
@@ -580,15 +605,17 @@ private:
             .ok;
     }
 
-    // A link of the service's page to address, at the bottom right.
-    bool addServiceLink(const QString &address)
+    // A link of the service's page to address, at the bottom right; onPress
+    // runs on its mousedown.
+    bool addServiceLink(const QString &address, const QString &onPress = {})
     {
         return m_app
-            .runScript(
-                u"exploreWebView"_s,
-                u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
-                "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
-                "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(jsStringLiteral(address)))
+            .runScript(u"exploreWebView"_s,
+                       u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
+                       "a.setAttribute('onmousedown',%2);"
+                       "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
+                       "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
+                           jsStringLiteral(address), jsStringLiteral(onPress)))
             .ok;
     }
 
