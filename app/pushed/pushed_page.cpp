@@ -24,7 +24,9 @@ constexpr std::chrono::milliseconds kFirstLoadDelay{500};
 } // namespace
 
 PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log), m_titleGate([log](const QString &line) { log(line); })
+    : QObject(parent), m_kind(kind), m_log(log),
+      m_pageLines(log, std::chrono::seconds(1), RepeatLimitedLog::kPageLines),
+      m_titleGate([log](const QString &line) { log(line); })
 {}
 
 PushedPage::~PushedPage()
@@ -331,7 +333,7 @@ void PushedPage::mtCheckHideTopBar()
 void PushedPage::channelMessage(const QString &channel, const QString &message)
 {
     if (channel == "MTLOG"_L1) {
-        log(u"JS: "_s + message);
+        m_pageLines.write(u"JS: "_s + message);
         if (message == "topbar:white"_L1) {
             if (!m_topBarWhite) {
                 m_topBarWhite = true;

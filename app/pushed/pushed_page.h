@@ -5,6 +5,7 @@
 #include "pushed/title_gate.h"
 #include "pushed/top_bar_estado.h"
 #include "shell/app_navigator.h"
+#include "shell/repeat_limited_log.h"
 #include "shell/route_observer.h"
 #include "web/page_contract.h"
 #include "web/view_handle.h"
@@ -191,6 +192,9 @@ private:
 
     PageKind m_kind;
     Log m_log;
+    // The page's own lines ("JS: ..."): a page logging in a loop costs a
+    // line a second.
+    RepeatLimitedLog m_pageLines;
 
     // QML inputs.
     QUrl m_urlInput;

@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
 } // namespace
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log), m_connectivity(this, log)
+    : QObject(parent), m_kind(kind), m_log(log),
+      m_pageLines(log, std::chrono::seconds(1), RepeatLimitedLog::kPageLines), m_connectivity(this, log)
 {
     m_loadLimit.setSingleShot(true);
     m_loadLimit.setInterval(loadLimit());
@@ -278,7 +279,7 @@ void TabPage::reloadFromPushedPage()
 void TabPage::channelMessage(const QString &channel, const QString &message)
 {
     if (channel == "MTLOG"_L1) {
-        log(u"JS: "_s + message);
+        m_pageLines.write(u"JS: "_s + message);
         if (message.startsWith("turnos:"_L1))
             mtSetTurnosCantidad(parseTurnos(message));
         logMessage(message);

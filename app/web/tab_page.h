@@ -5,6 +5,7 @@
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
 #include "shell/mt_signal.h"
+#include "shell/repeat_limited_log.h"
 #include "shell/tabs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"
@@ -157,6 +158,9 @@ private:
 
     PageKind m_kind;
     Log m_log;
+    // The page's own lines ("JS: ..."): a page logging in a loop costs a
+    // line a second.
+    RepeatLimitedLog m_pageLines;
 
     // QML inputs.
     QPointer<Tabs> m_tabs;

@@ -1,13 +1,18 @@
 // What a page can make the app hold or write through its message channels:
 // an oversized message is refused inside the page's process, before it
-// reaches this one, and a page refused in a loop costs a line a second.
+// reaches this one, and a page refused or logging in a loop costs a line a
+// second.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "shell/repeat_limited_log.h"
 #include "web/tab_page.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
@@ -123,6 +128,39 @@ private slots:
         QVERIFY2(lines.size() <= 2 + spanSeconds, qPrintable(lines.join(u'\n')));
         QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(home())));
         QTRY_COMPARE_WITH_TIMEOUT(explore()->currentUrl(), home(), kSlow);
+    }
+
+    // The service's own page logging in a loop, the same line or a new one
+    // each time: every line is accounted for, in a few lines a second.
+    void pageLinesInALoopAreCounted_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the same line") << u"'igual'"_s;
+        QTest::newRow("a new line each time") << u"'linea ' + i"_s;
+    }
+
+    void pageLinesInALoopAreCounted()
+    {
+        QFETCH(QString, message);
+        constexpr int kMessages = 1000;
+        QTest::qWait(1500);
+        const qsizetype mark = m_app.lineMark();
+        const ScriptResult posted = m_app.runScript(
+            u"exploreWebView"_s,
+            u"for (var i = 0; i < %2; ++i) MTLOG.postMessage(%1); true"_s.arg(message).arg(kMessages), 2 * kSlow);
+        QVERIFY2(posted.ok, qPrintable(posted.error));
+        static const QRegularExpression summary(u"REGISTRO LIMITADO: (\\d+) lineas distintas"_s);
+        const auto accountedFor = [&] {
+            int total = refusalsAccountedFor(m_app.linesSince(mark, u"JS: "_s));
+            for (const QString &line : m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s))
+                total += summary.match(line).captured(1).toInt();
+            return total;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(accountedFor() >= kMessages, qPrintable(m_app.lastLines()), kSlow);
+        QStringList lines = m_app.linesSince(mark, u"JS: "_s) + m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s);
+        std::sort(lines.begin(), lines.end());
+        const qint64 spanSeconds = loggedAt(lines.first()).secsTo(loggedAt(lines.last()));
+        QVERIFY2(lines.size() <= RepeatLimitedLog::kPageLines + 2 * (1 + spanSeconds), qPrintable(lines.join(u'\n')));
     }
 
 private:
