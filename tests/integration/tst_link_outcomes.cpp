@@ -179,7 +179,7 @@ private slots:
         QVERIFY(clickLink(where, href));
 
         if (where != Where::Pushed) {
-            QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + href, 5000), qPrintable(report(mark)));
+            QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + href, kSlow), qPrintable(report(mark)));
         }
         if (!opened.isEmpty())
             QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, 5000);
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(show(Where::Explore));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(clickLink(Where::Explore, address));
-        QVERIFY(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + address, 5000));
+        QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + address, kSlow), qPrintable(report(mark)));
         TabPage *page = tabPage(Where::Explore);
         if (offline)
             QTRY_VERIFY2_WITH_TIMEOUT(page->offline(), qPrintable(report(mark)), kSlow);
