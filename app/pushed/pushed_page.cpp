@@ -24,8 +24,7 @@ constexpr std::chrono::milliseconds kFirstLoadDelay{500};
 } // namespace
 
 PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log),
-      m_pageLines(log, std::chrono::seconds(1), RepeatLimitedLog::kPageLines),
+    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log),
       m_titleGate([log](const QString &line) { log(line); })
 {}
 

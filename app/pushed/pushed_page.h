@@ -5,7 +5,7 @@
 #include "pushed/title_gate.h"
 #include "pushed/top_bar_estado.h"
 #include "shell/app_navigator.h"
-#include "shell/repeat_limited_log.h"
+#include "shell/burst_limited_log.h"
 #include "shell/route_observer.h"
 #include "web/page_contract.h"
 #include "web/view_handle.h"
@@ -194,7 +194,7 @@ private:
     Log m_log;
     // The page's own lines ("JS: ..."): a page logging in a loop costs a
     // line a second.
-    RepeatLimitedLog m_pageLines;
+    BurstLimitedLog m_pageLines;
 
     // QML inputs.
     QUrl m_urlInput;

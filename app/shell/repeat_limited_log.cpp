@@ -4,8 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-RepeatLimitedLog::RepeatLimitedLog(Writer write, std::chrono::milliseconds interval, int distinctLines, QObject *parent)
-    : QObject(parent), m_write(std::move(write)), m_distinctLines(distinctLines)
+RepeatLimitedLog::RepeatLimitedLog(Writer write, std::chrono::milliseconds interval, QObject *parent)
+    : QObject(parent), m_write(std::move(write))
 {
     m_interval.setSingleShot(true);
     m_interval.setInterval(interval);
@@ -24,7 +24,7 @@ void RepeatLimitedLog::write(const QString &line)
         ++*seen;
         return;
     }
-    if (m_repeats.size() >= m_distinctLines) {
+    if (m_repeats.size() >= kDistinctLines) {
         ++m_others;
         return;
     }

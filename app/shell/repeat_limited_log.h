@@ -22,13 +22,8 @@ class RepeatLimitedLog : public QObject
 public:
     using Writer = std::function<void(const QString &)>;
 
-    // Lines a page writes through its log channel: a busy page's start
-    // writes a dozen different ones at once.
-    static constexpr int kPageLines = 16;
-
-    // distinctLines: how many different lines an interval writes in full.
     explicit RepeatLimitedLog(Writer write, std::chrono::milliseconds interval = std::chrono::seconds(1),
-                              int distinctLines = 8, QObject *parent = nullptr);
+                              QObject *parent = nullptr);
     // Writes what is still counted.
     ~RepeatLimitedLog() override;
 
@@ -37,8 +32,9 @@ public:
 private:
     void flush();
 
+    static constexpr int kDistinctLines = 8;
+
     Writer m_write;
-    int m_distinctLines;
     QTimer m_interval;
     // Lines written in this interval and how often each came again since.
     QHash<QString, int> m_repeats;

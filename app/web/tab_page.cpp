@@ -24,8 +24,7 @@ constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
 } // namespace
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log),
-      m_pageLines(log, std::chrono::seconds(1), RepeatLimitedLog::kPageLines), m_connectivity(this, log)
+    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log), m_connectivity(this, log)
 {
     m_loadLimit.setSingleShot(true);
     m_loadLimit.setInterval(loadLimit());

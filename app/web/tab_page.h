@@ -4,8 +4,8 @@
 #include "page_contract.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
+#include "shell/burst_limited_log.h"
 #include "shell/mt_signal.h"
-#include "shell/repeat_limited_log.h"
 #include "shell/tabs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"
@@ -160,7 +160,7 @@ private:
     Log m_log;
     // The page's own lines ("JS: ..."): a page logging in a loop costs a
     // line a second.
-    RepeatLimitedLog m_pageLines;
+    BurstLimitedLog m_pageLines;
 
     // QML inputs.
     QPointer<Tabs> m_tabs;

@@ -4,7 +4,7 @@
 // second.
 #include "app_harness.h"
 #include "demo_service_process.h"
-#include "shell/repeat_limited_log.h"
+#include "shell/burst_limited_log.h"
 #include "web/tab_page.h"
 
 #include <QDateTime>
@@ -149,7 +149,7 @@ private slots:
             u"exploreWebView"_s,
             u"for (var i = 0; i < %2; ++i) MTLOG.postMessage(%1); true"_s.arg(message).arg(kMessages), 2 * kSlow);
         QVERIFY2(posted.ok, qPrintable(posted.error));
-        static const QRegularExpression summary(u"REGISTRO LIMITADO: (\\d+) lineas distintas"_s);
+        static const QRegularExpression summary(u"REGISTRO LIMITADO: (\\d+) lineas mas"_s);
         const auto accountedFor = [&] {
             int total = refusalsAccountedFor(m_app.linesSince(mark, u"JS: "_s));
             for (const QString &line : m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s))
@@ -160,7 +160,7 @@ private slots:
         QStringList lines = m_app.linesSince(mark, u"JS: "_s) + m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s);
         std::sort(lines.begin(), lines.end());
         const qint64 spanSeconds = loggedAt(lines.first()).secsTo(loggedAt(lines.last()));
-        QVERIFY2(lines.size() <= RepeatLimitedLog::kPageLines + 2 * (1 + spanSeconds), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.size() <= BurstLimitedLog::kPageLines + 2 * (1 + spanSeconds), qPrintable(lines.join(u'\n')));
     }
 
 private:
