@@ -1,6 +1,7 @@
 #include "desktop_notification_center.h"
 
 #include "geo_log.h"
+#include "shell/permissions.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,7 +9,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -22,7 +22,6 @@ namespace {
 
 constexpr auto kService = "org.freedesktop.Notifications"_L1;
 constexpr auto kPath = "/org/freedesktop/Notifications"_L1;
-constexpr auto kAuthorizationKey = "push/authorization"_L1;
 // Notifications the app still remembers for a click; older ones just open
 // the app.
 constexpr qsizetype kMaxShown = 64;
@@ -58,11 +57,14 @@ DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt
 
 NotificationAuthorization DesktopNotificationCenter::authorizationStatus() const
 {
-    const QString stored = QSettings().value(kAuthorizationKey).toString();
-    if (stored == u"authorized")
+    switch (Permissions::notifications()) {
+    case PermissionState::Allowed:
         return NotificationAuthorization::Authorized;
-    if (stored == u"denied")
+    case PermissionState::Refused:
         return NotificationAuthorization::Denied;
+    case PermissionState::NotDecided:
+        break;
+    }
     return NotificationAuthorization::NotDetermined;
 }
 
@@ -82,7 +84,7 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, co
     m_prompt([self](bool allowed) {
         if (!self)
             return;
-        QSettings().setValue(kAuthorizationKey, allowed ? u"authorized"_s : u"denied"_s);
+        Permissions::setNotifications(allowed ? PermissionState::Allowed : PermissionState::Refused);
         self->m_asking = false;
         const auto waiting = std::exchange(self->m_waiting, {});
         for (const auto &reply : waiting)

@@ -34,6 +34,8 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void authorizationChanged(GeoAuthorization status) = 0;
+        // The question was closed without an answer: still undecided.
+        virtual void authorizationDismissed() = 0;
         // Oldest first; may be empty.
         virtual void locationsDelivered(const QList<GeoFix> &fixes) = 0;
         // denied: the user or the system refused to locate.
@@ -45,7 +47,8 @@ public:
     void setListener(Listener *listener) { m_listener = listener; }
 
     virtual GeoAuthorization authorization() const = 0;
-    // Asks the user; the answer comes as authorizationChanged.
+    // Asks the user; the answer comes as authorizationChanged, or
+    // authorizationDismissed.
     virtual void requestWhenInUseAuthorization() = 0;
     // One location, or a failure.
     virtual void requestLocation() = 0;

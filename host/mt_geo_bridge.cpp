@@ -89,6 +89,13 @@ void MtGeoBridge::authorizationChanged(GeoAuthorization status)
     avanzar();
 }
 
+void MtGeoBridge::authorizationDismissed()
+{
+    // As a browser does: this request is refused, the next one asks again.
+    mtGeoLog(u"pregunta cerrada sin respuesta: permiso sin decidir"_s);
+    fallar(kPermissionDenied);
+}
+
 void MtGeoBridge::locationsDelivered(const QList<GeoFix> &fixes)
 {
     if (fixes.isEmpty())

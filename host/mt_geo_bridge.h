@@ -55,6 +55,7 @@ private:
 
     // GeoLocationSource::Listener
     void authorizationChanged(GeoAuthorization status) override;
+    void authorizationDismissed() override;
     void locationsDelivered(const QList<GeoFix> &fixes) override;
     void locationFailed(const QString &description, bool denied) override;
 

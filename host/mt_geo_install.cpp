@@ -29,12 +29,21 @@ QString &nmeaFile()
 }
 
 // The app's own question, over the app like a script dialog.
-void askForLocation(std::function<void(bool)> answer)
+void askForLocation(std::function<void(QtLocationSource::Answer)> answer)
 {
-    JsDialogRequest question{JsDialogKind::Confirm, Lang::t(u"geo_prompt"_s, AppLocale::appLanguage()), {}, {}, false};
+    const QString language = AppLocale::appLanguage();
+    JsDialogRequest question{JsDialogKind::Confirm,
+                             Lang::t(u"geo_prompt"_s, language),
+                             {},
+                             {},
+                             false,
+                             Lang::t(u"permission_allow"_s, language),
+                             Lang::t(u"permission_deny"_s, language)};
     JsDialogs::instance().present(
-        question, /*enterAccepts=*/true,
-        [answer = std::move(answer)](const JsDialogAnswer &reply) { answer(reply.accepted); });
+        question, /*enterAccepts=*/true, [answer = std::move(answer)](const JsDialogAnswer &reply) {
+            using Answer = QtLocationSource::Answer;
+            answer(reply.accepted ? Answer::Allowed : reply.dismissed ? Answer::Dismissed : Answer::Refused);
+        });
 }
 
 QWebEngineScript pageScript()

@@ -2,10 +2,10 @@
 
 #include "app_id.h"
 #include "geo_log.h"
+#include "shell/permissions.h"
 
 #include <QFile>
 #include <QNmeaPositionInfoSource>
-#include <QSettings>
 #include <QTimer>
 
 #include <cmath>
@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 namespace ordalis {
 
 namespace {
-
-const QString kAuthorizationKey = u"geolocation/authorization"_s;
 
 // How long the desktop's service may take for one position: a request that
 // never hears back must still be answered.
@@ -69,25 +67,37 @@ void QtLocationSource::connectSource()
 
 GeoAuthorization QtLocationSource::authorization() const
 {
-    const int stored = QSettings().value(kAuthorizationKey, 0).toInt();
-    return stored == int(GeoAuthorization::AuthorizedWhenInUse) ? GeoAuthorization::AuthorizedWhenInUse
-           : stored == int(GeoAuthorization::Denied)            ? GeoAuthorization::Denied
-                                                                : GeoAuthorization::NotDetermined;
+    switch (Permissions::location()) {
+    case PermissionState::Allowed:
+        return GeoAuthorization::AuthorizedWhenInUse;
+    case PermissionState::Refused:
+        return GeoAuthorization::Denied;
+    case PermissionState::NotDecided:
+        break;
+    }
+    return GeoAuthorization::NotDetermined;
 }
 
 void QtLocationSource::requestWhenInUseAuthorization()
 {
-    // Like the system's prompt: one question at a time, and only once.
+    // Like the system's prompt: one question at a time, and once answered,
+    // not again.
     if (m_asking || authorization() != GeoAuthorization::NotDetermined || !m_prompt)
         return;
     m_asking = true;
     QPointer<QtLocationSource> self(this);
-    m_prompt([self](bool allowed) {
+    m_prompt([self](Answer answer) {
         if (!self)
             return;
         self->m_asking = false;
+        if (answer == Answer::Dismissed) {
+            if (self->listener())
+                self->listener()->authorizationDismissed();
+            return;
+        }
+        const bool allowed = answer == Answer::Allowed;
+        Permissions::setLocation(allowed ? PermissionState::Allowed : PermissionState::Refused);
         const auto status = allowed ? GeoAuthorization::AuthorizedWhenInUse : GeoAuthorization::Denied;
-        QSettings().setValue(kAuthorizationKey, int(status));
         if (self->listener())
             self->listener()->authorizationChanged(status);
     });

@@ -19,8 +19,11 @@ class QtLocationSource : public QObject, public GeoLocationSource
     Q_OBJECT
 
 public:
+    // The user's answer to the question; Dismissed (closed without one)
+    // leaves the permission undecided.
+    enum class Answer { Allowed, Refused, Dismissed };
     // Shows the question and calls back with the user's answer.
-    using Prompt = std::function<void(std::function<void(bool allowed)>)>;
+    using Prompt = std::function<void(std::function<void(Answer)>)>;
 
     // nmeaFile empty: the platform's default source.
     QtLocationSource(const QString &nmeaFile, Prompt prompt, QObject *parent = nullptr);

@@ -62,6 +62,10 @@ struct JsDialogRequest
     QString foreignOrigin;
     // The page opened dialogs one after another: the user may silence it.
     bool offerSilence = false;
+    // The buttons' own words, for the app's questions; empty: "OK" and
+    // "Cancelar", as for a page's dialog.
+    QString acceptText;
+    QString rejectText;
 };
 
 // The user's answer. accepted is the OK button; text is the prompt's field.
@@ -71,6 +75,9 @@ struct JsDialogAnswer
     QString text;
     // No more dialogs from this page.
     bool silence = false;
+    // Closed without a button (Esc, a click outside): not accepted, and for
+    // a question of the app's, no answer either.
+    bool dismissed = false;
 };
 
 using JsDialogReply = std::function<void(const JsDialogAnswer &)>;

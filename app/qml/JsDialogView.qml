@@ -71,7 +71,7 @@ Popup {
     // An outside click or Escape: confirm answers false, prompt empty text.
     onClosed: {
         if (!answered && JsDialogs.open)
-            JsDialogs.answer(false, "", silence.checked)
+            JsDialogs.answer(false, "", silence.checked, true)
         if (focusBefore && focusBefore.visible)
             focusBefore.forceActiveFocus()
         focusBefore = null
@@ -158,14 +158,14 @@ Popup {
             DialogButton {
                 objectName: "jsDialogCancel"
                 visible: JsDialogs.kind !== JsDialogs.Alert
-                text: "Cancelar"
-                Accessible.name: Lang.text("a11y_cancel", AppLocale.languageCode)
+                text: JsDialogs.rejectText
+                Accessible.name: JsDialogs.rejectAccessibleName
                 onClicked: dialog.reply(false)
             }
             DialogButton {
                 id: ok
                 objectName: "jsDialogOk"
-                text: "OK"
+                text: JsDialogs.acceptText
                 onClicked: dialog.reply(true)
             }
         }

@@ -45,7 +45,25 @@ QString JsDialogs::accessibleTitle() const
     return {};
 }
 
-void JsDialogs::answer(bool accepted, const QString &text, bool silence)
+QString JsDialogs::acceptText() const
+{
+    const QString own = isOpen() ? m_queue.front().request.acceptText : QString();
+    return own.isEmpty() ? u"OK"_s : own;
+}
+
+QString JsDialogs::rejectText() const
+{
+    const QString own = isOpen() ? m_queue.front().request.rejectText : QString();
+    return own.isEmpty() ? u"Cancelar"_s : own;
+}
+
+QString JsDialogs::rejectAccessibleName() const
+{
+    const QString own = isOpen() ? m_queue.front().request.rejectText : QString();
+    return own.isEmpty() ? Lang::t(u"a11y_cancel"_s, AppLocale::appLanguage()) : own;
+}
+
+void JsDialogs::answer(bool accepted, const QString &text, bool silence, bool dismissed)
 {
     if (m_queue.empty())
         return;
@@ -54,7 +72,8 @@ void JsDialogs::answer(bool accepted, const QString &text, bool silence)
     emit currentChanged();
     const bool isPrompt = done.request.kind == JsDialogKind::Prompt;
     if (done.reply)
-        done.reply({accepted, isPrompt && accepted ? text : QString(), silence && done.request.offerSilence});
+        done.reply({accepted, isPrompt && accepted ? text : QString(), silence && done.request.offerSilence,
+                    dismissed && !accepted});
 }
 
 } // namespace ordalis

@@ -32,6 +32,9 @@ class JsDialogs : public QObject, public JsDialogPresenter
     // Where a dialog of a foreign document comes from; empty for the service.
     Q_PROPERTY(QString foreignOrigin READ foreignOrigin NOTIFY currentChanged)
     Q_PROPERTY(bool offerSilence READ offerSilence NOTIFY currentChanged)
+    Q_PROPERTY(QString acceptText READ acceptText NOTIFY currentChanged)
+    Q_PROPERTY(QString rejectText READ rejectText NOTIFY currentChanged)
+    Q_PROPERTY(QString rejectAccessibleName READ rejectAccessibleName NOTIFY currentChanged)
     Q_PROPERTY(QString silenceLabel READ silenceLabel CONSTANT)
     // What assistive technology calls the open dialog, in the app language.
     Q_PROPERTY(QString accessibleTitle READ accessibleTitle NOTIFY currentChanged)
@@ -62,12 +65,17 @@ public:
     QString foreignOrigin() const { return isOpen() ? m_queue.front().request.foreignOrigin : QString(); }
     bool offerSilence() const { return isOpen() && m_queue.front().request.offerSilence; }
     static QString silenceLabel();
+    QString acceptText() const;
+    QString rejectText() const;
+    // "Cancelar" is said in the app's language; a question's own words as
+    // they stand.
+    QString rejectAccessibleName() const;
     // The origin a foreign document's dialog names, else the kind of question.
     QString accessibleTitle() const;
 
-    // The open dialog's answer: OK (accepted) or Cancelar / outside click;
-    // silence: no more dialogs from that page.
-    Q_INVOKABLE void answer(bool accepted, const QString &text = {}, bool silence = false);
+    // The open dialog's answer: OK (accepted) or Cancelar; silence: no more
+    // dialogs from that page; dismissed: closed by Esc or an outside click.
+    Q_INVOKABLE void answer(bool accepted, const QString &text = {}, bool silence = false, bool dismissed = false);
 
 signals:
     void currentChanged();

@@ -34,6 +34,15 @@ const QHash<QString, Entry> &table()
           u"Notifications may include alerts, sounds and icon badges."_s}},
         {u"push_permitir"_s, {u"Permitir"_s, u"Allow"_s}},
         {u"push_no_permitir"_s, {u"No permitir"_s, u"Don't Allow"_s}},
+        {u"permission_allow"_s, {u"Permitir"_s, u"Allow"_s}},
+        {u"permission_deny"_s, {u"No permitir"_s, u"Don't Allow"_s}},
+        {u"permissions_title"_s, {u"Permisos"_s, u"Permissions"_s}},
+        {u"permissions_location"_s, {u"Ubicación"_s, u"Location"_s}},
+        {u"permissions_notifications"_s, {u"Notificaciones"_s, u"Notifications"_s}},
+        {u"permission_state_allowed"_s, {u"Permitido"_s, u"Allowed"_s}},
+        {u"permission_state_refused"_s, {u"No permitido"_s, u"Not allowed"_s}},
+        {u"permission_state_undecided"_s, {u"Sin decidir: se preguntará"_s, u"Not decided: you will be asked"_s}},
+        {u"permissions_done"_s, {u"Listo"_s, u"Done"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
         {u"topbar_not_secure"_s, {u"No seguro"_s, u"Not secure"_s}},
         // Names that assistive technology reads for the native controls.
@@ -82,6 +91,7 @@ const QHash<QString, Entry> &table()
         {u"menu_open_in_browser"_s, {u"Abrir en el navegador"_s, u"Open in browser"_s}},
         {u"menu_copy_image"_s, {u"Copiar imagen"_s, u"Copy image"_s}},
         {u"menu_save_image"_s, {u"Guardar imagen"_s, u"Save image"_s}},
+        {u"menu_permissions"_s, {u"Permisos"_s, u"Permissions"_s}},
         {u"a11y_context_menu"_s, {u"Menú contextual"_s, u"Context menu"_s}},
         // The file dialog of a page's file field.
         {u"file_chooser_title"_s, {u"Elegir un archivo"_s, u"Choose a file"_s}},

@@ -609,7 +609,10 @@ void WebViewAdapter::dialogRequested(int id, int kind, const QString &message, c
         emit dialogAnswered(id, cancelled.accepted, cancelled.text);
         return;
     }
-    JsDialogRequest request{dialogKind, message, defaultText, {}, false};
+    JsDialogRequest request;
+    request.kind = dialogKind;
+    request.message = message;
+    request.defaultText = defaultText;
     const QString origin = originOf(securityOrigin);
     if (origin != mtServiceOrigin())
         request.foreignOrigin =

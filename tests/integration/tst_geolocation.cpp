@@ -86,6 +86,43 @@ private slots:
         QCOMPARE(geoLog().count(u"puente instalado en WebView"_s), 1);
     }
 
+    // The question closed without an answer (Esc, a click outside) refuses
+    // that request only: the next one asks again. Its buttons say what
+    // they do.
+    void dismissedQuestionAsksAgain_data()
+    {
+        QTest::addColumn<bool>("outsideClick");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("a click outside") << true;
+    }
+
+    void dismissedQuestionAsksAgain()
+    {
+        QFETCH(bool, outsideClick);
+        for (int asked = 0; asked < 2; ++asked) {
+            QVERIFY(m_app.runScript(u"exploreWebView"_s, askScript(u"window"_s)).ok);
+            QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
+            QCOMPARE(m_app.find<QQuickItem>(u"jsDialogOk"_s)->property("text").toString(), u"Permitir"_s);
+            QCOMPARE(m_app.find<QQuickItem>(u"jsDialogCancel"_s)->property("text").toString(), u"No permitir"_s);
+            QTest::qWait(300); // opened
+            if (outsideClick)
+                m_app.clickAt({5, 5});
+            else
+                QTest::keyClick(m_app.window(), Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(!JsDialogs::instance().isOpen(), kSlow);
+            QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s,
+                                             u"/^error 1 /.test(window.__geo) ? 'refused' : String(window.__geo)"_s,
+                                             u"refused"_s),
+                     u"refused"_s);
+        }
+        QVERIFY(geoLog().contains(u"pregunta cerrada sin respuesta: permiso sin decidir"_s));
+        QVERIFY(!geoLog().contains(u"cambio de permiso estado=2"_s));
+        // A fresh document for the next case's request numbers.
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(m_service.origin() + u"/"_s)));
+        QVERIFY(m_app.waitForLineSince(mark, u"PAGE FINISH: "_s + m_service.origin() + u"/"_s, kSlow));
+    }
+
     // The first request waits for the app's prompt; the answer comes from
     // the replayed position; a second one within a minute reuses it.
     void firstRequestPromptsThenAnswersAndTheNextReuses()
@@ -106,7 +143,7 @@ private slots:
         // One request's lines, in order, then the second one's.
         const QStringList expected = {u"peticion de la pagina id=1 estado=0"_s, u"cambio de permiso estado=4"_s,
                                       u"ubicacion ok precision=13.0"_s, u"peticion de la pagina id=2 estado=4"_s};
-        QCOMPARE(log.mid(log.indexOf(expected.constFirst()), expected.size()), expected);
+        QCOMPARE(log.mid(log.lastIndexOf(expected.constFirst()), expected.size()), expected);
         QCOMPARE(log.filter(u"ubicacion ok precision=13.0"_s).size(), 1);
         QCOMPARE(log.filter(u"cambio de permiso estado=4"_s).size(), 1);
         QVERIFY2(log.filter(u"peticion de la pagina id="_s).constLast().endsWith(u"estado=4"_s),

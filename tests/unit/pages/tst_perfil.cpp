@@ -511,7 +511,7 @@ private slots:
         ConsoleCapture console;
         DebugOutputCapture debugOutput;
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString(), {}, false},
+        f.page->javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString(), {}, false, {}, {}},
                                  [&](const JsDialogAnswer &a) { answers.append(a); });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(f.fakes.dialogs.shown[0].enterAccepts);

@@ -428,7 +428,7 @@ private slots:
         ConsoleCapture console;
         QTest::ignoreMessage(QtDebugMsg, (u"[MT] Qt "_s + kindName + u": "_s + debugMessage).toUtf8().constData());
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({kind, message, u"def"_s, {}, false},
+        f.page->javaScriptDialog({kind, message, u"def"_s, {}, false, {}, {}},
                                  [&](const JsDialogAnswer &a) { answers.append(a); });
 
         QVERIFY(console.lines().isEmpty()); // the debug console only, not the app log

@@ -410,7 +410,7 @@ private slots:
     {
         PushedFixture<PerfilPush> f;
         std::optional<JsDialogAnswer> answered;
-        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s, {}, false},
+        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s, {}, false, {}, {}},
                                  [&](const JsDialogAnswer &a) { answered = a; });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(!f.fakes.dialogs.shown[0].enterAccepts);

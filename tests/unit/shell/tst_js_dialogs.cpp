@@ -25,9 +25,9 @@ private slots:
         QSignalSpy shown(&dialogs, &JsDialogs::currentChanged);
         QList<JsDialogAnswer> confirmAnswers;
         QList<JsDialogAnswer> promptAnswers;
-        dialogs.present({JsDialogKind::Confirm, u"¿Borrar?"_s, QString(), {}, false}, true,
+        dialogs.present({JsDialogKind::Confirm, u"¿Borrar?"_s, QString(), {}, false, {}, {}}, true,
                         [&](const JsDialogAnswer &a) { confirmAnswers.append(a); });
-        dialogs.present({JsDialogKind::Prompt, u"¿Nombre?"_s, u"Ana"_s, {}, false}, false,
+        dialogs.present({JsDialogKind::Prompt, u"¿Nombre?"_s, u"Ana"_s, {}, false, {}, {}}, false,
                         [&](const JsDialogAnswer &a) { promptAnswers.append(a); });
         QCOMPARE(shown.size(), 1); // the prompt waits
         QCOMPARE(dialogs.message(), u"¿Borrar?"_s);
@@ -66,7 +66,7 @@ private slots:
         QFETCH(bool, tabPage);
         QFETCH(QColor, color);
         JsDialogs &dialogs = JsDialogs::instance();
-        dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString(), {}, false}, /*enterAccepts=*/tabPage, {});
+        dialogs.present({JsDialogKind::Alert, u"Hecho"_s, QString(), {}, false, {}, {}}, /*enterAccepts=*/tabPage, {});
         QCOMPARE(dialogs.buttonColor(), color);
         dialogs.answer(true);
     }
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, key);
         JsDialogs &dialogs = JsDialogs::instance();
         QVERIFY(dialogs.accessibleTitle().isEmpty());
-        dialogs.present({JsDialogKind(kind), u"¿Seguro?"_s, QString(), origin, false}, true, {});
+        dialogs.present({JsDialogKind(kind), u"¿Seguro?"_s, QString(), origin, false, {}, {}}, true, {});
         const QString expected = key.isEmpty() ? origin : Lang::t(key, AppLocale::appLanguage());
         QVERIFY(!expected.isEmpty() && expected != key);
         QCOMPARE(dialogs.accessibleTitle(), expected);

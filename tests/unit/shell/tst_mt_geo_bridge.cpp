@@ -34,6 +34,8 @@ public:
         status = answer;
         listener()->authorizationChanged(answer);
     }
+    // The user closes the prompt without an answer.
+    void dismiss() { listener()->authorizationDismissed(); }
     void deliver(const QList<GeoFix> &fixes) { listener()->locationsDelivered(fixes); }
     void fail(const QString &description, bool denied) { listener()->locationFailed(description, denied); }
 };
@@ -100,7 +102,7 @@ private slots:
     void refusalsAndFailuresAnswerEveryoneWithTheirCode_data()
     {
         QTest::addColumn<int>("how"); // 0 prompt refused, 1 already denied, 2 restricted, 3 denied by the
-                                      // service, 4 unavailable
+                                      // service, 4 unavailable, 5 prompt dismissed
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("lastLog");
         QTest::newRow("prompt refused") << 0 << 1 << u"cambio de permiso estado=2"_s;
@@ -108,6 +110,7 @@ private slots:
         QTest::newRow("restricted") << 2 << 1 << u"peticion de la pagina id=2 estado=1"_s;
         QTest::newRow("service says denied") << 3 << 1 << u"error CoreLocation: acceso denegado"_s;
         QTest::newRow("no position") << 4 << 2 << u"error CoreLocation: sin señal"_s;
+        QTest::newRow("prompt dismissed") << 5 << 1 << u"pregunta cerrada sin respuesta: permiso sin decidir"_s;
     }
 
     void refusalsAndFailuresAnswerEveryoneWithTheirCode()
@@ -120,7 +123,7 @@ private slots:
             service.status = GeoAuthorization::Denied;
         if (how == 2)
             service.status = GeoAuthorization::Restricted;
-        if (how >= 3)
+        if (how == 3 || how == 4)
             service.status = GeoAuthorization::AuthorizedWhenInUse;
         MtGeoBridge bridge(service, clock());
         bridge.pageRequest(request(1), recorder(u"a"_s));
@@ -131,12 +134,20 @@ private slots:
             service.fail(u"acceso denegado"_s, true);
         if (how == 4)
             service.fail(u"sin señal"_s, false);
+        if (how == 5)
+            service.dismiss();
 
         const QString failed = u"a window.__mtGeoDone(%1,false,0.0,0.0,0.0,%2);"_s;
         QTRY_COMPARE(m_answers, QStringList({failed.arg(1).arg(code), failed.arg(2).arg(code)}));
         QCOMPARE(bridge.pendingCount(), 0);
         QVERIFY(!bridge.solicitando());
         QCOMPARE(logMessages().constLast(), lastLog);
+        // Still undecided after a dismissal: the next request asks again.
+        if (how == 5) {
+            const int asked = service.authorizationRequests;
+            bridge.pageRequest(request(3), recorder(u"a"_s));
+            QCOMPARE(service.authorizationRequests, asked + 1);
+        }
     }
 
     // The last location answers at once for a minute; after that a new
@@ -217,10 +228,11 @@ private slots:
     {
         QSettings().remove(u"geolocation"_s);
         int prompts = 0;
-        QtLocationSource service(u"/nonexistent/track.nmea"_s, [&prompts](std::function<void(bool)> answer) {
-            ++prompts;
-            answer(true);
-        });
+        QtLocationSource service(u"/nonexistent/track.nmea"_s,
+                                 [&prompts](std::function<void(QtLocationSource::Answer)> answer) {
+                                     ++prompts;
+                                     answer(QtLocationSource::Answer::Allowed);
+                                 });
         MtGeoBridge bridge(service, clock());
         bridge.pageRequest(request(4), recorder(u"a"_s));
         QTRY_COMPARE(m_answers, QStringList({u"a window.__mtGeoDone(4,false,0.0,0.0,0.0,2);"_s}));
