@@ -55,6 +55,8 @@ void describe(QCommandLineParser &parser)
                       u"Replay the positions of an NMEA file instead of asking the system's location service."_s,
                       u"FILE"_s});
     parser.addOption({u"self-test"_s, u"Load every view once and quit (exit status 0 when all load)."_s});
+    parser.addOption({u"reset-permissions"_s,
+                      u"Forget the answers about location and notifications (the app asks again) and quit."_s});
     // Qt's own help and version options print through an application
     // object, which does not exist yet.
     parser.addOption({{u"h"_s, u"help"_s}, u"Show this help and quit."_s});
@@ -84,6 +86,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.showHelp = parser.isSet(u"help"_s);
     result.showVersion = parser.isSet(u"version"_s);
     result.selfTest = parser.isSet(u"self-test"_s);
+    result.resetPermissions = parser.isSet(u"reset-permissions"_s);
     result.serviceOrigin = parser.value(u"service-origin"_s);
     result.locationNmea = parser.value(u"location-nmea"_s);
     if (!parser.positionalArguments().isEmpty())

@@ -10,6 +10,7 @@ struct CommandLine
     QString serviceOrigin; // empty: the built-in origin
     QString locationNmea;  // empty: the platform's location service
     bool selfTest = false;
+    bool resetPermissions = false;
     bool showHelp = false;
     bool showVersion = false;
     QString error; // non-empty when the arguments are unusable

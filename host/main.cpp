@@ -12,6 +12,7 @@
 #include "single_instance.h"
 
 #include "ordalis_build_config.h"
+#include "shell/permissions.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
 #include "shell/unreadable_settings.h"
@@ -57,8 +58,15 @@ void reportFirstFrame(QQuickWindow *window)
         Qt::DirectConnection);
 }
 
-// Help, version and usage errors are answered here, before anything needs a
-// display; nullopt when the app should start.
+// Where the settings are: the same for every run, with or without a display.
+void nameTheApplication()
+{
+    QCoreApplication::setApplicationName(u"ordalis"_s);
+    QCoreApplication::setOrganizationName(u"Ordalis"_s);
+}
+
+// Help, version, usage errors and the permissions' reset are answered here,
+// before anything needs a display; nullopt when the app should start.
 std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
 {
     if (!options.error.isEmpty()) {
@@ -71,6 +79,14 @@ std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
     }
     if (options.showVersion) {
         printAndFlush(stdout, u"ordalis "_s + QString::fromUtf8(ORDALIS_VERSION) + u'\n');
+        return 0;
+    }
+    if (options.resetPermissions) {
+        nameTheApplication();
+        ordalis::keepUnreadableSettings(QSettings());
+        ordalis::Permissions::reset();
+        printAndFlush(stdout,
+                      u"Permisos restablecidos: la ubicación y las notificaciones se preguntarán de nuevo.\n"_s);
         return 0;
     }
     if (!options.serviceOrigin.isEmpty() && !ordalis::setServiceOrigin(options.serviceOrigin)) {
@@ -105,8 +121,7 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(u"ordalis"_s);
-    QGuiApplication::setOrganizationName(u"Ordalis"_s);
+    nameTheApplication();
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
     // The desktop matches the window to the installed entry and its icon.

@@ -161,4 +161,5 @@ Item {
     PrintDialogView {}
     PageContextMenuView {}
     FileChooserView {}
+    PermissionsSheetView {}
 }

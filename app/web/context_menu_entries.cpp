@@ -47,6 +47,9 @@ QList<ContextMenuEntry> contextMenuEntries(const ContextMenuTarget &target)
     if (target.mediaType == QWebEngineContextMenuRequest::MediaTypeImage && target.mediaUrl.isValid()
         && !target.mediaUrl.isEmpty())
         entries.append({{A::CopyImage}, {A::SaveImage}});
+    // Nothing of the page's: the app's own.
+    if (entries.isEmpty())
+        entries.append({A::Permissions});
     return entries;
 }
 
@@ -69,6 +72,8 @@ QString contextMenuLabelKey(ContextMenuAction action)
         return u"menu_copy_image"_s;
     case ContextMenuAction::SaveImage:
         return u"menu_save_image"_s;
+    case ContextMenuAction::Permissions:
+        return u"menu_permissions"_s;
     }
     return {};
 }

@@ -22,8 +22,9 @@ struct ContextMenuTarget
 };
 
 // The app's own context menu: editing in fields, copying, a link's address
-// or the browser, an image's copy or file. Nothing that navigates the page
-// or shows its insides (back, forward, source, inspect, new window).
+// or the browser, an image's copy or file; on the bare page, the app's own
+// settings. Nothing that navigates the page or shows its insides (back,
+// forward, source, inspect, new window).
 enum class ContextMenuAction {
     Cut,
     Copy,
@@ -33,6 +34,7 @@ enum class ContextMenuAction {
     OpenLinkInBrowser,
     CopyImage,
     SaveImage,
+    Permissions,
 };
 
 struct ContextMenuEntry
@@ -43,8 +45,7 @@ struct ContextMenuEntry
     friend bool operator==(const ContextMenuEntry &, const ContextMenuEntry &) = default;
 };
 
-// The entries for target, in the order shown; empty when none applies (a
-// right click on the bare page shows no menu).
+// The entries for target, in the order shown.
 QList<ContextMenuEntry> contextMenuEntries(const ContextMenuTarget &target);
 
 // The entry's label: "lang" key.

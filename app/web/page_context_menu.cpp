@@ -2,6 +2,7 @@
 
 #include "shell/app_locale.h"
 #include "shell/lang.h"
+#include "shell/permissions.h"
 #include "web_view_adapter.h"
 
 #include <QVariantMap>
@@ -33,6 +34,7 @@ QWebEnginePage::WebAction webActionOf(ContextMenuAction action)
     case ContextMenuAction::SaveImage:
         return QWebEnginePage::DownloadImageToDisk;
     case ContextMenuAction::OpenLinkInBrowser:
+    case ContextMenuAction::Permissions:
         break;
     }
     return QWebEnginePage::NoWebAction;
@@ -76,6 +78,10 @@ void PageContextMenu::choose(int index)
     if (index < 0 || index >= m_entries.size() || !m_view || !m_entries.at(index).enabled)
         return;
     const ContextMenuAction action = m_entries.at(index).action;
+    if (action == ContextMenuAction::Permissions) {
+        Permissions::instance().openSheet();
+        return;
+    }
     auto *adapter = m_view->property("adapter").value<WebViewAdapter *>();
     if (action == ContextMenuAction::OpenLinkInBrowser) {
         if (adapter)

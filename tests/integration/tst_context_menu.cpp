@@ -1,15 +1,17 @@
 // The app's own context menu in the real window: a right click with the
-// mouse on a field, selected text, a link, an image and the bare page, in
-// the service's page and in a foreign frame. Each shows exactly its entries
-// in the app's language, and each entry does its job: the clipboard gets
-// the selection, the link or the image; the link opens in the browser
-// through the app's link rules; the image is saved like a download.
+// mouse on a field, selected text, a link, an image and the bare page (and
+// the "Permisos" sheet it leads to), in the service's page and in a foreign
+// frame. Each shows exactly its entries in the app's language, and each
+// entry does its job: the clipboard gets the selection, the link or the
+// image; the link opens in the browser through the app's link rules; the
+// image is saved like a download.
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "opener_record.h"
 #include "page_server.h"
 #include "shell/app_locale.h"
 #include "shell/lang.h"
+#include "shell/permissions.h"
 #include "web/download_center.h"
 
 #include <QAccessible>
@@ -22,6 +24,7 @@
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -240,7 +243,7 @@ private slots:
         QCOMPARE(shown.enabled.at(3), true);
     }
 
-    // The bare page: no menu at all, the app's or the engine's.
+    // The bare page: the app's own entry, nothing of the engine's.
     void barePage_data()
     {
         QTest::addColumn<bool>("inFrame");
@@ -258,12 +261,52 @@ private slots:
         QMetaObject::invokeMethod(m_menu, "close");
         QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
         rightClick(inFrame, u"vacio"_s);
-        // What a right click shows, it shows at once with the press: give
-        // it the time a menu takes to appear anywhere else in this test.
-        QTest::qWait(1000);
-        QVERIFY(!m_menu->property("visible").toBool());
-        // The app heard the click and found nothing that applies.
-        QCOMPARE(m_menu->property("count").toInt(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
+        QCOMPARE(shownEntries().labels, QStringList{langText("menu_permissions")});
+    }
+
+    // "Permisos" from the bare page: both permissions with a switch each,
+    // each switch the user's answer from then on, in the settings the
+    // questions read.
+    void permissionsSheet()
+    {
+        Permissions::reset();
+        rightClick(false, u"vacio"_s);
+        QVERIFY(choose(langText("menu_permissions")));
+        auto *sheet = m_app.find(u"permissionsSheet"_s);
+        QVERIFY(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        const auto text = [this](const QString &name) { return m_app.find(name)->property("text").toString(); };
+        QCOMPARE(text(u"permissionsTitle"_s), langText("permissions_title"));
+        QCOMPARE(text(u"permissionsLocationState"_s), langText("permission_state_undecided"));
+        QCOMPARE(text(u"permissionsNotificationsState"_s), langText("permission_state_undecided"));
+        QVERIFY(m_app.saveScreenshot(u"permissions-sheet-"_s + AppLocale::appLanguage()));
+
+        m_app.click(m_app.find<QQuickItem>(u"permissionsLocationSwitch"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(Permissions::location(), PermissionState::Allowed, 5000);
+        QCOMPARE(QSettings().value(u"geolocation/authorization"_s).toInt(), 4);
+        QCOMPARE(text(u"permissionsLocationState"_s), langText("permission_state_allowed"));
+        QVERIFY(m_app.find(u"permissionsLocationSwitch"_s)->property("checked").toBool());
+
+        auto *notifications = m_app.find<QQuickItem>(u"permissionsNotificationsSwitch"_s);
+        m_app.click(notifications);
+        QTRY_COMPARE_WITH_TIMEOUT(Permissions::notifications(), PermissionState::Allowed, 5000);
+        m_app.click(notifications);
+        QTRY_COMPARE_WITH_TIMEOUT(Permissions::notifications(), PermissionState::Refused, 5000);
+        QCOMPARE(QSettings().value(u"push/authorization"_s).toString(), u"denied"_s);
+        QCOMPARE(text(u"permissionsNotificationsState"_s), langText("permission_state_refused"));
+        QVERIFY(!notifications->property("checked").toBool());
+
+        QTest::keyClick(m_app.window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        QVERIFY(!Permissions::instance().sheetOpen());
+        // Another time it opens again.
+        rightClick(false, u"vacio"_s);
+        QVERIFY(choose(langText("menu_permissions")));
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
+        m_app.click(m_app.find<QQuickItem>(u"permissionsDone"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        Permissions::reset();
     }
 
     // "Copiar" on selected text: the clipboard has it, though pages may not

@@ -606,13 +606,13 @@ private:
     }
 
     // A link of the service's page to address, at the bottom right; onPress
-    // runs on its mousedown.
+    // runs on its mousedown instead of the link's click.
     bool addServiceLink(const QString &address, const QString &onPress = {})
     {
         return m_app
             .runScript(u"exploreWebView"_s,
                        u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
-                       "a.setAttribute('onmousedown',%2);"
+                       "if(%2){a.setAttribute('onmousedown',%2);a.onclick=function(){return false};}"
                        "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
                        "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
                            jsStringLiteral(address), jsStringLiteral(onPress)))
@@ -642,7 +642,7 @@ private:
                                                    "document.querySelectorAll('iframe').length"_s)
                                         .text()
                                  << "\n"
-                                 << m_app.lastLines(25);
+                                 << m_app.lastLines(70);
             return false;
         }
         QTest::qWait(500); // laid out and painted

@@ -3,6 +3,8 @@
 // finds none).
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,7 +16,20 @@ class TestCommandLineProcess : public QObject
 private slots:
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
+    void resetsPermissionsWithoutDisplay();
 };
+
+namespace {
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    return environment;
+}
+
+} // namespace
 
 void TestCommandLineProcess::answersWithoutDisplay_data()
 {
@@ -28,7 +43,7 @@ void TestCommandLineProcess::answersWithoutDisplay_data()
     QTest::newRow("short version") << QStringList{u"-v"_s} << 0 << QStringList{version} << QStringList{};
     QTest::newRow("help") << QStringList{u"--help"_s} << 0
                           << QStringList{u"Usage: ordalis [options]"_s, u"--service-origin <URL>"_s, u"--self-test"_s,
-                                         u"Keyboard shortcuts:"_s, u"Ctrl+R, F5"_s}
+                                         u"--reset-permissions"_s,      u"Keyboard shortcuts:"_s,    u"Ctrl+R, F5"_s}
                           << QStringList{};
     QTest::newRow("version after a Qt option") << QStringList{u"-platform"_s, u"xcb"_s, u"-reverse"_s, u"--version"_s}
                                                << 0 << QStringList{version} << QStringList{};
@@ -52,11 +67,8 @@ void TestCommandLineProcess::answersWithoutDisplay()
     QFETCH(QStringList, stdoutMentions);
     QFETCH(QStringList, stderrMentions);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
     QProcess app;
-    app.setProcessEnvironment(environment);
+    app.setProcessEnvironment(withoutDisplay());
     app.start(QStringLiteral(ORDALIS_APP_PATH), arguments);
     QVERIFY(app.waitForFinished(20'000));
     const QString out = QString::fromUtf8(app.readAllStandardOutput());
@@ -70,6 +82,36 @@ void TestCommandLineProcess::answersWithoutDisplay()
         QVERIFY2(out.contains(text), qPrintable(out));
     for (const QString &text : std::as_const(stderrMentions))
         QVERIFY2(err.contains(text), qPrintable(err));
+}
+
+// Both answers are forgotten (the app asks again), in the settings file the
+// app reads; everything else in it stays.
+void TestCommandLineProcess::resetsPermissionsWithoutDisplay()
+{
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QString file = config.filePath(u"Ordalis/ordalis.conf"_s);
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(u"geolocation/authorization"_s, 2);
+        settings.setValue(u"push/authorization"_s, u"denied"_s);
+        settings.setValue(u"view/zoom"_s, 1.5);
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(u"XDG_CONFIG_HOME"_s, config.path());
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(ORDALIS_APP_PATH), {u"--reset-permissions"_s});
+    QVERIFY(app.waitForFinished(20'000));
+    const QString out = QString::fromUtf8(app.readAllStandardOutput());
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() == 0, qPrintable(QString::fromUtf8(app.readAllStandardError())));
+    QVERIFY2(out.contains(u"Permisos restablecidos"_s), qPrintable(out));
+
+    const QSettings settings(file, QSettings::IniFormat);
+    QVERIFY(!settings.contains(u"geolocation/authorization"_s));
+    QVERIFY(!settings.contains(u"push/authorization"_s));
+    QCOMPARE(settings.value(u"view/zoom"_s).toDouble(), 1.5);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineProcess)

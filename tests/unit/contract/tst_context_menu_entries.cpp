@@ -1,5 +1,5 @@
 // The pages' context menu: which entries a right click gets on a field, on
-// selected text, on a link, on an image and on the bare page.
+// selected text, on a link, on an image and on the bare page (the app's own).
 #include "shell/lang.h"
 #include "web/context_menu_entries.h"
 
@@ -71,7 +71,7 @@ private slots:
 
         ContextMenuTarget blankSelection;
         blankSelection.selectedText = u" \n\t"_s;
-        QTest::newRow("a selection of blanks is nothing to copy") << blankSelection << Entries{};
+        QTest::newRow("a selection of blanks is nothing to copy") << blankSelection << Entries{{A::Permissions}};
 
         ContextMenuTarget onLink;
         onLink.linkUrl = link;
@@ -105,16 +105,16 @@ private slots:
 
         ContextMenuTarget imageWithoutSource;
         imageWithoutSource.mediaType = imageType;
-        QTest::newRow("image without a source") << imageWithoutSource << Entries{};
+        QTest::newRow("image without a source") << imageWithoutSource << Entries{{A::Permissions}};
 
         ContextMenuTarget video;
         video.mediaType = QWebEngineContextMenuRequest::MediaTypeVideo;
         video.mediaUrl = QUrl(u"https://turnos.example/v.mp4"_s);
-        QTest::newRow("video: nothing of its own") << video << Entries{};
+        QTest::newRow("video: nothing of its own") << video << Entries{{A::Permissions}};
 
         ContextMenuTarget page;
         page.editFlags = Edit::CanSelectAll;
-        QTest::newRow("bare page: no menu") << page << Entries{};
+        QTest::newRow("bare page: the app's own settings") << page << Entries{{A::Permissions}};
     }
 
     void entries()
