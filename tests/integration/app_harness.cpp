@@ -1,14 +1,14 @@
 #include "app_harness.h"
 
-#include "app_delegate.h"
-#include "deferred_app_content.h"
-#include "geo_scheme_handler.h"
-#include "main_window.h"
-#include "page_accessibility.h"
-#include "scene_graph_backend.h"
+#include "launch/app_delegate.h"
+#include "location/geo_scheme_handler.h"
 #include "shell/qml_setup.h"
 #include "shell/service_config.h"
 #include "web/web_view_adapter.h"
+#include "window/deferred_app_content.h"
+#include "window/main_window.h"
+#include "window/page_accessibility.h"
+#include "window/scene_graph_backend.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

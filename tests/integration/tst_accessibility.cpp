@@ -5,7 +5,7 @@
 // once in English (two CTest entries, each with its own LANGUAGE).
 #include "app_harness.h"
 #include "demo_service_process.h"
-#include "push_permission_prompt.h"
+#include "push/push_permission_prompt.h"
 #include "shell/app_locale.h"
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"

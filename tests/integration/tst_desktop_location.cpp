@@ -4,8 +4,8 @@
 // installed app asks it.
 #include "app_harness.h"
 #include "demo_service_process.h"
-#include "geo_log.h"
-#include "mt_geo_install.h"
+#include "location/geo_log.h"
+#include "location/mt_geo_install.h"
 #include "shell/js_dialogs.h"
 #include "web/tab_page.h"
 

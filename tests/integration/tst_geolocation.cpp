@@ -2,9 +2,9 @@
 // engine, answered from a replayed NMEA file after the app's own prompt.
 #include "app_harness.h"
 #include "demo_service_process.h"
-#include "geo_log.h"
-#include "geo_scheme_handler.h"
-#include "mt_geo_install.h"
+#include "location/geo_log.h"
+#include "location/geo_scheme_handler.h"
+#include "location/mt_geo_install.h"
 #include "page_server.h"
 #include "shell/js_dialogs.h"
 #include "web/tab_page.h"

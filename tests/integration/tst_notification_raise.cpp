@@ -1,11 +1,11 @@
 // A notification clicked on the desktop's own notification server (dunst)
 // brings a minimised window back: un-minimised, raised and active in the
 // window manager's (openbox) eyes, with the notification's page open.
-#include "app_delegate.h"
 #include "app_harness.h"
-#include "application_activation.h"
 #include "demo_service_process.h"
-#include "mt_push_bridge.h"
+#include "launch/app_delegate.h"
+#include "launch/application_activation.h"
+#include "push/mt_push_bridge.h"
 #include "shell/tabs.h"
 
 #include <QDBusConnection>

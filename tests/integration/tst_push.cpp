@@ -2,12 +2,12 @@
 // the demo service, the development distributor and a notification server,
 // each speaking its protocol for real.
 
-#include "app_delegate.h"
 #include "app_harness.h"
 #include "demo_service_process.h"
-#include "geo_log.h"
+#include "launch/app_delegate.h"
+#include "location/geo_log.h"
+#include "push/push_permission_prompt.h"
 #include "push_peers.h"
-#include "push_permission_prompt.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
 

@@ -2,10 +2,10 @@
 // owns the app's bus name as the running instance, and the real `ordalis`
 // is launched again beside it.
 
-#include "app_delegate.h"
 #include "app_harness.h"
-#include "application_activation.h"
 #include "demo_service_process.h"
+#include "launch/app_delegate.h"
+#include "launch/application_activation.h"
 #include "push_peers.h"
 #include "shell/tabs.h"
 

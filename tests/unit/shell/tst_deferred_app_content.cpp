@@ -1,6 +1,6 @@
 // The app's views wait for the window's first frame, but not for ever.
 
-#include "deferred_app_content.h"
+#include "window/deferred_app_content.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "application_activation.h"
+#include "launch/application_activation.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "geo_log.h"
+#include "location/geo_log.h"
 
 #include <QDir>
 #include <QFile>

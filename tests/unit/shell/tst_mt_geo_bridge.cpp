@@ -1,9 +1,9 @@
 // The geolocation request machine over a fake location service and clock:
 // the prompt, one location request for everyone waiting, the last location
 // reused for a minute, failures, and the exact answer and log texts.
-#include "geo_log.h"
-#include "mt_geo_bridge.h"
-#include "qt_location_source.h"
+#include "location/geo_log.h"
+#include "location/mt_geo_bridge.h"
+#include "location/qt_location_source.h"
 
 #include <QDir>
 #include <QFile>

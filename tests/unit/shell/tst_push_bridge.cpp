@@ -1,9 +1,9 @@
 // The host's push rules that need no bus: payload presentation, token text,
 // status names, message parsing and the sound's installation.
 
-#include "geo_log.h"
-#include "mt_push_bridge.h"
-#include "push_notification.h"
+#include "location/geo_log.h"
+#include "push/mt_push_bridge.h"
+#include "push/push_notification.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

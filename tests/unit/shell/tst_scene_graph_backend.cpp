@@ -1,6 +1,6 @@
 // Which OpenGL renderers have no GPU behind them.
 
-#include "scene_graph_backend.h"
+#include "window/scene_graph_backend.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "mt_geo_bridge.h"
+#include "location/mt_geo_bridge.h"
 
-#include "geo_log.h"
+#include "location/geo_log.h"
 
 #include <QJsonObject>
 #include <QLocale>

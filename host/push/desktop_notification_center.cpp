@@ -1,6 +1,6 @@
-#include "desktop_notification_center.h"
+#include "push/desktop_notification_center.h"
 
-#include "geo_log.h"
+#include "location/geo_log.h"
 #include "shell/permissions.h"
 
 #include <QDBusMessage>

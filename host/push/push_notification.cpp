@@ -1,4 +1,4 @@
-#include "push_notification.h"
+#include "push/push_notification.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "page_accessibility.h"
+#include "window/page_accessibility.h"
 
 #include <QtGlobal>
 

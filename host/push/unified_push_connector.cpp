@@ -1,6 +1,6 @@
-#include "unified_push_connector.h"
+#include "push/unified_push_connector.h"
 
-#include "geo_log.h"
+#include "location/geo_log.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

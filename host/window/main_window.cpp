@@ -1,7 +1,7 @@
-#include "main_window.h"
+#include "window/main_window.h"
 
-#include "push_permission_prompt.h"
-#include "window_geometry.h"
+#include "push/push_permission_prompt.h"
+#include "window/window_geometry.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

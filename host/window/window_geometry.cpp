@@ -1,4 +1,4 @@
-#include "window_geometry.h"
+#include "window/window_geometry.h"
 
 namespace ordalis {
 

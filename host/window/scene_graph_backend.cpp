@@ -1,4 +1,4 @@
-#include "scene_graph_backend.h"
+#include "window/scene_graph_backend.h"
 
 #include <QLoggingCategory>
 #include <QOffscreenSurface>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notification_center.h"
+#include "push/notification_center.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

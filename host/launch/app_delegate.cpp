@@ -1,13 +1,13 @@
-#include "app_delegate.h"
+#include "launch/app_delegate.h"
 
-#include "app_id.h"
-#include "application_activation.h"
-#include "desktop_notification_center.h"
-#include "geo_log.h"
-#include "mt_geo_install.h"
-#include "mt_push_bridge.h"
-#include "push_permission_prompt.h"
-#include "unified_push_connector.h"
+#include "launch/app_id.h"
+#include "launch/application_activation.h"
+#include "location/geo_log.h"
+#include "location/mt_geo_install.h"
+#include "push/desktop_notification_center.h"
+#include "push/mt_push_bridge.h"
+#include "push/push_permission_prompt.h"
+#include "push/unified_push_connector.h"
 
 #include <QGuiApplication>
 #include <QPalette>

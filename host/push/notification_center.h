@@ -1,6 +1,6 @@
 #pragma once
 
-#include "push_notification.h"
+#include "push/push_notification.h"
 
 #include <QString>
 #include <QVariantMap>

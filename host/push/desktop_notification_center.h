@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app_id.h"
-#include "notification_center.h"
+#include "launch/app_id.h"
+#include "push/notification_center.h"
 
 #include <QDBusConnection>
 #include <QHash>

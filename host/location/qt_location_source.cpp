@@ -1,7 +1,7 @@
-#include "qt_location_source.h"
+#include "location/qt_location_source.h"
 
-#include "app_id.h"
-#include "geo_log.h"
+#include "launch/app_id.h"
+#include "location/geo_log.h"
 #include "shell/permissions.h"
 
 #include <QFile>

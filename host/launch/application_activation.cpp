@@ -1,4 +1,4 @@
-#include "application_activation.h"
+#include "launch/application_activation.h"
 
 #include "shell/app_log.h"
 #include "shell/service_config.h"

@@ -1,4 +1,4 @@
-#include "self_test.h"
+#include "launch/self_test.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
-#include "single_instance.h"
+#include "launch/single_instance.h"
 
-#include "app_id.h"
-#include "application_activation.h"
+#include "launch/app_id.h"
+#include "launch/application_activation.h"
 
 #include "shell/app_log.h"
 #include "shell/service_config.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geo_location_source.h"
+#include "location/geo_location_source.h"
 
 #include <QDateTime>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
-#include "geo_scheme_handler.h"
+#include "location/geo_scheme_handler.h"
 
-#include "geo_log.h"
-#include "mt_geo_bridge.h"
+#include "location/geo_log.h"
+#include "location/mt_geo_bridge.h"
 #include "shell/service_config.h"
 
 #include <QBuffer>

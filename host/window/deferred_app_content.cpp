@@ -1,4 +1,4 @@
-#include "deferred_app_content.h"
+#include "window/deferred_app_content.h"
 
 #include <QQuickWindow>
 

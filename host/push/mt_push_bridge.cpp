@@ -1,6 +1,6 @@
-#include "mt_push_bridge.h"
+#include "push/mt_push_bridge.h"
 
-#include "geo_log.h"
+#include "location/geo_log.h"
 #include "push/app_push.h"
 
 #include <QDir>

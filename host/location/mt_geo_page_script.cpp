@@ -1,4 +1,4 @@
-#include "mt_geo_page_script.h"
+#include "location/mt_geo_page_script.h"
 
 using namespace Qt::StringLiterals;
 

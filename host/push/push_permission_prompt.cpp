@@ -1,4 +1,4 @@
-#include "push_permission_prompt.h"
+#include "push/push_permission_prompt.h"
 
 #include "shell/app_locale.h"
 #include "shell/lang.h"
