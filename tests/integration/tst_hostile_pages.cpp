@@ -363,8 +363,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_app.find<Tabs>(u"tabs"_s)->selectedIndex(), 1, kSlow);
 
         // A new document may ask again.
+        const qsizetype reloaded = m_app.lineMark();
         QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(home())));
-        QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        QVERIFY(m_app.waitForLineSince(reloaded, u"PAGE FINISH: "_s + home(), kSlow));
         QVERIFY(m_app.startScript(u"exploreWebView"_s, u"alert('otra vez')"_s));
         QTRY_VERIFY_WITH_TIMEOUT(JsDialogs::instance().isOpen(), kSlow);
         QVERIFY(!JsDialogs::instance().offerSilence());

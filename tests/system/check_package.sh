@@ -47,6 +47,10 @@ done
 for size in 16 22 24 32 48 64 128 256 512; do
     [ -f "$usr/share/icons/hicolor/${size}x${size}/apps/app.ordalis.Ordalis.png" ] || fail "missing ${size}px icon"
 done
+grep -qx "\[app.ordalis.Ordalis\]" "$root/etc/geoclue/conf.d/app.ordalis.Ordalis.conf" \
+    || fail "GeoClue's per-app configuration"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/geoclue/conf.d/app.ordalis.Ordalis.conf \
+    || fail "GeoClue's configuration is not a conffile"
 grep -qx "Icon=app.ordalis.Ordalis" "$usr/share/applications/app.ordalis.Ordalis.desktop" || fail "desktop Icon="
 grep -qx "Exec=/usr/bin/ordalis" "$usr/share/dbus-1/services/app.ordalis.Ordalis.service" \
     || fail "D-Bus Exec= is not the packaged executable"
