@@ -8,6 +8,7 @@
 #include <QDBusPendingReply>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -19,12 +20,16 @@ namespace ordalis {
 namespace {
 constexpr auto kTokenKey = "push/connectorToken"_L1;
 constexpr auto kDistributorPath = "/org/unifiedpush/Distributor"_L1;
-constexpr auto kDistributorInterface = "org.unifiedpush.Distributor1"_L1;
+constexpr auto kDistributor1Interface = "org.unifiedpush.Distributor1"_L1;
+constexpr auto kDistributor2Interface = "org.unifiedpush.Distributor2"_L1;
+constexpr int kRegisterAgainAfterS = 60;
 } // namespace
 
 UnifiedPushConnector::UnifiedPushConnector(QDBusConnection bus, QString serviceName, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_serviceName(std::move(serviceName))
-{}
+{
+    new Connector2Adaptor(this);
+}
 
 QString UnifiedPushConnector::connectionToken()
 {
@@ -43,7 +48,8 @@ bool UnifiedPushConnector::exportOnBus()
 {
     if (!m_bus.isConnected())
         return false;
-    return m_bus.registerObject(kObjectPath.toString(), this, QDBusConnection::ExportScriptableSlots);
+    return m_bus.registerObject(kObjectPath.toString(), this,
+                                QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
 }
 
 void UnifiedPushConnector::fail(const QString &reason)
@@ -54,6 +60,7 @@ void UnifiedPushConnector::fail(const QString &reason)
 
 void UnifiedPushConnector::registerForRemoteNotifications()
 {
+    m_registerAgainPlanned = false;
     if (!m_bus.isConnected()) {
         fail(u"no hay bus de sesion D-Bus"_s);
         return;
@@ -73,8 +80,37 @@ void UnifiedPushConnector::registerForRemoteNotifications()
     // Its unique name is known before it can answer: its NewEndpoint call may
     // come right after the reply.
     m_distributorOwner = m_bus.interface()->serviceOwner(distributor).value();
+    // Revision 2 first; a distributor that does not know it says so.
     QDBusMessage call =
-        QDBusMessage::createMethodCall(distributor, kDistributorPath, kDistributorInterface, u"Register"_s);
+        QDBusMessage::createMethodCall(distributor, kDistributorPath, kDistributor2Interface, u"Register"_s);
+    call << QVariantMap{
+        {u"service"_s, m_serviceName}, {u"token"_s, connectionToken()}, {u"description"_s, u"Ordalis"_s}};
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, distributor](QDBusPendingCallWatcher *done) {
+        done->deleteLater();
+        const QDBusPendingReply<QVariantMap> reply = *done;
+        if (reply.isError()) {
+            const auto type = reply.error().type();
+            if (type == QDBusError::UnknownMethod || type == QDBusError::UnknownInterface
+                || type == QDBusError::UnknownObject) {
+                registerWithRevision1(distributor);
+                return;
+            }
+            fail(distributor + u": "_s + reply.error().message());
+            return;
+        }
+        const QVariantMap answer = reply.value();
+        if (answer.value(u"success"_s).toString() != "REGISTRATION_SUCCEEDED"_L1) {
+            const QString reason = answer.value(u"reason"_s).toString();
+            fail(distributor + u" rechazo el registro"_s + (reason.isEmpty() ? QString() : u": "_s + reason));
+        }
+    });
+}
+
+void UnifiedPushConnector::registerWithRevision1(const QString &distributor)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(distributor, kDistributorPath, kDistributor1Interface, u"Register"_s);
     call << m_serviceName << connectionToken() << u"Ordalis"_s;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, distributor](QDBusPendingCallWatcher *done) {
@@ -91,13 +127,10 @@ void UnifiedPushConnector::registerForRemoteNotifications()
     });
 }
 
-bool UnifiedPushConnector::fromOurDistributor(const QString &token) const
+bool UnifiedPushConnector::fromOurDistributor(const QString &sender, const QString &token) const
 {
-    if (!calledFromDBus())
+    if (sender.isEmpty() || token != connectionToken())
         return false;
-    if (token != connectionToken())
-        return false;
-    const QString sender = message().service();
     if (!m_distributorOwner.isEmpty())
         return sender == m_distributorOwner;
     // A message that started the app comes before this run registered: any
@@ -108,9 +141,9 @@ bool UnifiedPushConnector::fromOurDistributor(const QString &token) const
     });
 }
 
-void UnifiedPushConnector::NewEndpoint(const QString &token, const QString &endpoint)
+void UnifiedPushConnector::deliverNewEndpoint(const QString &sender, const QString &token, const QString &endpoint)
 {
-    if (!fromOurDistributor(token)) {
+    if (!fromOurDistributor(sender, token)) {
         mtGeoLog(u"push: NewEndpoint ignorado (remitente o token desconocido)"_s);
         return;
     }
@@ -123,10 +156,9 @@ void UnifiedPushConnector::NewEndpoint(const QString &token, const QString &endp
         registered(endpoint.toUtf8());
 }
 
-void UnifiedPushConnector::Message(const QString &token, const QByteArray &message, const QString &messageIdentifier)
+void UnifiedPushConnector::deliverMessage(const QString &sender, const QString &token, const QByteArray &message)
 {
-    Q_UNUSED(messageIdentifier);
-    if (!fromOurDistributor(token)) {
+    if (!fromOurDistributor(sender, token)) {
         mtGeoLog(u"push: mensaje ignorado (remitente o token desconocido)"_s);
         return;
     }
@@ -138,11 +170,68 @@ void UnifiedPushConnector::Message(const QString &token, const QByteArray &messa
         messageReceived(message);
 }
 
+void UnifiedPushConnector::deliverUnregistered(const QString &sender, const QString &token)
+{
+    if (!fromOurDistributor(sender, token))
+        return;
+    if (m_registerAgainPlanned)
+        return;
+    // As the protocol asks of an app that wants to stay registered; later,
+    // so that a distributor that keeps refusing is not asked in a loop.
+    m_registerAgainPlanned = true;
+    mtGeoLog(u"push: el distribuidor dio de baja el registro; nuevo registro en %1 s"_s.arg(kRegisterAgainAfterS));
+    QTimer::singleShot(std::chrono::seconds(kRegisterAgainAfterS), this, [this] {
+        if (m_registerAgainPlanned)
+            registerForRemoteNotifications();
+    });
+}
+
+QString UnifiedPushConnector::caller() const
+{
+    return calledFromDBus() ? message().service() : QString();
+}
+
+void UnifiedPushConnector::NewEndpoint(const QString &token, const QString &endpoint)
+{
+    deliverNewEndpoint(caller(), token, endpoint);
+}
+
+void UnifiedPushConnector::Message(const QString &token, const QByteArray &bytes, const QString &messageIdentifier)
+{
+    Q_UNUSED(messageIdentifier);
+    deliverMessage(caller(), token, bytes);
+}
+
 void UnifiedPushConnector::Unregistered(const QString &token)
 {
-    if (!fromOurDistributor(token))
-        return;
-    mtGeoLog(u"push: el distribuidor dio de baja el registro"_s);
+    deliverUnregistered(caller(), token);
+}
+
+Connector2Adaptor::Connector2Adaptor(UnifiedPushConnector *connector)
+    : QDBusAbstractAdaptor(connector), m_connector(connector)
+{}
+
+QVariantMap Connector2Adaptor::Message(const QVariantMap &args)
+{
+    // The bytes as posted; a distributor that sends them as a string gets
+    // the same treatment.
+    const QVariant body = args.value(u"message"_s);
+    const QByteArray bytes = body.typeId() == QMetaType::QByteArray ? body.toByteArray() : body.toString().toUtf8();
+    m_connector->deliverMessage(m_connector->caller(), args.value(u"token"_s).toString(), bytes);
+    if (args.contains(u"id"_s))
+        return {{u"id"_s, args.value(u"id"_s).toString()}};
+    return {};
+}
+
+void Connector2Adaptor::NewEndpoint(const QVariantMap &args)
+{
+    m_connector->deliverNewEndpoint(m_connector->caller(), args.value(u"token"_s).toString(),
+                                    args.value(u"endpoint"_s).toString());
+}
+
+void Connector2Adaptor::Unregistered(const QVariantMap &args)
+{
+    m_connector->deliverUnregistered(m_connector->caller(), args.value(u"token"_s).toString());
 }
 
 } // namespace ordalis

@@ -2,10 +2,12 @@
 
 #include "push/notification_center.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 namespace ordalis {
 
@@ -13,6 +15,10 @@ namespace ordalis {
 // on the session bus. A distributor (any service named
 // "org.unifiedpush.Distributor.*") hands out an endpoint URL, which is the
 // device token, and forwards what is posted to it as Message calls.
+// Both revisions of the D-Bus protocol: org.unifiedpush.Distributor2 where
+// the distributor offers it (every argument an a{sv}), else Distributor1;
+// the connector answers Connector2 (through Connector2Adaptor) and
+// Connector1 alike.
 class UnifiedPushConnector : public QObject, public PushService, protected QDBusContext
 {
     Q_OBJECT
@@ -34,21 +40,53 @@ public:
     // The connection's token: random, made once and kept.
     static QString connectionToken();
 
+    // The bus name of the D-Bus call being answered (the context is the
+    // object's, also for its adaptor's calls); empty outside one.
+    QString caller() const;
+    // What either revision's calls carry, from the bus name `sender`.
+    void deliverMessage(const QString &sender, const QString &token, const QByteArray &message);
+    void deliverNewEndpoint(const QString &sender, const QString &token, const QString &endpoint);
+    void deliverUnregistered(const QString &sender, const QString &token);
+
 public slots:
-    Q_SCRIPTABLE Q_NOREPLY void Message(const QString &token, const QByteArray &message,
+    Q_SCRIPTABLE Q_NOREPLY void Message(const QString &token, const QByteArray &bytes,
                                         const QString &messageIdentifier);
     Q_SCRIPTABLE Q_NOREPLY void NewEndpoint(const QString &token, const QString &endpoint);
     Q_SCRIPTABLE Q_NOREPLY void Unregistered(const QString &token);
 
 private:
     void fail(const QString &reason);
+    void registerWithRevision1(const QString &distributor);
     // Only the distributor registered with may call, and only for this app's
     // connection.
-    bool fromOurDistributor(const QString &token) const;
+    bool fromOurDistributor(const QString &sender, const QString &token) const;
 
     QDBusConnection m_bus;
     QString m_serviceName;
     QString m_distributorOwner; // unique bus name of the distributor in use
+    bool m_registerAgainPlanned = false;
+};
+
+// org.unifiedpush.Connector2 on the connector's object: the same calls with
+// one a{sv} argument each.
+class Connector2Adaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.unifiedpush.Connector2")
+
+public:
+    explicit Connector2Adaptor(UnifiedPushConnector *connector);
+
+public slots:
+    // {"token", "message", "id"?} → {"id"?}
+    QVariantMap Message(const QVariantMap &args);
+    // {"token", "endpoint"}
+    void NewEndpoint(const QVariantMap &args);
+    // {"token"}
+    void Unregistered(const QVariantMap &args);
+
+private:
+    UnifiedPushConnector *m_connector;
 };
 
 } // namespace ordalis

@@ -127,10 +127,16 @@ DevDistributorProcess::~DevDistributorProcess()
         m_process.kill();
 }
 
-bool DevDistributorProcess::start()
+bool DevDistributorProcess::start(const QStringList &extra)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QStringLiteral(ORDALIS_DEV_DISTRIBUTOR_PATH), {});
+    // The protocol revision the distributor offers: its default (2) unless
+    // the test is run for another.
+    QStringList arguments;
+    if (const QString revision = qEnvironmentVariable("ORDALIS_TEST_DISTRIBUTOR_REVISION"); !revision.isEmpty())
+        arguments << u"--revision"_s << revision;
+    arguments << extra;
+    m_process.start(QStringLiteral(ORDALIS_DEV_DISTRIBUTOR_PATH), arguments);
     return m_process.waitForStarted(5000) && QTest::qWaitFor([this] { return m_process.canReadLine(); }, 10000)
            && m_process.readLine().contains("endpoints at http://127.0.0.1:");
 }

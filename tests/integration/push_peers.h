@@ -75,7 +75,8 @@ class DevDistributorProcess
 {
 public:
     ~DevDistributorProcess();
-    bool start();
+    // extra: more of the program's options (--name, --refuse ...).
+    bool start(const QStringList &extra = {});
 
 private:
     QProcess m_process;

@@ -7,6 +7,7 @@
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
 #include "push/push_permission_prompt.h"
+#include "push/unified_push_connector.h"
 #include "push_peers.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
@@ -338,6 +339,26 @@ private slots:
         QVERIFY(pid > 0 && qint64(pid) != QCoreApplication::applicationPid());
         ::kill(pid_t(pid), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
+    }
+
+    // A distributor that refuses says why, and the app says it on: the
+    // reason reaches the registration's failure as the distributor gave it.
+    void refusalGivesTheDistributorsReason()
+    {
+        // First in name order, so the one chosen.
+        DevDistributorProcess refusing;
+        QVERIFY(refusing.start({u"--name"_s, u"aaarefusing"_s, u"--refuse"_s, u"ACTION_REQUIRED"_s}));
+        UnifiedPushConnector connector(QDBusConnection::sessionBus(), u"app.ordalis.Ordalis"_s);
+        QString failure;
+        bool registered = false;
+        connector.registrationFailed = [&failure](const QString &reason) { failure = reason; };
+        connector.registered = [&registered](const QByteArray &) { registered = true; };
+        connector.registerForRemoteNotifications();
+        QTRY_COMPARE_WITH_TIMEOUT(failure,
+                                  u"org.unifiedpush.Distributor.aaarefusing rechazo el registro: ACTION_REQUIRED"_s,
+                                  kSlow);
+        QTest::qWait(300);
+        QVERIFY(!registered);
     }
 };
 

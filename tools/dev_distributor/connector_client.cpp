@@ -2,28 +2,28 @@
 
 #include <QDBusMessage>
 #include <QLoggingCategory>
+#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcConnector, "ordalis.devdistributor.connector")
 
-namespace {
-
-QDBusMessage connectorCall(const QString &serviceName, const QString &method)
-{
-    return QDBusMessage::createMethodCall(serviceName, u"/org/unifiedpush/Connector"_s, u"org.unifiedpush.Connector1"_s,
-                                          method);
-}
-
-} // namespace
-
-ConnectorClient::ConnectorClient(QDBusConnection bus) : m_bus(std::move(bus))
+ConnectorClient::ConnectorClient(QDBusConnection bus, int revision) : m_bus(std::move(bus)), m_revision(revision)
 {}
+
+QDBusMessage ConnectorClient::connectorCall(const QString &serviceName, const QString &method) const
+{
+    return QDBusMessage::createMethodCall(serviceName, u"/org/unifiedpush/Connector"_s,
+                                          u"org.unifiedpush.Connector%1"_s.arg(m_revision), method);
+}
 
 void ConnectorClient::newEndpoint(const QString &serviceName, const QString &token, const QString &endpoint)
 {
     QDBusMessage call = connectorCall(serviceName, u"NewEndpoint"_s);
-    call << token << endpoint;
+    if (m_revision == 2)
+        call << QVariantMap{{u"token"_s, token}, {u"endpoint"_s, endpoint}};
+    else
+        call << token << endpoint;
     send(std::move(call));
 }
 
@@ -31,7 +31,21 @@ void ConnectorClient::message(const QString &serviceName, const QString &token, 
                               const QString &messageId)
 {
     QDBusMessage call = connectorCall(serviceName, u"Message"_s);
-    call << token << message << messageId;
+    // The bytes as they came, whatever the revision.
+    if (m_revision == 2)
+        call << QVariantMap{{u"token"_s, token}, {u"message"_s, message}, {u"id"_s, messageId}};
+    else
+        call << token << message << messageId;
+    send(std::move(call));
+}
+
+void ConnectorClient::unregistered(const QString &serviceName, const QString &token)
+{
+    QDBusMessage call = connectorCall(serviceName, u"Unregistered"_s);
+    if (m_revision == 2)
+        call << QVariantMap{{u"token"_s, token}};
+    else
+        call << token;
     send(std::move(call));
 }
 

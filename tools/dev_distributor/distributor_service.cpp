@@ -37,34 +37,61 @@ QString printable(QString text)
 } // namespace
 
 DistributorService::DistributorService(RegistrationTable &registrations, const PushEndpoints &endpoints,
-                                       ConnectorClient &connectors, QObject *parent)
-    : QObject(parent), m_registrations(registrations), m_endpoints(endpoints), m_connectors(connectors)
+                                       ConnectorClient &connectors, QString refusal)
+    : m_registrations(registrations), m_endpoints(endpoints), m_connectors(connectors), m_refusal(std::move(refusal))
 {}
 
-QString DistributorService::Register(const QString &serviceName, const QString &token, const QString &description,
-                                     QString &registrationResultReason)
+QString DistributorService::registerApp(const QString &serviceName, const QString &token, const QString &description)
 {
-    if (serviceName.isEmpty() || token.isEmpty()) {
-        registrationResultReason = u"serviceName and token must not be empty"_s;
-        qCInfo(lcDistributor, "Register refused: %s", qUtf8Printable(registrationResultReason));
-        return registrationFailed;
-    }
-    if (!isBusName(serviceName)) {
-        registrationResultReason = u"serviceName is not a bus name"_s;
-        qCInfo(lcDistributor, "Register refused: %s", qUtf8Printable(registrationResultReason));
-        return registrationFailed;
+    QString refused;
+    if (serviceName.isEmpty() || token.isEmpty())
+        refused = u"serviceName and token must not be empty"_s;
+    else if (!isBusName(serviceName))
+        refused = u"serviceName is not a bus name"_s;
+    else
+        refused = m_refusal;
+    if (!refused.isEmpty()) {
+        qCInfo(lcDistributor, "Register refused: %s", qUtf8Printable(refused));
+        return refused;
     }
     const QString endpoint = m_endpoints.endpointUrl(m_registrations.idFor(serviceName, token));
     qCInfo(lcDistributor, "Register %s (%s)", qUtf8Printable(serviceName), qUtf8Printable(printable(description)));
     // The connector learns its endpoint only after it has our answer.
-    QTimer::singleShot(
-        0, this, [this, serviceName, token, endpoint] { m_connectors.newEndpoint(serviceName, token, endpoint); });
-    registrationResultReason.clear();
-    return newEndpoint;
+    QTimer::singleShot(0, &m_context, [this, serviceName, token, endpoint] {
+        m_connectors.newEndpoint(serviceName, token, endpoint);
+    });
+    return {};
 }
 
-void DistributorService::Unregister(const QString &token)
+void DistributorService::unregisterToken(const QString &token)
 {
     const qsizetype forgotten = m_registrations.forgetToken(token);
     qCInfo(lcDistributor, "Unregister: %lld registration(s) forgotten", qlonglong(forgotten));
+}
+
+QString Distributor1Interface::Register(const QString &serviceName, const QString &token, const QString &description,
+                                        QString &registrationResultReason)
+{
+    registrationResultReason = m_service.registerApp(serviceName, token, description);
+    return registrationResultReason.isEmpty() ? newEndpoint : registrationFailed;
+}
+
+void Distributor1Interface::Unregister(const QString &token)
+{
+    m_service.unregisterToken(token);
+}
+
+QVariantMap Distributor2Interface::Register(const QVariantMap &args)
+{
+    const QString reason = m_service.registerApp(args.value(u"service"_s).toString(), args.value(u"token"_s).toString(),
+                                                 args.value(u"description"_s).toString());
+    if (reason.isEmpty())
+        return {{u"success"_s, registrationSucceeded}};
+    return {{u"success"_s, registrationFailed}, {u"reason"_s, reason}};
+}
+
+QVariantMap Distributor2Interface::Unregister(const QVariantMap &args)
+{
+    m_service.unregisterToken(args.value(u"token"_s).toString());
+    return {};
 }

@@ -47,8 +47,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption nameOption(u"name"_s, u"Bus name suffix (letters, digits, _)."_s, u"NAME"_s,
                                         u"ordalisdev"_s);
     const QCommandLineOption portOption(u"port"_s, u"TCP port on 127.0.0.1; 0 picks a free one."_s, u"N"_s, u"0"_s);
+    const QCommandLineOption revisionOption(
+        u"revision"_s, u"UnifiedPush D-Bus revision offered: 2 (a{sv} arguments) or 1."_s, u"N"_s, u"2"_s);
+    const QCommandLineOption refuseOption(
+        u"refuse"_s, u"Refuse every registration with this reason (for example ACTION_REQUIRED)."_s, u"REASON"_s);
     parser.addOption(nameOption);
     parser.addOption(portOption);
+    parser.addOption(revisionOption);
+    parser.addOption(refuseOption);
     parser.process(app);
 
     const QString name = parser.value(nameOption);
@@ -60,6 +66,11 @@ int main(int argc, char *argv[])
     if (!portOk || port > 65535)
         return fail(u"invalid port: %1"_s.arg(parser.value(portOption)));
 
+    const QString revisionText = parser.value(revisionOption);
+    if (revisionText != "1"_L1 && revisionText != "2"_L1)
+        return fail(u"invalid revision: %1 (1 or 2)"_s.arg(revisionText));
+    const int revision = revisionText.toInt();
+
     RegistrationTable registrations;
     PushEndpoints endpoints(registrations);
     if (!endpoints.listenOnLocalhost(quint16(port)))
@@ -68,14 +79,17 @@ int main(int argc, char *argv[])
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return fail(u"no session bus: %1"_s.arg(bus.lastError().message()));
-    ConnectorClient connectors(bus);
+    ConnectorClient connectors(bus, revision);
     QObject::connect(
         &endpoints, &PushEndpoints::messageReceived, &app,
         [&connectors](const QString &serviceName, const QString &token, const QByteArray &message,
                       const QString &messageId) { connectors.message(serviceName, token, message, messageId); });
 
-    DistributorService distributor(registrations, endpoints, connectors);
-    if (!bus.registerObject(objectPath, &distributor, QDBusConnection::ExportScriptableSlots))
+    DistributorService distributor(registrations, endpoints, connectors, parser.value(refuseOption));
+    Distributor1Interface revision1(distributor);
+    Distributor2Interface revision2(distributor);
+    QObject *offered = revision == 2 ? static_cast<QObject *>(&revision2) : &revision1;
+    if (!bus.registerObject(objectPath, offered, QDBusConnection::ExportScriptableSlots))
         return fail(u"cannot export %1: %2"_s.arg(objectPath, bus.lastError().message()));
     const QString busName = busNamePrefix + name;
     if (!bus.registerService(busName)) {

@@ -128,7 +128,9 @@ void TestDevDistributor::initTestCase()
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
     m_distributor.setProcessEnvironment(environment);
     m_distributor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_distributor.start(QStringLiteral(DEV_DISTRIBUTOR_EXECUTABLE), {u"--name"_s, distributorName});
+    // Revision 1 here; the app's push test runs both.
+    m_distributor.start(QStringLiteral(DEV_DISTRIBUTOR_EXECUTABLE),
+                        {u"--name"_s, distributorName, u"--revision"_s, u"1"_s});
     QVERIFY(m_distributor.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(m_distributor.canReadLine(), 5000);
     const QString line = QString::fromUtf8(m_distributor.readLine());
@@ -354,6 +356,8 @@ void TestDevDistributor::startupFailsClearly_data()
     QTest::newRow("no session bus") << QStringList{u"--name"_s, u"third"_s} << u"unix:path=/nonexistent/ordalis-bus"_s
                                     << QByteArray("no session bus");
     QTest::newRow("bad name") << QStringList{u"--name"_s, u"a.b"_s} << QString() << QByteArray("invalid name");
+    QTest::newRow("bad revision") << QStringList{u"--name"_s, u"fourth"_s, u"--revision"_s, u"3"_s} << QString()
+                                  << QByteArray("invalid revision");
 }
 
 void TestDevDistributor::startupFailsClearly()
