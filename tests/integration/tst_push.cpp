@@ -354,9 +354,8 @@ private slots:
         connector.registrationFailed = [&failure](const QString &reason) { failure = reason; };
         connector.registered = [&registered](const QByteArray &) { registered = true; };
         connector.registerForRemoteNotifications();
-        QTRY_COMPARE_WITH_TIMEOUT(failure,
-                                  u"org.unifiedpush.Distributor.aaarefusing rechazo el registro: ACTION_REQUIRED"_s,
-                                  kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            failure, u"org.unifiedpush.Distributor.aaarefusing rechazo el registro: ACTION_REQUIRED"_s, kSlow);
         QTest::qWait(300);
         QVERIFY(!registered);
     }
