@@ -13,25 +13,29 @@ QString ConnectivityGate::describe(const QStringList &kinds)
     return u"["_s + kinds.join(u", "_s) + u"]"_s;
 }
 
-bool ConnectivityGate::online(const QString &logPrefix) const
+bool ConnectivityGate::online(const QString &logPrefix, bool isMainFrame) const
 {
     const QStringList kinds = m_connectivity ? m_connectivity->connectionKinds() : QStringList{};
-    m_log(logPrefix + describe(kinds));
+    if (!isMainFrame && m_frameLog)
+        m_frameLog(logPrefix + describe(kinds));
+    else
+        m_log(logPrefix + describe(kinds));
     return !kinds.contains(u"none"_s);
 }
 
-bool ConnectivityGate::admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue)
+bool ConnectivityGate::admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue,
+                             bool isMainFrame)
 {
     if (m_checkedAddress == address) {
         m_checkedAddress.reset();
         return true;
     }
-    if (online(u"CONNECTIVITY 1: "_s))
+    if (online(u"CONNECTIVITY 1: "_s, isMainFrame))
         return true;
 
     QTimer::singleShot(kRecheckDelay, m_context.data(),
-                       [this, address, blocked = std::move(blocked), reissue = std::move(reissue)] {
-                           if (!online(u"CONNECTIVITY 2: "_s)) {
+                       [this, address, blocked = std::move(blocked), reissue = std::move(reissue), isMainFrame] {
+                           if (!online(u"CONNECTIVITY 2: "_s, isMainFrame)) {
                                if (blocked)
                                    blocked();
                                return;

@@ -36,18 +36,23 @@ public:
     ConnectivityGate(QObject *context, LogFunction log) : m_context(context), m_log(log) {}
 
     void setConnectivity(Connectivity *connectivity) { m_connectivity = connectivity; }
+    // Where a frame's navigation's lines go (a frame may navigate in a
+    // loop); the page's log when not set.
+    void setFrameLog(std::function<void(const QString &)> log) { m_frameLog = std::move(log); }
 
     // True when the navigation to address may go on now.
-    bool admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue);
+    bool admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue,
+               bool isMainFrame = true);
 
     // "[wifi, ethernet]", the form of the CONNECTIVITY log lines.
     static QString describe(const QStringList &kinds);
 
 private:
-    bool online(const QString &logPrefix) const;
+    bool online(const QString &logPrefix, bool isMainFrame) const;
 
     QPointer<QObject> m_context;
     LogFunction m_log;
+    std::function<void(const QString &)> m_frameLog;
     Connectivity *m_connectivity = nullptr;
     std::optional<QString> m_checkedAddress;
 };

@@ -104,7 +104,7 @@ void Perfil::loadWithLanguage(const QUrl &url)
 bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString address = addressOf(url);
-    perfil::mtLog(u"NAV CHECK: "_s + address);
+    logNavigation(u"NAV CHECK: "_s + address, isMainFrame);
     if (!admitOnline(url, address, isMainFrame))
         return false;
 
@@ -118,7 +118,7 @@ bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame, bool userGes
         return false;
     }
 
-    perfil::mtLog(u"NAV: "_s + address);
+    logNavigation(u"NAV: "_s + address, isMainFrame);
     const bool never = perfil::mtNoPush(address);
     // A pushed page or a dialog covers the tabs: the link loads in place.
     if (!services().navigator->tabsAreTopMost())

@@ -24,8 +24,10 @@ constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
 } // namespace
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log), m_connectivity(this, log)
+    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log), m_frameNavigationLines(log),
+      m_connectivity(this, log)
 {
+    m_connectivity.setFrameLog([this](const QString &line) { m_frameNavigationLines.write(line); });
     m_loadLimit.setSingleShot(true);
     m_loadLimit.setInterval(loadLimit());
     connect(&m_loadLimit, &QTimer::timeout, this, &TabPage::loadTimedOut);
@@ -110,6 +112,14 @@ void TabPage::userReload()
         reloadFromPushedPage();
 }
 
+void TabPage::logNavigation(const QString &line, bool isMainFrame)
+{
+    if (isMainFrame)
+        log(line);
+    else
+        m_frameNavigationLines.write(line);
+}
+
 bool TabPage::showsServicePage() const
 {
     return m_view && originOf(m_view->documentUrl()) == mtServiceOrigin();
@@ -141,7 +151,7 @@ bool TabPage::admitOnline(const QUrl &url, const QString &address, bool isMainFr
     std::function<void()> reissue;
     if (isMainFrame)
         reissue = [this, url, acceptLanguage] { issueLoad(url, acceptLanguage); };
-    return m_connectivity.admit(address, std::move(blocked), std::move(reissue));
+    return m_connectivity.admit(address, std::move(blocked), std::move(reissue), isMainFrame);
 }
 
 std::function<void()> TabPage::reloadCallbackFor(const QString &address)

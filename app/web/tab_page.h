@@ -130,6 +130,9 @@ protected:
     virtual void otherChannelMessage(const QString &channel, const QString &message);
 
     void log(const QString &message) const { m_log(message); }
+    // A navigation's line: the main frame's as it comes, a frame's through
+    // a bound (a frame may navigate itself in a loop).
+    void logNavigation(const QString &line, bool isMainFrame);
     const ViewHandle &webView() const { return m_view; }
     const PageServices &services() const { return m_services; }
     bool started() const { return m_started; }
@@ -161,6 +164,8 @@ private:
     // The page's own lines ("JS: ..."): a page logging in a loop costs a
     // line a second.
     BurstLimitedLog m_pageLines;
+    // A frame's navigation lines ("NAV CHECK", "CONNECTIVITY", "NAV").
+    BurstLimitedLog m_frameNavigationLines;
 
     // QML inputs.
     QPointer<Tabs> m_tabs;

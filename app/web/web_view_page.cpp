@@ -102,11 +102,11 @@ void WebViewPage::uncovered()
 bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
     const QString address = addressOf(url);
-    mtLog(u"NAV CHECK: "_s + address);
+    logNavigation(u"NAV CHECK: "_s + address, isMainFrame);
     if (!admitOnline(url, address, isMainFrame))
         return false;
 
-    mtLog(u"NAV: "_s + address);
+    logNavigation(u"NAV: "_s + address, isMainFrame);
     if (opensOutside(url, address)) {
         mtAbrirExterno(address, *services().urlLauncher, &mtLog);
         return false;

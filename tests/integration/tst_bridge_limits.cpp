@@ -163,6 +163,56 @@ private slots:
         QVERIFY2(lines.size() <= BurstLimitedLog::kPageLines + 2 * (1 + spanSeconds), qPrintable(lines.join(u'\n')));
     }
 
+    // A frame of the page navigating itself in a loop: its navigation lines
+    // are written up to a burst, then counted in a line a second; the page's
+    // own navigations are written as they come.
+    void frameNavigationsInALoopAreCounted()
+    {
+        constexpr int kNavigations = 60;
+        QTest::qWait(1500);
+        const qsizetype mark = m_app.lineMark();
+        const QString frame = home() + u"?marco="_s;
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"var f = document.createElement('iframe'); document.body.appendChild(f);"
+                               "window.__n = 0; window.__loop = setInterval(function () {"
+                               "  f.src = %1 + (++window.__n);"
+                               "  if (window.__n >= %2) clearInterval(window.__loop);"
+                               "}, 40); true"_s.arg(jsStringLiteral(frame))
+                                   .arg(kNavigations))
+                    .ok);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__n"_s, QString::number(kNavigations)),
+                 QString::number(kNavigations));
+        static const QRegularExpression summary(u"REGISTRO LIMITADO: (\\d+) lineas mas"_s);
+        const auto accountedFor = [&] {
+            int total = m_app.linesSince(mark, u"NAV CHECK: "_s + frame).size();
+            for (const QString &line : m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s))
+                total += summary.match(line).captured(1).toInt();
+            return total;
+        };
+        // Each navigation writes three lines (check, connectivity, decision);
+        // the engine may drop a navigation that the next one replaces before
+        // asking, so not every one need come. Those beyond the burst are
+        // counted, not lost.
+        QTRY_VERIFY2_WITH_TIMEOUT(accountedFor() > BurstLimitedLog::kPageLines
+                                      && !m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s).isEmpty(),
+                                  qPrintable(m_app.lastLines()), kSlow);
+        QTest::qWait(2500); // the last counts written
+        QStringList lines = m_app.linesSince(mark, frame) + m_app.linesSince(mark, u"CONNECTIVITY"_s)
+                            + m_app.linesSince(mark, u"REGISTRO LIMITADO: "_s);
+        lines.removeDuplicates();
+        std::sort(lines.begin(), lines.end());
+        const qint64 spanSeconds = loggedAt(lines.first()).secsTo(loggedAt(lines.last()));
+        QVERIFY2(lines.size() <= BurstLimitedLog::kPageLines + 2 * (1 + spanSeconds), qPrintable(lines.join(u'\n')));
+
+        // The page's own navigation: every line, at once.
+        const qsizetype own = m_app.lineMark();
+        QVERIFY(m_app.load(u"exploreWebView"_s, QUrl(home())));
+        QVERIFY(m_app.waitForLineSince(own, u"NAV CHECK: "_s + home(), kSlow));
+        QVERIFY(m_app.waitForLineSince(own, u"NAV: "_s + home(), kSlow));
+        QVERIFY(m_app.waitForLineSince(own, u"PAGE FINISH: "_s + home(), kSlow));
+    }
+
 private:
     TabPage *explore() const { return m_app.find<TabPage>(u"explorePageController"_s); }
     QString home() const { return m_service.origin() + u"/"_s; }
