@@ -43,6 +43,7 @@ const QHash<QString, Entry> &table()
         {u"permission_state_refused"_s, {u"No permitido"_s, u"Not allowed"_s}},
         {u"permission_state_undecided"_s, {u"Sin decidir: se preguntará"_s, u"Not decided: you will be asked"_s}},
         {u"permissions_done"_s, {u"Listo"_s, u"Done"_s}},
+        {u"permission_close"_s, {u"Cerrar: decidir más tarde"_s, u"Close: decide later"_s}},
         {u"dialog_embedded_page"_s, {u"Una página insertada"_s, u"An embedded page"_s}},
         {u"topbar_not_secure"_s, {u"No seguro"_s, u"Not secure"_s}},
         // Names that assistive technology reads for the native controls.

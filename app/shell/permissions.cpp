@@ -10,12 +10,38 @@ namespace ordalis {
 
 namespace {
 
-// The location's answer, stored as the platform's authorization number.
-const QString kLocationKey = u"geolocation/authorization"_s;
-constexpr int kLocationRefused = 2;
-constexpr int kLocationAllowed = 4;
-// The notifications' answer, stored as a word.
-const QString kNotificationsKey = u"push/authorization"_s;
+// How each answer is stored: the key, and the values for yes and no (the
+// location's are the platform's authorization numbers, the notifications'
+// are words). Anything else there is no answer.
+struct StoredAnswer
+{
+    QString key;
+    QString allowed;
+    QString refused;
+    QString logName;
+};
+
+const StoredAnswer &locationAnswer()
+{
+    static const StoredAnswer answer{u"geolocation/authorization"_s, u"4"_s, u"2"_s, u"ubicacion"_s};
+    return answer;
+}
+
+const StoredAnswer &notificationsAnswer()
+{
+    static const StoredAnswer answer{u"push/authorization"_s, u"authorized"_s, u"denied"_s, u"notificaciones"_s};
+    return answer;
+}
+
+PermissionState read(const StoredAnswer &answer)
+{
+    const QString stored = QSettings().value(answer.key).toString();
+    if (stored == answer.allowed)
+        return PermissionState::Allowed;
+    if (stored == answer.refused)
+        return PermissionState::Refused;
+    return PermissionState::NotDecided;
+}
 
 QString stateName(PermissionState state)
 {
@@ -30,6 +56,17 @@ QString stateName(PermissionState state)
     return u"sin decidir"_s;
 }
 
+void write(const StoredAnswer &answer, PermissionState state)
+{
+    QSettings settings;
+    // The settings file holds a number and the same digits as text alike.
+    if (state == PermissionState::NotDecided)
+        settings.remove(answer.key);
+    else
+        settings.setValue(answer.key, state == PermissionState::Allowed ? answer.allowed : answer.refused);
+    mtLog(u"PERMISO "_s + answer.logName + u": "_s + stateName(state));
+}
+
 } // namespace
 
 Permissions &Permissions::instance()
@@ -40,45 +77,23 @@ Permissions &Permissions::instance()
 
 PermissionState Permissions::location()
 {
-    switch (QSettings().value(kLocationKey, 0).toInt()) {
-    case kLocationAllowed:
-        return PermissionState::Allowed;
-    case kLocationRefused:
-        return PermissionState::Refused;
-    default:
-        return PermissionState::NotDecided;
-    }
+    return read(locationAnswer());
 }
 
 void Permissions::setLocation(PermissionState state)
 {
-    QSettings settings;
-    if (state == PermissionState::NotDecided)
-        settings.remove(kLocationKey);
-    else
-        settings.setValue(kLocationKey, state == PermissionState::Allowed ? kLocationAllowed : kLocationRefused);
-    mtLog(u"PERMISO ubicacion: "_s + stateName(state));
+    write(locationAnswer(), state);
     emit instance().changed();
 }
 
 PermissionState Permissions::notifications()
 {
-    const QString stored = QSettings().value(kNotificationsKey).toString();
-    if (stored == "authorized"_L1)
-        return PermissionState::Allowed;
-    if (stored == "denied"_L1)
-        return PermissionState::Refused;
-    return PermissionState::NotDecided;
+    return read(notificationsAnswer());
 }
 
 void Permissions::setNotifications(PermissionState state)
 {
-    QSettings settings;
-    if (state == PermissionState::NotDecided)
-        settings.remove(kNotificationsKey);
-    else
-        settings.setValue(kNotificationsKey, state == PermissionState::Allowed ? u"authorized"_s : u"denied"_s);
-    mtLog(u"PERMISO notificaciones: "_s + stateName(state));
+    write(notificationsAnswer(), state);
     emit instance().changed();
 }
 

@@ -13,6 +13,10 @@ namespace ordalis {
 
 enum class PermissionState { NotDecided, Allowed, Refused };
 
+// The user's answer to a question of the app's; Dismissed (closed without
+// one: Esc, a click outside, its close button) leaves it undecided.
+enum class PermissionAnswer { Allowed, Refused, Dismissed };
+
 // What the user lets the app do: use the location and show notifications.
 // Kept in the settings under the keys and values the app has always
 // written; the questions decide them, the "Permisos" sheet shows and

@@ -43,7 +43,7 @@ bool anyWindowActive()
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-void askTheUser(std::function<void(bool)> answer)
+void askTheUser(std::function<void(PermissionAnswer)> answer)
 {
     PushPermissionPrompt::instance().ask(std::move(answer));
 }

@@ -29,7 +29,7 @@ QString &nmeaFile()
 }
 
 // The app's own question, over the app like a script dialog.
-void askForLocation(std::function<void(QtLocationSource::Answer)> answer)
+void askForLocation(std::function<void(PermissionAnswer)> answer)
 {
     const QString language = AppLocale::appLanguage();
     JsDialogRequest question{JsDialogKind::Confirm,
@@ -39,11 +39,12 @@ void askForLocation(std::function<void(QtLocationSource::Answer)> answer)
                              false,
                              Lang::t(u"permission_allow"_s, language),
                              Lang::t(u"permission_deny"_s, language)};
-    JsDialogs::instance().present(
-        question, /*enterAccepts=*/true, [answer = std::move(answer)](const JsDialogAnswer &reply) {
-            using Answer = QtLocationSource::Answer;
-            answer(reply.accepted ? Answer::Allowed : reply.dismissed ? Answer::Dismissed : Answer::Refused);
-        });
+    JsDialogs::instance().present(question, /*enterAccepts=*/true,
+                                  [answer = std::move(answer)](const JsDialogAnswer &reply) {
+                                      answer(reply.accepted    ? PermissionAnswer::Allowed
+                                             : reply.dismissed ? PermissionAnswer::Dismissed
+                                                               : PermissionAnswer::Refused);
+                                  });
 }
 
 QWebEngineScript pageScript()

@@ -86,16 +86,16 @@ void QtLocationSource::requestWhenInUseAuthorization()
         return;
     m_asking = true;
     QPointer<QtLocationSource> self(this);
-    m_prompt([self](Answer answer) {
+    m_prompt([self](PermissionAnswer answer) {
         if (!self)
             return;
         self->m_asking = false;
-        if (answer == Answer::Dismissed) {
+        if (answer == PermissionAnswer::Dismissed) {
             if (self->listener())
                 self->listener()->authorizationDismissed();
             return;
         }
-        const bool allowed = answer == Answer::Allowed;
+        const bool allowed = answer == PermissionAnswer::Allowed;
         Permissions::setLocation(allowed ? PermissionState::Allowed : PermissionState::Refused);
         const auto status = allowed ? GeoAuthorization::AuthorizedWhenInUse : GeoAuthorization::Denied;
         if (self->listener())

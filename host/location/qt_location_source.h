@@ -1,6 +1,7 @@
 #pragma once
 
 #include "location/geo_location_source.h"
+#include "shell/permissions.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>
@@ -19,11 +20,8 @@ class QtLocationSource : public QObject, public GeoLocationSource
     Q_OBJECT
 
 public:
-    // The user's answer to the question; Dismissed (closed without one)
-    // leaves the permission undecided.
-    enum class Answer { Allowed, Refused, Dismissed };
     // Shows the question and calls back with the user's answer.
-    using Prompt = std::function<void(std::function<void(Answer)>)>;
+    using Prompt = std::function<void(std::function<void(PermissionAnswer)>)>;
 
     // nmeaFile empty: the platform's default source.
     QtLocationSource(const QString &nmeaFile, Prompt prompt, QObject *parent = nullptr);

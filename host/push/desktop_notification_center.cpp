@@ -81,10 +81,13 @@ void DesktopNotificationCenter::requestAuthorization(std::function<void(bool, co
         return;
     m_asking = true;
     QPointer<DesktopNotificationCenter> self(this);
-    m_prompt([self](bool allowed) {
+    m_prompt([self](PermissionAnswer answer) {
         if (!self)
             return;
-        Permissions::setNotifications(allowed ? PermissionState::Allowed : PermissionState::Refused);
+        // Closed without an answer: asked again next time.
+        const bool allowed = answer == PermissionAnswer::Allowed;
+        if (answer != PermissionAnswer::Dismissed)
+            Permissions::setNotifications(allowed ? PermissionState::Allowed : PermissionState::Refused);
         self->m_asking = false;
         const auto waiting = std::exchange(self->m_waiting, {});
         for (const auto &reply : waiting)

@@ -2,6 +2,7 @@
 
 #include "launch/app_id.h"
 #include "push/notification_center.h"
+#include "shell/permissions.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -24,7 +25,7 @@ class DesktopNotificationCenter : public QObject, public NotificationCenter
 
 public:
     // Shows the question and calls back with the user's answer.
-    using Prompt = std::function<void(std::function<void(bool allowed)>)>;
+    using Prompt = std::function<void(std::function<void(PermissionAnswer)>)>;
     // Plays a sound file without showing anything.
     using SoundPlayer = std::function<void(const QString &file)>;
 

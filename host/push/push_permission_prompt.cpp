@@ -19,7 +19,7 @@ PushPermissionPrompt *PushPermissionPrompt::create(QQmlEngine *, QJSEngine *)
     return keptQmlSingleton(instance());
 }
 
-void PushPermissionPrompt::ask(std::function<void(bool allowed)> answer)
+void PushPermissionPrompt::ask(std::function<void(PermissionAnswer)> answer)
 {
     m_waiting.push_back(std::move(answer));
     if (m_waiting.size() == 1)
@@ -28,12 +28,22 @@ void PushPermissionPrompt::ask(std::function<void(bool allowed)> answer)
 
 void PushPermissionPrompt::answer(bool allowed)
 {
+    reply(allowed ? PermissionAnswer::Allowed : PermissionAnswer::Refused);
+}
+
+void PushPermissionPrompt::dismiss()
+{
+    reply(PermissionAnswer::Dismissed);
+}
+
+void PushPermissionPrompt::reply(PermissionAnswer answer)
+{
     if (m_waiting.empty())
         return;
     const auto waiting = std::exchange(m_waiting, {});
     emit openChanged();
-    for (const auto &reply : waiting)
-        reply(allowed);
+    for (const auto &done : waiting)
+        done(answer);
 }
 
 QString PushPermissionPrompt::title() const
@@ -54,6 +64,11 @@ QString PushPermissionPrompt::allowText() const
 QString PushPermissionPrompt::denyText() const
 {
     return Lang::t(u"push_no_permitir"_s, AppLocale::appLanguage());
+}
+
+QString PushPermissionPrompt::closeText() const
+{
+    return Lang::t(u"permission_close"_s, AppLocale::appLanguage());
 }
 
 } // namespace ordalis

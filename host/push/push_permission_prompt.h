@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/permissions.h"
+
 #include <QObject>
 #include <QString>
 
@@ -23,6 +25,7 @@ class PushPermissionPrompt : public QObject
     Q_PROPERTY(QString detail READ detail NOTIFY openChanged)
     Q_PROPERTY(QString allowText READ allowText NOTIFY openChanged)
     Q_PROPERTY(QString denyText READ denyText NOTIFY openChanged)
+    Q_PROPERTY(QString closeText READ closeText NOTIFY openChanged)
 
 public:
     static PushPermissionPrompt &instance();
@@ -30,15 +33,18 @@ public:
 
     // Shows the question; every caller that asks while it is open gets the
     // same answer.
-    void ask(std::function<void(bool allowed)> answer);
+    void ask(std::function<void(PermissionAnswer)> answer);
 
     bool isOpen() const { return !m_waiting.empty(); }
     QString title() const;
     QString detail() const;
     QString allowText() const;
     QString denyText() const;
+    QString closeText() const;
 
     Q_INVOKABLE void answer(bool allowed);
+    // Closed without an answer: the question stays undecided.
+    Q_INVOKABLE void dismiss();
 
 signals:
     void openChanged();
@@ -46,7 +52,9 @@ signals:
 private:
     explicit PushPermissionPrompt(QObject *parent = nullptr) : QObject(parent) {}
 
-    std::vector<std::function<void(bool)>> m_waiting;
+    void reply(PermissionAnswer answer);
+
+    std::vector<std::function<void(PermissionAnswer)>> m_waiting;
 };
 
 } // namespace ordalis

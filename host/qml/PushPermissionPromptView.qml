@@ -34,16 +34,32 @@ Rectangle {
         anchors.margins: 16
         spacing: 10
 
-        Label {
-            objectName: "pushPermissionTitle"
+        RowLayout {
             Layout.fillWidth: true
-            text: PushPermissionPrompt.title
-            Accessible.ignored: !visible
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.bold: true
-            font.pixelSize: 15
-            color: "#000000"
+            spacing: 8
+            Label {
+                objectName: "pushPermissionTitle"
+                Layout.fillWidth: true
+                text: PushPermissionPrompt.title
+                Accessible.ignored: !visible
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.bold: true
+                font.pixelSize: 15
+                color: "#000000"
+            }
+            // Closing it answers nothing: the app asks again next time.
+            ToolButton {
+                objectName: "pushPermissionClose"
+                Layout.alignment: Qt.AlignTop
+                focusPolicy: Qt.TabFocus
+                text: "\u2715"
+                font.pixelSize: 14
+                Accessible.name: PushPermissionPrompt.closeText
+                Accessible.ignored: !visible
+                function accessiblePressAction() { if (enabled) clicked() }
+                onClicked: PushPermissionPrompt.dismiss()
+            }
         }
         Label {
             Layout.fillWidth: true

@@ -360,7 +360,8 @@ private slots:
         shownItems().clear();
         QAccessible::setActive(true);
         std::optional<bool> answer;
-        PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
+        PushPermissionPrompt::instance().ask(
+            [&answer](PermissionAnswer given) { answer = given == PermissionAnswer::Allowed; });
         QTRY_VERIFY(card->isVisible());
         QTRY_VERIFY2(
             shownItems().contains(card),
@@ -383,7 +384,8 @@ private slots:
         QCOMPARE(*answer, false);
 
         answer.reset();
-        PushPermissionPrompt::instance().ask([&answer](bool allowed) { answer = allowed; });
+        PushPermissionPrompt::instance().ask(
+            [&answer](PermissionAnswer given) { answer = given == PermissionAnswer::Allowed; });
         QTRY_VERIFY(m_app.find<QQuickItem>(u"pushPermissionPrompt"_s)->isVisible());
         press(u"pushPermissionAllow"_s);
         QTRY_VERIFY(answer.has_value());

@@ -9,6 +9,7 @@
 #include "push/push_permission_prompt.h"
 #include "push/unified_push_connector.h"
 #include "push_peers.h"
+#include "shell/permissions.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
 
@@ -172,10 +173,17 @@ private slots:
         QCOMPARE(m_app.countLines(u"PUSH TOKEN"_s), 0);
     }
 
-    // "Activar notificaciones" asks once; the token reaches the service.
+    // "Activar notificaciones" asks; closed without an answer the question
+    // keeps nothing and comes again; allowed, the token reaches the service.
     void permissionAndUpload()
     {
         QVERIFY(signIn(u"600111222"_s));
+        QVERIFY2(askForPermission(), qPrintable(m_app.lastLines()));
+        m_app.click(m_app.find<QQuickItem>(u"pushPermissionClose"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!PushPermissionPrompt::instance().isOpen(), kSlow);
+        QCOMPARE(Permissions::notifications(), PermissionState::NotDecided);
+        QTest::qWait(500); // the page has its answer
+
         const qsizetype mark = m_app.lineMark();
         QVERIFY2(askForPermission(), qPrintable(m_app.lastLines()));
         // The question is not a page: the tabs keep the navigation.

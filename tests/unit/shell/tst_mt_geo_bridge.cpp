@@ -229,9 +229,9 @@ private slots:
         QSettings().remove(u"geolocation"_s);
         int prompts = 0;
         QtLocationSource service(u"/nonexistent/track.nmea"_s,
-                                 [&prompts](std::function<void(QtLocationSource::Answer)> answer) {
+                                 [&prompts](std::function<void(PermissionAnswer)> answer) {
                                      ++prompts;
-                                     answer(QtLocationSource::Answer::Allowed);
+                                     answer(PermissionAnswer::Allowed);
                                  });
         MtGeoBridge bridge(service, clock());
         bridge.pageRequest(request(4), recorder(u"a"_s));
