@@ -43,17 +43,25 @@ PermissionState read(const StoredAnswer &answer)
     return PermissionState::NotDecided;
 }
 
-QString stateName(PermissionState state)
+// How a state is named: in the log, and the "lang" key of what the sheet
+// says.
+struct StateWords
+{
+    QString logName;
+    QString langKey;
+};
+
+StateWords wordsFor(PermissionState state)
 {
     switch (state) {
     case PermissionState::Allowed:
-        return u"permitido"_s;
+        return {u"permitido"_s, u"permission_state_allowed"_s};
     case PermissionState::Refused:
-        return u"no permitido"_s;
+        return {u"no permitido"_s, u"permission_state_refused"_s};
     case PermissionState::NotDecided:
         break;
     }
-    return u"sin decidir"_s;
+    return {u"sin decidir"_s, u"permission_state_undecided"_s};
 }
 
 void write(const StoredAnswer &answer, PermissionState state)
@@ -64,7 +72,7 @@ void write(const StoredAnswer &answer, PermissionState state)
         settings.remove(answer.key);
     else
         settings.setValue(answer.key, state == PermissionState::Allowed ? answer.allowed : answer.refused);
-    mtLog(u"PERMISO "_s + answer.logName + u": "_s + stateName(state));
+    mtLog(u"PERMISO "_s + answer.logName + u": "_s + wordsFor(state).logName);
 }
 
 } // namespace
@@ -133,15 +141,7 @@ void Permissions::setNotificationsAllowed(bool allowed)
 
 QString Permissions::stateKey(PermissionState state)
 {
-    switch (state) {
-    case PermissionState::Allowed:
-        return u"permission_state_allowed"_s;
-    case PermissionState::Refused:
-        return u"permission_state_refused"_s;
-    case PermissionState::NotDecided:
-        break;
-    }
-    return u"permission_state_undecided"_s;
+    return wordsFor(state).langKey;
 }
 
 } // namespace ordalis
