@@ -6,6 +6,7 @@
 // downloads without the user's click gets none.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "foreign_frame.h"
 #include "page_server.h"
 #include "shell/download_notice.h"
 #include "shell/tabs.h"
@@ -51,11 +52,6 @@ public:
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
-
-QByteArray scriptPage(const QString &script)
-{
-    return (u"<!doctype html><title>x</title><body><script>%1</script>"_s.arg(script)).toUtf8();
-}
 
 } // namespace
 
@@ -425,20 +421,7 @@ private:
         return true;
     }
 
-    bool embedForeignFrame(const QByteArray &html)
-    {
-        m_foreign.setPage(u"/frame"_s, html);
-        const int before = m_foreign.hits(u"/frame"_s);
-        const ScriptResult added = m_app.runScript(
-            u"exploreWebView"_s,
-            u"var f=document.createElement('iframe');f.id='hostile';f.src=%1;"
-            "f.style.cssText='position:fixed;left:0;top:0;width:320px;height:320px;border:0;z-index:2147483647';"
-            "document.body.appendChild(f);true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/frame"_s)));
-        if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow))
-            return false;
-        QTest::qWait(500); // laid out and painted
-        return true;
-    }
+    bool embedForeignFrame(const QByteArray &html) { return testing::embedForeignFrame(m_app, m_foreign, html); }
 
     static QByteArray fileBytes(const QString &path)
     {

@@ -4,6 +4,7 @@
 // grows the page stack without bound, passes as the app or locks it.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "foreign_frame.h"
 #include "opener_record.h"
 #include "page_server.h"
 #include "shell/js_dialogs.h"
@@ -12,7 +13,6 @@
 #include "web/web_view_adapter.h"
 
 #include <QClipboard>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
@@ -28,19 +28,6 @@ namespace {
 constexpr int kSlow = 30000;
 // Long enough for a loop every 200 ms to try many times.
 constexpr int kLoopMs = 3000;
-
-// A page whose whole area is one button running onClick.
-QByteArray buttonPage(const QString &onClick)
-{
-    return (u"<!doctype html><body style='margin:0'><button id=b style='width:100vw;height:100vh' "
-            "onclick=\"%1\">pulsa</button>"_s.arg(onClick.toHtmlEscaped()))
-        .toUtf8();
-}
-
-QByteArray scriptPage(const QString &script)
-{
-    return (u"<!doctype html><title>x</title><body><script>%1</script>"_s.arg(script)).toUtf8();
-}
 
 } // namespace
 
@@ -620,35 +607,7 @@ private:
             .ok;
     }
 
-    // Puts a foreign frame (html served from the second origin; empty: the
-    // page set already) at the top left of the Explore page, and waits for
-    // it to be asked for.
-    bool embedForeignFrame(const QByteArray &html)
-    {
-        if (!html.isEmpty())
-            m_foreign.setPage(u"/frame"_s, html);
-        const int before = m_foreign.hits(u"/frame"_s);
-        const ScriptResult added = m_app.runScript(
-            u"exploreWebView"_s,
-            u"var f=document.createElement('iframe');f.id='hostile';f.src=%1;"
-            "f.style.cssText='position:fixed;left:0;top:0;width:320px;height:320px;border:0;z-index:2147483647';"
-            "document.body.appendChild(f);true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/frame"_s)));
-        if (!added.ok || !QTest::qWaitFor([&] { return m_foreign.hits(u"/frame"_s) > before; }, kSlow)) {
-            // What a failing run needs to be understood.
-            qWarning().noquote() << "frame not embedded: script" << (added.ok ? u"ran"_s : added.error) << "hits"
-                                 << m_foreign.hits(u"/frame"_s) << "page"
-                                 << m_app
-                                        .runScript(u"exploreWebView"_s,
-                                                   u"location.href + ' ' + document.readyState + ' frames=' + "
-                                                   "document.querySelectorAll('iframe').length"_s)
-                                        .text()
-                                 << "\n"
-                                 << m_app.lastLines(70);
-            return false;
-        }
-        QTest::qWait(500); // laid out and painted
-        return true;
-    }
+    bool embedForeignFrame(const QByteArray &html) { return testing::embedForeignFrame(m_app, m_foreign, html); }
 
     DemoServiceProcess m_service;
     PageServer m_foreign;
