@@ -26,6 +26,11 @@ QString mtLogTimestamp(std::chrono::system_clock::time_point when)
     return text;
 }
 
+QString mtLogSpan(std::chrono::milliseconds interval)
+{
+    return interval == std::chrono::seconds(1) ? u"1 s"_s : QString::number(interval.count()) + u" ms"_s;
+}
+
 void mtLog(const QString &message)
 {
     if (mtLogSuppressed(message))

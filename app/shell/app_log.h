@@ -14,6 +14,9 @@ void mtLog(const QString &message);
 // appended ("...123456") only when they are not zero.
 QString mtLogTimestamp(std::chrono::system_clock::time_point when);
 
+// How an interval reads in a log line: "1 s", else "<n> ms".
+QString mtLogSpan(std::chrono::milliseconds interval);
+
 // Messages containing these actions are dropped by both app-side logs.
 bool mtLogSuppressed(const QString &message);
 

@@ -1,5 +1,7 @@
 #include "burst_limited_log.h"
 
+#include "app_log.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -32,9 +34,7 @@ void BurstLimitedLog::write(const QString &line)
 
 void BurstLimitedLog::endInterval()
 {
-    const QString span = m_interval.intervalAsDuration() == std::chrono::seconds(1)
-                             ? u"1 s"_s
-                             : QString::number(m_interval.interval()) + u" ms"_s;
+    const QString span = mtLogSpan(m_interval.intervalAsDuration());
     if (m_counted > 0)
         m_write(u"REGISTRO LIMITADO: %1 lineas mas en %2"_s.arg(m_counted).arg(span));
     // A flood goes on being counted until an interval comes within the burst.

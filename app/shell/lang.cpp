@@ -32,8 +32,6 @@ const QHash<QString, Entry> &table()
         {u"push_prompt_detalle"_s,
          {u"Pueden incluir avisos, sonidos y el contador del icono."_s,
           u"Notifications may include alerts, sounds and icon badges."_s}},
-        {u"push_permitir"_s, {u"Permitir"_s, u"Allow"_s}},
-        {u"push_no_permitir"_s, {u"No permitir"_s, u"Don't Allow"_s}},
         {u"permission_allow"_s, {u"Permitir"_s, u"Allow"_s}},
         {u"permission_deny"_s, {u"No permitir"_s, u"Don't Allow"_s}},
         {u"permissions_title"_s, {u"Permisos"_s, u"Permissions"_s}},

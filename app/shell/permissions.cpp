@@ -129,14 +129,16 @@ void Permissions::closeSheet()
 
 void Permissions::setLocationAllowed(bool allowed)
 {
-    if (allowed != locationAllowed() || location() == PermissionState::NotDecided)
-        setLocation(allowed ? PermissionState::Allowed : PermissionState::Refused);
+    if (const PermissionState wanted = allowed ? PermissionState::Allowed : PermissionState::Refused;
+        location() != wanted)
+        setLocation(wanted);
 }
 
 void Permissions::setNotificationsAllowed(bool allowed)
 {
-    if (allowed != notificationsAllowed() || notifications() == PermissionState::NotDecided)
-        setNotifications(allowed ? PermissionState::Allowed : PermissionState::Refused);
+    if (const PermissionState wanted = allowed ? PermissionState::Allowed : PermissionState::Refused;
+        notifications() != wanted)
+        setNotifications(wanted);
 }
 
 QString Permissions::stateKey(PermissionState state)

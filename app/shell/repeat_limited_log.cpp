@@ -1,5 +1,7 @@
 #include "repeat_limited_log.h"
 
+#include "app_log.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -36,9 +38,7 @@ void RepeatLimitedLog::write(const QString &line)
 
 void RepeatLimitedLog::flush()
 {
-    const QString span = m_interval.intervalAsDuration() == std::chrono::seconds(1)
-                             ? u"1 s"_s
-                             : QString::number(m_interval.interval()) + u" ms"_s;
+    const QString span = mtLogSpan(m_interval.intervalAsDuration());
     bool repeated = m_others > 0;
     for (auto it = m_repeats.begin(); it != m_repeats.end(); ++it) {
         if (it.value() > 0) {

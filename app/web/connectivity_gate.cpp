@@ -16,10 +16,7 @@ QString ConnectivityGate::describe(const QStringList &kinds)
 bool ConnectivityGate::online(const QString &logPrefix, bool isMainFrame) const
 {
     const QStringList kinds = m_connectivity ? m_connectivity->connectionKinds() : QStringList{};
-    if (!isMainFrame && m_frameLog)
-        m_frameLog(logPrefix + describe(kinds));
-    else
-        m_log(logPrefix + describe(kinds));
+    m_log(logPrefix + describe(kinds), isMainFrame);
     return !kinds.contains(u"none"_s);
 }
 

@@ -31,14 +31,12 @@ class ConnectivityGate
 public:
     static constexpr std::chrono::milliseconds kRecheckDelay{800};
 
-    using LogFunction = void (*)(const QString &);
+    // Writes a navigation's line; a frame's may go through a bound.
+    using LogFunction = std::function<void(const QString &line, bool isMainFrame)>;
 
-    ConnectivityGate(QObject *context, LogFunction log) : m_context(context), m_log(log) {}
+    ConnectivityGate(QObject *context, LogFunction log) : m_context(context), m_log(std::move(log)) {}
 
     void setConnectivity(Connectivity *connectivity) { m_connectivity = connectivity; }
-    // Where a frame's navigation's lines go (a frame may navigate in a
-    // loop); the page's log when not set.
-    void setFrameLog(std::function<void(const QString &)> log) { m_frameLog = std::move(log); }
 
     // True when the navigation to address may go on now.
     bool admit(const QString &address, std::function<void()> blocked, std::function<void()> reissue,
@@ -52,7 +50,6 @@ private:
 
     QPointer<QObject> m_context;
     LogFunction m_log;
-    std::function<void(const QString &)> m_frameLog;
     Connectivity *m_connectivity = nullptr;
     std::optional<QString> m_checkedAddress;
 };

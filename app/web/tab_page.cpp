@@ -25,9 +25,8 @@ constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log), m_frameNavigationLines(log),
-      m_connectivity(this, log)
+      m_connectivity(this, [this](const QString &line, bool isMainFrame) { logNavigation(line, isMainFrame); })
 {
-    m_connectivity.setFrameLog([this](const QString &line) { m_frameNavigationLines.write(line); });
     m_loadLimit.setSingleShot(true);
     m_loadLimit.setInterval(loadLimit());
     connect(&m_loadLimit, &QTimer::timeout, this, &TabPage::loadTimedOut);

@@ -58,12 +58,12 @@ QString PushPermissionPrompt::detail() const
 
 QString PushPermissionPrompt::allowText() const
 {
-    return Lang::t(u"push_permitir"_s, AppLocale::appLanguage());
+    return Lang::t(u"permission_allow"_s, AppLocale::appLanguage());
 }
 
 QString PushPermissionPrompt::denyText() const
 {
-    return Lang::t(u"push_no_permitir"_s, AppLocale::appLanguage());
+    return Lang::t(u"permission_deny"_s, AppLocale::appLanguage());
 }
 
 QString PushPermissionPrompt::closeText() const
