@@ -200,10 +200,10 @@ private slots:
                 .toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(view->hasActiveFocus(), 5000);
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.select();"_s));
-        // The pointer rests away from where the menu shows.
-        QTest::mouseMove(m_app.window(), view->mapToScene(QPointF(fixturePoints().value(u"vacio"_s))
-                                                          * view->property("zoomFactor").toDouble())
-                                             .toPoint());
+        // The pointer rests away from anywhere the menu may show (a menu
+        // item under it would be highlighted, and the keys would start
+        // from there): at the window's bottom left, over the tab bar.
+        QTest::mouseMove(m_app.window(), QPoint(5, m_app.window()->height() - 5));
         QTest::keyClick(m_app.window(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         QCOMPARE(shownEntries().labels, (QStringList{langText("menu_cut"), langText("menu_copy"),
@@ -224,6 +224,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"antes"_s);
         QTest::keyClick(m_app.window(), Qt::Key_Down);
         QTest::keyClick(m_app.window(), Qt::Key_Down);
+        QCOMPARE(m_menu->property("currentIndex").toInt(), 1);
         QTest::keyClick(m_app.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"hola mundo"_s, 5000);
