@@ -249,6 +249,11 @@ void WebViewAdapter::movePageOnUsersPress(const QUrl &url)
 {
     if (!m_foreignFrameClicked) {
         // The service's own link: decided as the user's, like any other.
+        // The load of the held navigation is a real one now: its start and
+        // its end reach the page (the engine may never have reported the
+        // held one's).
+        if (m_refusedUrl == url)
+            m_refusedUrl.clear();
         m_nextLoadByUser = true;
         load(url);
         return;

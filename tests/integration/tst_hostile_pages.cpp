@@ -540,6 +540,19 @@ private slots:
         QCOMPARE(explore()->currentUrl(), home());
     }
 
+    // Such a link kept in the tab (mt_push=0) to a site that does not
+    // answer: its failure shows the offline screen, as any link's does.
+    void heldServiceLinkThatFailsShowsOffline()
+    {
+        const QString target = u"http://127.0.0.1:%1/?mt_push=0"_s.arg(DemoServiceProcess::freePort());
+        QVERIFY(addServiceLink(target, u"location.href=this.href"_s));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+        QTRY_VERIFY2_WITH_TIMEOUT(explore()->offline(), qPrintable(m_app.lastLines()), kSlow);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+        explore()->retryTap();
+        QTRY_VERIFY_WITH_TIMEOUT(!explore()->offline() && !explore()->loading(), kSlow);
+    }
+
     // Another site's frame that moves the whole page, on the user's click in
     // it: towards another site it goes to the browser, which shows whose
     // page it is; towards the service it is decided like any link.
