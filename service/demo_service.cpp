@@ -87,8 +87,8 @@ bool hasDotSegment(QStringView path)
 
 } // namespace
 
-DemoService::DemoService(const AssetSource &assets, QObject *parent)
-    : QAbstractHttpServer(parent), m_assets(assets), m_site(assets)
+DemoService::DemoService(const AssetSource &assets, QString vapidKeyFile, QObject *parent)
+    : QAbstractHttpServer(parent), m_assets(assets), m_site(assets), m_pushSender(std::move(vapidKeyFile))
 {}
 
 bool DemoService::listenOnLocalhost(quint16 port)
@@ -208,31 +208,31 @@ HttpReply DemoService::pushEndpoint(const RequestInfo &request)
         return reply.withHeader("Allow", "POST");
     }
     m_posts.record(request.path, request.form);
-    rememberPushEndpoint(request);
+    rememberPushSubscription(request);
     return HttpReply::plainText("ok");
 }
 
-// The latest endpoint uploaded, per phone number, is where the board's test
+// The latest subscription uploaded, per phone number, is where the board's test
 // notification and /__test/push-send go.
-void DemoService::rememberPushEndpoint(const RequestInfo &request)
+void DemoService::rememberPushSubscription(const RequestInfo &request)
 {
     const QString telefono = request.form.value(u"telefono");
     const QString action = request.form.value(request.path == u"/sesion-turnos.php" ? u"mt2_action" : u"mt_action");
     if (request.path == u"/apple_push.php") {
         if (action == u"marcar_push_invalido")
-            m_pushEndpoints.forget(telefono);
+            m_pushSubscriptions.forget(telefono);
         return;
     }
     const bool upload = (request.path == u"/usuario.php" && action == u"guardar_push_token_negocio")
                         || (request.path == u"/sesion-turnos.php" && action == u"guardar_push_token");
     if (!upload)
         return;
-    const std::optional<QUrl> endpoint = localEndpointFromToken(request.form.value(u"token"));
-    if (!endpoint) {
-        qCInfo(lcDemoRequests, "push token ignored: not the hex of a local http(s) address");
+    const std::optional<PushSubscription> subscription = subscriptionFromToken(request.form.value(u"token"));
+    if (!subscription) {
+        qCInfo(lcDemoRequests, "push token ignored: not the hex of a subscription with keys and a local endpoint");
         return;
     }
-    m_pushEndpoints.remember(telefono, *endpoint);
+    m_pushSubscriptions.remember(telefono, *subscription);
 }
 
 // Test-only endpoints, for the integration tests of the shell:
@@ -240,7 +240,7 @@ void DemoService::rememberPushEndpoint(const RequestInfo &request)
 //   GET  /__test/headers  the shell's headers of every other request (JSON)
 //   POST /__test/reset    forgets both, and the push endpoints
 //   GET  /__test/push-endpoint  {"endpoint": the latest uploaded push endpoint, or ""}
-//   POST /__test/push-send  posts the body as is to that endpoint: 200 ok, 404 none, 502 failed
+//   POST /__test/push-send  encrypts the body to that subscription and posts it: 200 ok, 404 none, 502 failed
 //   GET  /__test/status?code=N[&body=TEXT]  an error answer, N in 400..599
 //   GET  /__test/redirect?to=ADDRESS        a redirect (ADDRESS: a path, or an http(s) address)
 //   GET  /__test/download?file=F[&name=N][&size=S][&attachment=0]
@@ -259,11 +259,12 @@ HttpReply DemoService::testEndpoint(const RequestInfo &request)
     if (request.path == u"/__test/reset" && request.isPost()) {
         m_posts.clear();
         m_headers.clear();
-        m_pushEndpoints.clear();
+        m_pushSubscriptions.clear();
         return HttpReply::plainText("ok");
     }
     if (request.path == u"/__test/push-endpoint" && request.isRead()) {
-        const QString endpoint = m_pushEndpoints.latest().value_or(QUrl()).toString(QUrl::FullyEncoded);
+        const QString endpoint =
+            m_pushSubscriptions.latest().value_or(PushSubscription()).endpoint.toString(QUrl::FullyEncoded);
         return HttpReply::json(QJsonDocument(QJsonObject{{u"endpoint"_s, endpoint}}).toJson(QJsonDocument::Compact))
             .withHeader("Cache-Control", "no-store");
     }
@@ -408,13 +409,13 @@ void DemoService::answerTestNotification(const RequestInfo &request, QTcpSocket 
         send(socket, request, postOnly());
         return;
     }
-    const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
-    if (!endpoint) {
+    const std::optional<PushSubscription> subscription = m_pushSubscriptions.latest();
+    if (!subscription) {
         send(socket, request, boardWithPushStatus("sin-endpoint"));
         return;
     }
     const QByteArray payload = testNotificationPayload(originOf(request.host, socket->localPort()));
-    pushThenAnswer(request, socket, *endpoint, payload,
+    pushThenAnswer(request, socket, *subscription, payload,
                    [](bool delivered) { return boardWithPushStatus(delivered ? "enviada" : "error"); });
 }
 
@@ -424,21 +425,21 @@ void DemoService::answerPushSend(const RequestInfo &request, QTcpSocket *socket)
         send(socket, request, postOnly());
         return;
     }
-    const std::optional<QUrl> endpoint = m_pushEndpoints.latest();
-    if (!endpoint) {
+    const std::optional<PushSubscription> subscription = m_pushSubscriptions.latest();
+    if (!subscription) {
         send(socket, request, HttpReply::plainText("sin endpoint", Status::NotFound));
         return;
     }
-    pushThenAnswer(request, socket, *endpoint, request.body, [](bool delivered) {
+    pushThenAnswer(request, socket, *subscription, request.body, [](bool delivered) {
         return delivered ? HttpReply::plainText("ok") : HttpReply::plainText("envío fallido", Status::BadGateway);
     });
 }
 
-void DemoService::pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const QUrl &endpoint,
+void DemoService::pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const PushSubscription &subscription,
                                  const QByteArray &json, std::function<HttpReply(bool delivered)> answer)
 {
     QPointer<QTcpSocket> guardedSocket(socket);
-    m_pushSender.post(endpoint, json, [this, guardedSocket, request, answer = std::move(answer)](bool delivered) {
+    m_pushSender.post(subscription, json, [this, guardedSocket, request, answer = std::move(answer)](bool delivered) {
         // The client may have given up meanwhile.
         if (guardedSocket && guardedSocket->state() == QAbstractSocket::ConnectedState)
             send(guardedSocket, request, answer(delivered));

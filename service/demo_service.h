@@ -4,8 +4,8 @@
 #include "header_recorder.h"
 #include "http_reply.h"
 #include "post_recorder.h"
-#include "push_endpoint_registry.h"
 #include "push_sender.h"
+#include "push_subscription_registry.h"
 #include "request_info.h"
 #include "site_pages.h"
 
@@ -29,7 +29,9 @@ class DemoService : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    explicit DemoService(const AssetSource &assets, QObject *parent = nullptr);
+    // vapidKeyFile: where the service's VAPID key is kept (made on first push).
+    explicit DemoService(const AssetSource &assets, QString vapidKeyFile = PushSender::defaultVapidKeyFile(),
+                         QObject *parent = nullptr);
 
     // Port 0 picks a free port. On failure errorString() says why.
     bool listenOnLocalhost(quint16 port);
@@ -52,19 +54,19 @@ private:
     static HttpReply redirectAnswer(const RequestInfo &request);
     HttpReply downloadAnswer(const RequestInfo &request) const;
     void answerDownloadPaced(const RequestInfo &request, QTcpSocket *socket);
-    void rememberPushEndpoint(const RequestInfo &request);
+    void rememberPushSubscription(const RequestInfo &request);
     void answerSlow(const RequestInfo &request, QTcpSocket *socket);
     void answerTestNotification(const RequestInfo &request, QTcpSocket *socket);
     void answerPushSend(const RequestInfo &request, QTcpSocket *socket);
-    void pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const QUrl &endpoint, const QByteArray &json,
-                        std::function<HttpReply(bool delivered)> answer);
+    void pushThenAnswer(const RequestInfo &request, QTcpSocket *socket, const PushSubscription &subscription,
+                        const QByteArray &json, std::function<HttpReply(bool delivered)> answer);
     void send(QTcpSocket *socket, const RequestInfo &request, const HttpReply &reply);
 
     AssetSource m_assets;
     SitePages m_site;
     PostRecorder m_posts;
     HeaderRecorder m_headers;
-    PushEndpointRegistry m_pushEndpoints;
+    PushSubscriptionRegistry m_pushSubscriptions;
     PushSender m_pushSender;
     QPointer<QTcpServer> m_tcpServer;
     QString m_error;

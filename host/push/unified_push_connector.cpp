@@ -25,8 +25,8 @@ constexpr auto kDistributor2Interface = "org.unifiedpush.Distributor2"_L1;
 constexpr int kRegisterAgainAfterS = 60;
 } // namespace
 
-UnifiedPushConnector::UnifiedPushConnector(QDBusConnection bus, QString serviceName, QObject *parent)
-    : QObject(parent), m_bus(std::move(bus)), m_serviceName(std::move(serviceName))
+UnifiedPushConnector::UnifiedPushConnector(QDBusConnection bus, QString serviceName, QString keysFile, QObject *parent)
+    : QObject(parent), m_bus(std::move(bus)), m_serviceName(std::move(serviceName)), m_keysFile(std::move(keysFile))
 {
     new Connector2Adaptor(this);
 }
@@ -58,11 +58,23 @@ void UnifiedPushConnector::fail(const QString &reason)
         registrationFailed(reason);
 }
 
+const PushSubscriptionKeys *UnifiedPushConnector::keys()
+{
+    if (!m_keys)
+        m_keys = PushSubscriptionKeys::loadOrCreate(m_keysFile);
+    return m_keys ? &*m_keys : nullptr;
+}
+
 void UnifiedPushConnector::registerForRemoteNotifications()
 {
     m_registerAgainPlanned = false;
     if (!m_bus.isConnected()) {
         fail(u"no hay bus de sesion D-Bus"_s);
+        return;
+    }
+    // Without keys nothing sent to the subscription could be read.
+    if (!keys()) {
+        fail(u"no se pudieron crear ni guardar las claves del push"_s);
         return;
     }
     const QDBusReply<QStringList> names = m_bus.interface()->registeredServiceNames();
@@ -152,8 +164,13 @@ void UnifiedPushConnector::deliverNewEndpoint(const QString &sender, const QStri
         fail(u"el distribuidor dio una direccion que no es http(s)"_s);
         return;
     }
+    const PushSubscriptionKeys *subscriptionKeys = keys();
+    if (!subscriptionKeys) {
+        fail(u"no se pudieron crear ni guardar las claves del push"_s);
+        return;
+    }
     if (registered)
-        registered(endpoint.toUtf8());
+        registered(subscriptionKeys->subscriptionJson(endpoint));
 }
 
 void UnifiedPushConnector::deliverMessage(const QString &sender, const QString &token, const QByteArray &message)
@@ -166,8 +183,20 @@ void UnifiedPushConnector::deliverMessage(const QString &sender, const QString &
         mtGeoLog(u"push: mensaje descartado (%1 bytes, limite %2)"_s.arg(message.size()).arg(kMaxMessageBytes));
         return;
     }
+    // Only an encrypted message is taken: in the clear, anyone on its way
+    // could have read or written it.
+    const PushSubscriptionKeys *subscriptionKeys = keys();
+    if (!subscriptionKeys) {
+        mtGeoLog(u"push: mensaje descartado (sin claves del push)"_s);
+        return;
+    }
+    const webpush::Decrypted opened = subscriptionKeys->decrypt(message);
+    if (!opened.plaintext) {
+        mtGeoLog(u"push: mensaje descartado (cifrado: "_s + webpush::describe(opened.error) + u")"_s);
+        return;
+    }
     if (messageReceived)
-        messageReceived(message);
+        messageReceived(*opened.plaintext);
 }
 
 void UnifiedPushConnector::deliverUnregistered(const QString &sender, const QString &token)

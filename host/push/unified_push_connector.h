@@ -1,6 +1,7 @@
 #pragma once
 
 #include "push/notification_center.h"
+#include "push/push_subscription_keys.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -19,6 +20,9 @@ namespace ordalis {
 // the distributor offers it (every argument an a{sv}), else Distributor1;
 // the connector answers Connector2 (through Connector2Adaptor) and
 // Connector1 alike.
+// Messages are Web Push encrypted (RFC 8291) to the subscription's keys:
+// the device token is the subscription JSON with the endpoint and those
+// keys, and a message that does not decrypt is dropped.
 class UnifiedPushConnector : public QObject, public PushService, protected QDBusContext
 {
     Q_OBJECT
@@ -27,11 +31,13 @@ class UnifiedPushConnector : public QObject, public PushService, protected QDBus
 public:
     static constexpr QStringView kObjectPath = u"/org/unifiedpush/Connector";
     static constexpr QStringView kDistributorPrefix = u"org.unifiedpush.Distributor.";
-    // Larger messages are not push messages (Web Push allows 4 KiB).
-    static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
+    // Larger messages are not push messages (push services take 4 KiB).
+    static constexpr qsizetype kMaxMessageBytes = 4096;
 
-    // serviceName: the bus name the app owns, given to the distributor.
-    UnifiedPushConnector(QDBusConnection bus, QString serviceName, QObject *parent = nullptr);
+    // serviceName: the bus name the app owns, given to the distributor;
+    // keysFile: where the subscription's keys are kept.
+    UnifiedPushConnector(QDBusConnection bus, QString serviceName,
+                         QString keysFile = PushSubscriptionKeys::defaultFile(), QObject *parent = nullptr);
 
     // Exports the connector; false when the bus is missing or refuses.
     bool exportOnBus();
@@ -56,6 +62,8 @@ public slots:
 
 private:
     void fail(const QString &reason);
+    // Loaded, or made, on first use.
+    const PushSubscriptionKeys *keys();
     void registerWithRevision1(const QString &distributor);
     // Only the distributor registered with may call, and only for this app's
     // connection.
@@ -63,6 +71,8 @@ private:
 
     QDBusConnection m_bus;
     QString m_serviceName;
+    QString m_keysFile;
+    std::optional<PushSubscriptionKeys> m_keys;
     QString m_distributorOwner; // unique bus name of the distributor in use
     bool m_registerAgainPlanned = false;
 };

@@ -1,8 +1,10 @@
 #include "asset_source.h"
 #include "demo_service.h"
 #include "form_fields.h"
+#include "key_file.h"
 #include "page_renderer.h"
-#include "push_endpoint_registry.h"
+#include "push_subscription_registry.h"
+#include "web_push_crypto.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,9 +53,29 @@ QByteArray formBody(const QList<std::pair<QString, QString>> &fields)
     return body;
 }
 
+// The app's subscription keys in these tests: the subscriber of the worked
+// example of Web Push encryption.
+const ordalis::webpush::EcKeyPair &subscriberKeys()
+{
+    static const ordalis::webpush::EcKeyPair keys{
+        *ordalis::webpush::fromBase64Url("q1dXpw3UpT5VOmu_cf_v6ih07Aems3njxI-JWgLcM94"),
+        *ordalis::webpush::fromBase64Url(
+            "BCVxsr7N_eNgVRqvHtD0zTZsEc6-VV-JvLexhqUzORcxaOzi6-AYWXvTBHm4bjyPjs7Vd8pZGH6SRpkNtoIAiw4")};
+    return keys;
+}
+const QByteArray kAuthSecret = "BTBZMqHH6r4Tts7J_aSIgg";
+
+QByteArray subscriptionJson(const QByteArray &address, const QByteArray &p256dh, const QByteArray &auth)
+{
+    return R"({"endpoint":")" + address + R"(","keys":{"p256dh":")" + p256dh + R"(","auth":")" + auth + R"("}})";
+}
+
+// The device token of a subscription at `address` with the test keys.
 QString hexToken(const QByteArray &address)
 {
-    return QString::fromLatin1(address.toHex());
+    const QByteArray json =
+        subscriptionJson(address, ordalis::webpush::toBase64Url(subscriberKeys().publicKey), kAuthSecret);
+    return QString::fromLatin1(json.toHex());
 }
 
 // Stands in for an app's push endpoint: records what is POSTed to it and
@@ -65,17 +87,30 @@ public:
     {
         QByteArray body;
         QByteArray contentType;
+        QByteArray contentEncoding;
+        QByteArray authorization;
+
+        // What the app reads once it has decrypted the body.
+        QByteArray plaintext() const
+        {
+            const auto auth = ordalis::webpush::fromBase64Url(kAuthSecret);
+            return ordalis::webpush::decrypt(body, subscriberKeys(), *auth).plaintext.value_or("<not decrypted>");
+        }
     };
 
     explicit RecordingEndpoint(QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Created)
     {
         m_server.route(u"/up/<arg>"_s, [this, status](const QString &, const QHttpServerRequest &request) {
-            QByteArray contentType;
+            Received message{request.body(), {}, {}, {}};
             for (const auto &[name, value] : request.headers()) {
                 if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
-                    contentType = value;
+                    message.contentType = value;
+                else if (name.compare("Content-Encoding", Qt::CaseInsensitive) == 0)
+                    message.contentEncoding = value;
+                else if (name.compare("Authorization", Qt::CaseInsensitive) == 0)
+                    message.authorization = value;
             }
-            received.append({request.body(), contentType});
+            received.append(message);
             return QHttpServerResponse(status);
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
@@ -112,17 +147,18 @@ private slots:
     void pushEndpointsRecordFieldsInOrder_data();
     void pushEndpointsRecordFieldsInOrder();
     void pushEndpointsRefuseGet();
-    void pushTokenDecodesOnlyLocalAddresses_data();
-    void pushTokenDecodesOnlyLocalAddresses();
-    void tokenUploadsRememberTheEndpoint_data();
-    void tokenUploadsRememberTheEndpoint();
+    void pushTokenDecodesOnlyLocalSubscriptions_data();
+    void pushTokenDecodesOnlyLocalSubscriptions();
+    void tokenUploadsRememberTheSubscription_data();
+    void tokenUploadsRememberTheSubscription();
     void markInvalidForgetsThatPhone();
     void boardOffersTheTestNotification();
     void boardShowsThePushStatus_data();
     void boardShowsThePushStatus();
     void testNotificationReachesTheEndpoint_data();
     void testNotificationReachesTheEndpoint();
-    void pushSendPostsTheBodyAsIs();
+    void pushSendEncryptsTheBodyAsIs();
+    void pushesAreSignedWithTheServicesKey();
     void pushFailuresAreReported_data();
     void pushFailuresAreReported();
     void bookingChangesTheAppointmentsCount();
@@ -166,6 +202,9 @@ private:
     Answer uploadToken(const QByteArray &address, const QString &telefono = u"600"_s);
     QString rememberedEndpoint();
 
+    QString vapidKeyFile() const { return m_data.filePath(u"vapid-key.json"_s); }
+
+    QTemporaryDir m_data;
     std::unique_ptr<DemoService> m_service;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
@@ -178,7 +217,7 @@ void TestDemoService::initTestCase()
 void TestDemoService::init()
 {
     // A fresh service and a fresh cookie jar for every case.
-    m_service = std::make_unique<DemoService>(AssetSource::compiledIn());
+    m_service = std::make_unique<DemoService>(AssetSource::compiledIn(), vapidKeyFile());
     QVERIFY2(m_service->listenOnLocalhost(0), qPrintable(m_service->errorString()));
     m_network = std::make_unique<QNetworkAccessManager>();
 }
@@ -503,7 +542,7 @@ void TestDemoService::pushEndpointsRefuseGet()
     QCOMPARE(QJsonDocument::fromJson(get(u"/__test/posts"_s).body).array().size(), 0);
 }
 
-void TestDemoService::pushTokenDecodesOnlyLocalAddresses_data()
+void TestDemoService::pushTokenDecodesOnlyLocalSubscriptions_data()
 {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("expected"); // empty: refused
@@ -524,23 +563,44 @@ void TestDemoService::pushTokenDecodesOnlyLocalAddresses_data()
     QTest::newRow("ftp scheme") << hexToken("ftp://127.0.0.1/up/x") << QString();
     QTest::newRow("not an address") << hexToken("hola") << QString();
     QTest::newRow("empty") << QString() << QString();
+
+    // The keys a message is encrypted to.
+    const QByteArray address = "http://127.0.0.1:8080/up/0a1b";
+    const QByteArray p256dh = ordalis::webpush::toBase64Url(subscriberKeys().publicKey);
+    const auto hex = [](const QByteArray &json) { return QString::fromLatin1(json.toHex()); };
+    QTest::newRow("keys padded") << hex(subscriptionJson(address, p256dh + "=", kAuthSecret + "=="))
+                                 << QString::fromLatin1(address);
+    QTest::newRow("bare address, no keys") << QString::fromLatin1(address.toHex()) << QString();
+    QTest::newRow("no keys object") << hex(R"({"endpoint":")" + address + R"("})") << QString();
+    QTest::newRow("public key off the curve") << hex(
+        subscriptionJson(address, p256dh.left(80) + (p256dh.at(80) == 'A' ? "B" : "A") + p256dh.mid(81), kAuthSecret))
+                                              << QString();
+    QTest::newRow("public key compressed") << hex(
+        subscriptionJson(address, ordalis::webpush::toBase64Url(subscriberKeys().publicKey.left(33)), kAuthSecret))
+                                           << QString();
+    QTest::newRow("auth secret short") << hex(subscriptionJson(address, p256dh, "BTBZMqHH6r4Tts7J_aSI")) << QString();
+    QTest::newRow("keys not base64url") << hex(subscriptionJson(address, p256dh, "BTBZMqHH6r4Tts7J/aSI+g"))
+                                        << QString();
+    QTest::newRow("JSON array") << hex("[1,2]") << QString();
 }
 
-void TestDemoService::pushTokenDecodesOnlyLocalAddresses()
+void TestDemoService::pushTokenDecodesOnlyLocalSubscriptions()
 {
     QFETCH(QString, token);
     QFETCH(QString, expected);
 
-    const std::optional<QUrl> endpoint = localEndpointFromToken(token);
+    const std::optional<PushSubscription> subscription = subscriptionFromToken(token);
     if (expected.isEmpty()) {
-        QVERIFY2(!endpoint, qPrintable(endpoint.value_or(QUrl()).toString()));
+        QVERIFY2(!subscription, qPrintable(subscription.value_or(PushSubscription()).endpoint.toString()));
     } else {
-        QVERIFY(endpoint);
-        QCOMPARE(*endpoint, QUrl(expected));
+        QVERIFY(subscription);
+        QCOMPARE(subscription->endpoint, QUrl(expected));
+        QCOMPARE(subscription->p256dh, subscriberKeys().publicKey);
+        QCOMPARE(subscription->auth, *ordalis::webpush::fromBase64Url(kAuthSecret));
     }
 }
 
-void TestDemoService::tokenUploadsRememberTheEndpoint_data()
+void TestDemoService::tokenUploadsRememberTheSubscription_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("actionField");
@@ -559,7 +619,7 @@ void TestDemoService::tokenUploadsRememberTheEndpoint_data()
         << u"/usuario.php"_s << u"mt2_action"_s << u"guardar_push_token"_s << local << false;
 }
 
-void TestDemoService::tokenUploadsRememberTheEndpoint()
+void TestDemoService::tokenUploadsRememberTheSubscription()
 {
     QFETCH(QString, path);
     QFETCH(QString, actionField);
@@ -675,9 +735,9 @@ void TestDemoService::testNotificationReachesTheEndpoint()
     QCOMPARE(answer.location, "/tablero/?push=enviada");
 
     QCOMPARE(endpoint.received.size(), 1);
-    QCOMPARE(endpoint.received.first().contentType, "application/json");
+    QCOMPARE(endpoint.received.first().contentEncoding, "aes128gcm");
     QJsonParseError error;
-    const QJsonObject payload = QJsonDocument::fromJson(endpoint.received.first().body, &error).object();
+    const QJsonObject payload = QJsonDocument::fromJson(endpoint.received.first().plaintext(), &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonObject expected{
         {u"title"_s, u"Ordalis"_s},
@@ -691,19 +751,58 @@ void TestDemoService::testNotificationReachesTheEndpoint()
     QCOMPARE(payload, expected);
 }
 
-void TestDemoService::pushSendPostsTheBodyAsIs()
+void TestDemoService::pushSendEncryptsTheBodyAsIs()
 {
     RecordingEndpoint endpoint;
     QCOMPARE(uploadToken(endpoint.address()).status, 200);
-    // Passed on byte for byte, even what is not JSON.
+    // Encrypted byte for byte, even what is not JSON.
     const QByteArray body = R"({"title":"Señal","body":"x","mt_url":"http://127.0.0.1/turnos","extra":[1,2]})"
                             + QByteArray("\n\x00\xff", 3);
     const Answer answer = postRaw(u"/__test/push-send"_s, body);
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.body, "ok");
     QCOMPARE(endpoint.received.size(), 1);
-    QCOMPARE(endpoint.received.first().body, body);
-    QCOMPARE(endpoint.received.first().contentType, "application/json");
+    const RecordingEndpoint::Received &sent = endpoint.received.first();
+    QVERIFY(!sent.body.contains("Señal"));
+    QCOMPARE(sent.plaintext(), body);
+    QCOMPARE(sent.contentType, "application/octet-stream");
+    QCOMPARE(sent.contentEncoding, "aes128gcm");
+
+    // A text too long for one record is not sent at all.
+    QCOMPARE(postRaw(u"/__test/push-send"_s, QByteArray(5000, 'x')).status, 502);
+    QCOMPARE(endpoint.received.size(), 1);
+}
+
+// Signed with one key, made once and kept where only its owner reads it;
+// addressed to the endpoint's origin.
+void TestDemoService::pushesAreSignedWithTheServicesKey()
+{
+    RecordingEndpoint endpoint;
+    QCOMPARE(uploadToken(endpoint.address()).status, 200);
+    QCOMPARE(postRaw(u"/__test/push-send"_s, "{}").status, 200);
+    QCOMPARE(endpoint.received.size(), 1);
+    const QByteArray first = endpoint.received.first().authorization;
+    static const QRegularExpression vapid(uR"(^vapid t=[\w-]+\.([\w-]+)\.[\w-]+, k=([\w-]+)$)"_s);
+    const QRegularExpressionMatch match = vapid.match(QString::fromLatin1(first));
+    QVERIFY2(match.hasMatch(), first.constData());
+    const QJsonObject claims =
+        QJsonDocument::fromJson(*ordalis::webpush::fromBase64Url(match.captured(1).toLatin1())).object();
+    QCOMPARE(claims.value(u"aud"_s).toString(),
+             QUrl(QString::fromLatin1(endpoint.address())).adjusted(QUrl::RemovePath).toString());
+    QVERIFY(claims.value(u"sub"_s).toString().startsWith(u"mailto:"_s));
+
+    const std::optional<QJsonObject> kept = ordalis::webpush::readKeyFile(vapidKeyFile());
+    QVERIFY(kept);
+    QCOMPARE(kept->value(u"public"_s).toString(), match.captured(2));
+    QCOMPARE(QFile::permissions(vapidKeyFile()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+
+    // The next service run signs with the same key.
+    m_service = std::make_unique<DemoService>(AssetSource::compiledIn(), vapidKeyFile());
+    QVERIFY(m_service->listenOnLocalhost(0));
+    QCOMPARE(uploadToken(endpoint.address()).status, 200);
+    QCOMPARE(postRaw(u"/__test/push-send"_s, "{}").status, 200);
+    QCOMPARE(endpoint.received.size(), 2);
+    QCOMPARE(vapid.match(QString::fromLatin1(endpoint.received.last().authorization)).captured(2), match.captured(2));
 }
 
 void TestDemoService::pushFailuresAreReported_data()

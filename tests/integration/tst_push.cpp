@@ -7,11 +7,13 @@
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
 #include "push/push_permission_prompt.h"
+#include "push/push_subscription_keys.h"
 #include "push/unified_push_connector.h"
 #include "push_peers.h"
 #include "shell/permissions.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
+#include "web_push_crypto.h"
 
 #include <QDBusConnectionInterface>
 #include <QFile>
@@ -83,7 +85,28 @@ private:
     std::unique_ptr<AppDelegate> m_delegate;
     AppHarness m_app;
     bool m_inFront = false;
-    QString m_endpoint; // the app's push address, once known
+    QString m_endpoint;         // the app's push address, once known
+    QJsonObject m_subscription; // and the subscription the service encrypts to
+
+    // A message for the app's subscription, encrypted as the service does;
+    // nullopt before the subscription is known.
+    std::optional<QByteArray> encryptedForTheApp(const QByteArray &json) const
+    {
+        const QJsonObject keys = m_subscription[u"keys"_s].toObject();
+        const auto p256dh = webpush::fromBase64Url(keys[u"p256dh"_s].toString().toLatin1());
+        const auto auth = webpush::fromBase64Url(keys[u"auth"_s].toString().toLatin1());
+        if (!p256dh || !auth)
+            return std::nullopt;
+        return webpush::encrypt(json, *p256dh, *auth);
+    }
+
+    // Posted as a push server would, straight to the distributor.
+    int postToEndpoint(const QByteArray &body) const
+    {
+        int status = 0;
+        httpCall(u"POST"_s, QUrl(m_endpoint), body, &status);
+        return status;
+    }
 
     QString endpoint() const
     {
@@ -151,7 +174,9 @@ private slots:
         const QString app = QStringLiteral(ORDALIS_APP_PATH) + u" --service-origin "_s + m_service.origin();
         QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
         QVERIFY(m_notifications.start(m_bus.address()));
-        QVERIFY(m_distributor.start());
+        // Larger messages than push services take reach the app, which
+        // must refuse them itself.
+        QVERIFY(m_distributor.start({u"--max-message-bytes"_s, u"65536"_s}));
     }
 
     // The window appears 3 s after the first search: the channel is found by
@@ -209,8 +234,23 @@ private slots:
         QCOMPARE(items[0].toArray()[0].toString(), u"mt2_action"_s);
         QCOMPARE(items[0].toArray()[1].toString(), u"guardar_push_token"_s);
         QCOMPARE(items[1].toArray()[0].toString(), u"token"_s);
-        QCOMPARE(QByteArray::fromHex(items[1].toArray()[1].toString().toLatin1()), address.toUtf8());
-        QCOMPARE(items[1].toArray()[1].toString(), QString::fromLatin1(address.toUtf8().toHex()));
+        // The token is the lower-case hex of the Web Push subscription.
+        const QString token = items[1].toArray()[1].toString();
+        QCOMPARE(token, token.toLower());
+        QJsonParseError error;
+        m_subscription = QJsonDocument::fromJson(QByteArray::fromHex(token.toLatin1()), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(m_subscription[u"endpoint"_s].toString(), address);
+        const QJsonObject keys = m_subscription[u"keys"_s].toObject();
+        const auto p256dh = webpush::fromBase64Url(keys[u"p256dh"_s].toString().toLatin1());
+        const auto auth = webpush::fromBase64Url(keys[u"auth"_s].toString().toLatin1());
+        QVERIFY(p256dh && webpush::isValidPublicKey(*p256dh));
+        QVERIFY(auth && auth->size() == 16);
+        // Its keys are kept where only the user can read them.
+        const QString keysFile = PushSubscriptionKeys::defaultFile();
+        QVERIFY2(QFile::exists(keysFile), qPrintable(keysFile));
+        QCOMPARE(QFile::permissions(keysFile) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(items[2].toArray()[1].toString(), u"600111222"_s);
         QCOMPARE(items[3].toArray()[1].toString(), u"macos"_s);
 
@@ -280,6 +320,44 @@ private slots:
         m_inFront = false;
     }
 
+    // Only what was encrypted to the app's own keys, untouched, is shown;
+    // the rest is dropped with a line that says why.
+    void messagesThatDoNotDecryptAreDropped()
+    {
+        m_inFront = false;
+        const QByteArray json = payload(u"No debe verse"_s, m_service.origin() + u"/turnos"_s);
+        QByteArray tampered = encryptedForTheApp(json).value();
+        tampered[tampered.size() - 20] = char(tampered[tampered.size() - 20] ^ 0x40);
+        const webpush::EcKeyPair stranger = webpush::generateKeyPair().value();
+        const QByteArray forAnotherKey = webpush::encrypt(json, stranger.publicKey, webpush::randomBytes(16)).value();
+        // Encrypted to the app, but longer than any push message.
+        QByteArray oversize = encryptedForTheApp(json).value();
+        oversize.append(QByteArray(UnifiedPushConnector::kMaxMessageBytes - oversize.size() + 1, '\0'));
+        const struct
+        {
+            const char *name;
+            QByteArray body;
+            QString logLine;
+        } cases[] = {
+            {"changed on the way", tampered,
+             u"push: mensaje descartado (cifrado: no se pudo descifrar: otra clave o alterado)"_s},
+            {"for another key", forAnotherKey,
+             u"push: mensaje descartado (cifrado: no se pudo descifrar: otra clave o alterado)"_s},
+            {"in the clear", json, u"push: mensaje descartado (cifrado: cabecera no valida)"_s},
+            {"oversize", oversize, u"push: mensaje descartado (%1 bytes, limite 4096)"_s.arg(oversize.size())},
+        };
+        const qsizetype shownBefore = m_notifications.shown().size();
+        for (const auto &row : cases) {
+            const qsizetype logged = nativeLog().filter(row.logLine).size();
+            QCOMPARE(postToEndpoint(row.body), 201);
+            QTRY_VERIFY2_WITH_TIMEOUT(nativeLog().filter(row.logLine).size() == logged + 1, row.name, kSlow);
+        }
+        // The next good message shows, and only it.
+        QVERIFY(sendPush(payload(u"Cifrada"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), shownBefore + 1, kSlow);
+        QCOMPARE(m_notifications.shown().constLast().summary, u"Cifrada"_s);
+    }
+
     // A denied permission found by the profile's check is reported.
     void deniedMarksTheTokenInvalid()
     {
@@ -324,6 +402,14 @@ private slots:
         QVERIFY(!address.isEmpty());
         QVERIFY(!log.join(u'\n').contains(address)
                 && !log.join(u'\n').contains(QString::fromLatin1(address.toUtf8().toHex())));
+        // Nor do the subscription's keys.
+        QFile keysFile(PushSubscriptionKeys::defaultFile());
+        QVERIFY(keysFile.open(QIODevice::ReadOnly));
+        const QJsonObject kept = QJsonDocument::fromJson(keysFile.readAll()).object();
+        for (const QString &field : {u"private"_s, u"public"_s, u"auth"_s}) {
+            QVERIFY(!kept[field].toString().isEmpty());
+            QVERIFY2(!log.join(u'\n').contains(kept[field].toString()), qPrintable(field));
+        }
     }
 
     // With the app closed, a message makes the bus start it; it shows the
@@ -335,9 +421,9 @@ private slots:
         const qsizetype before = m_notifications.shown().size();
         // Straight to the distributor: the service forgot the address when
         // the permission was denied.
-        int status = 0;
-        httpCall(u"POST"_s, QUrl(m_endpoint), payload(u"Recordatorio"_s, m_service.origin() + u"/turnos"_s), &status);
-        QCOMPARE(status, 201);
+        const auto message = encryptedForTheApp(payload(u"Recordatorio"_s, m_service.origin() + u"/turnos"_s));
+        QVERIFY(message);
+        QCOMPARE(postToEndpoint(*message), 201);
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, 60000);
         const TestNotificationServer::Shown shown = m_notifications.shown().constLast();
         QCOMPARE(shown.summary, u"Recordatorio"_s);

@@ -51,6 +51,10 @@ int main(int argc, char *argv[])
         u"revision"_s, u"UnifiedPush D-Bus revision offered: 2 (a{sv} arguments) or 1."_s, u"N"_s, u"2"_s);
     const QCommandLineOption refuseOption(
         u"refuse"_s, u"Refuse every registration with this reason (for example ACTION_REQUIRED)."_s, u"REASON"_s);
+    const QCommandLineOption maxBytesOption(
+        u"max-message-bytes"_s, u"Largest message taken at an endpoint (default 4096, as push services take)."_s,
+        u"N"_s, QString::number(PushEndpoints::defaultMaxMessageBytes));
+    parser.addOption(maxBytesOption);
     parser.addOption(nameOption);
     parser.addOption(portOption);
     parser.addOption(revisionOption);
@@ -71,8 +75,13 @@ int main(int argc, char *argv[])
         return fail(u"invalid revision: %1 (1 or 2)"_s.arg(revisionText));
     const int revision = revisionText.toInt();
 
+    bool maxBytesOk = false;
+    const qsizetype maxBytes = parser.value(maxBytesOption).toLongLong(&maxBytesOk);
+    if (!maxBytesOk || maxBytes < 1 || maxBytes > 1024 * 1024)
+        return fail(u"invalid message size: %1 (1 to 1048576)"_s.arg(parser.value(maxBytesOption)));
+
     RegistrationTable registrations;
-    PushEndpoints endpoints(registrations);
+    PushEndpoints endpoints(registrations, maxBytes);
     if (!endpoints.listenOnLocalhost(quint16(port)))
         return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(endpoints.errorString()));
 

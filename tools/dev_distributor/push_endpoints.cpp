@@ -22,8 +22,8 @@ QString idPrefix(const QString &id)
 
 } // namespace
 
-PushEndpoints::PushEndpoints(const RegistrationTable &registrations, QObject *parent)
-    : QAbstractHttpServer(parent), m_registrations(registrations)
+PushEndpoints::PushEndpoints(const RegistrationTable &registrations, qsizetype maxBytes, QObject *parent)
+    : QAbstractHttpServer(parent), m_registrations(registrations), m_maxBytes(maxBytes)
 {}
 
 bool PushEndpoints::listenOnLocalhost(quint16 port)
@@ -75,15 +75,19 @@ bool PushEndpoints::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         return true;
     }
     const QByteArray body = request.body();
-    if (body.size() > maxMessageBytes) {
+    if (body.size() > m_maxBytes) {
         qCInfo(lcEndpoints, "POST to %s: %lld bytes, over %lld: 413", qUtf8Printable(idPrefix(id)),
-               qlonglong(body.size()), qlonglong(maxMessageBytes));
+               qlonglong(body.size()), qlonglong(m_maxBytes));
         responder.write(Status::PayloadTooLarge);
         return true;
     }
     const QString messageId = QString::number(++m_deliveries);
-    qCInfo(lcEndpoints, "message %s to %s via %s: %lld bytes", qUtf8Printable(messageId),
-           qUtf8Printable(registration->serviceName), qUtf8Printable(idPrefix(id)), qlonglong(body.size()));
+    // Passed on exactly as received: encrypted or not, it is the app's to read.
+    const QByteArray encoding = request.value("Content-Encoding");
+    qCInfo(lcEndpoints, "message %s to %s via %s: %lld bytes, %s, %s", qUtf8Printable(messageId),
+           qUtf8Printable(registration->serviceName), qUtf8Printable(idPrefix(id)), qlonglong(body.size()),
+           encoding.isEmpty() ? "no content coding" : encoding.left(32).constData(),
+           request.value("Authorization").startsWith("vapid ") ? "VAPID" : "unsigned");
     emit messageReceived(registration->serviceName, registration->token, body, messageId);
     responder.write(Status::Created);
     return true;

@@ -16,7 +16,9 @@ class PushEndpoints : public QAbstractHttpServer
     Q_OBJECT
 
 public:
-    explicit PushEndpoints(const RegistrationTable &registrations, QObject *parent = nullptr);
+    // maxBytes: the largest body taken in one message.
+    PushEndpoints(const RegistrationTable &registrations, qsizetype maxBytes = defaultMaxMessageBytes,
+                  QObject *parent = nullptr);
 
     // Port 0 picks a free port. On failure errorString() says why.
     bool listenOnLocalhost(quint16 port);
@@ -27,7 +29,7 @@ public:
     QString endpointUrl(const QString &id) const;
 
     // What a push service takes in one message; larger bodies are refused.
-    static constexpr qsizetype maxMessageBytes = 4096;
+    static constexpr qsizetype defaultMaxMessageBytes = 4096;
 
 signals:
     void messageReceived(const QString &serviceName, const QString &token, const QByteArray &message,
@@ -39,6 +41,7 @@ protected:
 
 private:
     const RegistrationTable &m_registrations;
+    qsizetype m_maxBytes;
     QPointer<QTcpServer> m_tcpServer;
     QString m_error;
     quint64 m_deliveries = 0;
