@@ -80,6 +80,9 @@ void AppDelegate::applicationDidFinishLaunching()
         mtGeoLog(u"push: notificacion pulsada"_s);
         activation->bringWindowToFront({{u"activation-token"_s, QString::fromUtf8(token)}});
     };
+    // A notification server that keeps the link sends it back through the
+    // activation object, also to an app it had to start.
+    m_activation->notificationOpened = [push](const QString &page) { push->didReceive({{u"mt_url"_s, page}}); };
     m_pushService->registered = [push](const QByteArray &token) { push->didRegisterForRemoteNotifications(token); };
     m_pushService->registrationFailed = [push](const QString &reason) {
         push->didFailToRegisterForRemoteNotifications(reason);

@@ -5,6 +5,7 @@
 #include "shell/shared_signals.h"
 
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -80,31 +81,52 @@ void ApplicationActivation::Open(const QStringList &uris, const QVariantMap &pla
         refuse(kAddressRefused, u"one address at a time, not %1"_s.arg(uris.size()));
         return;
     }
+    openAddress(uris.constFirst(), platformData, false);
+}
+
+bool ApplicationActivation::openAddress(const QString &address, const QVariantMap &platformData, bool fromNotification)
+{
     const QString origin = mtServiceOrigin();
-    const ForwardedAddress address = classifyForwardedAddress(uris.constFirst(), origin);
-    if (address.kind == ForwardedAddress::Kind::Refused) {
+    const ForwardedAddress forwarded = classifyForwardedAddress(address, origin);
+    if (forwarded.kind == ForwardedAddress::Kind::Refused) {
         mtLog(u"INSTANCIA: abrir rechazado, no es una pagina de "_s + origin);
         refuse(kAddressRefused,
                u"Ordalis is running with the service at "_s + origin + u"; it opens only that service's pages"_s);
-        return;
+        return false;
     }
     bringWindowToFront(platformData);
-    if (address.kind == ForwardedAddress::Kind::Service) {
+    if (forwarded.kind == ForwardedAddress::Kind::Service) {
         mtLog(u"INSTANCIA: abrir el servicio"_s);
-        return;
+        return true;
     }
-    const QString page = address.url.toString(QUrl::FullyEncoded);
+    const QString page = forwarded.url.toString(QUrl::FullyEncoded);
+    if (fromNotification && notificationOpened) {
+        mtLog(u"INSTANCIA: abrir desde una notificacion "_s + page);
+        notificationOpened(page);
+        return true;
+    }
     mtLog(u"INSTANCIA: abrir "_s + page);
     mtPushUrlDestino().set(page);
+    return true;
 }
 
 void ApplicationActivation::ActivateAction(const QString &actionName, const QVariantList &parameter,
                                            const QVariantMap &platformData)
 {
-    Q_UNUSED(parameter);
-    Q_UNUSED(platformData);
-    // The desktop entry declares no actions.
-    refuse(kNoSuchAction, u"Ordalis has no action named \""_s + actionName.left(64) + u"\""_s);
+    if (actionName != kOpenLinkAction) {
+        refuse(kNoSuchAction, u"Ordalis has no action named \""_s + actionName.left(64) + u"\""_s);
+        return;
+    }
+    // The link is the action's one string; the bus hands it over wrapped
+    // in a variant.
+    QVariant link = parameter.size() == 1 ? parameter.constFirst() : QVariant();
+    if (link.canConvert<QDBusVariant>())
+        link = link.value<QDBusVariant>().variant();
+    if (link.typeId() != QMetaType::QString) {
+        refuse(kAddressRefused, u"open-link takes one address"_s);
+        return;
+    }
+    openAddress(link.toString(), platformData, true);
 }
 
 void ApplicationActivation::bringWindowToFront(const QVariantMap &platformData)

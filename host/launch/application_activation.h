@@ -10,6 +10,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QQuickWindow;
 
 namespace ordalis {
@@ -43,6 +45,10 @@ public:
     static constexpr QStringView kInterface = u"org.freedesktop.Application";
     static constexpr QStringView kAddressRefused = u"app.ordalis.Ordalis.Error.AddressRefused";
     static constexpr QStringView kNoSuchAction = u"app.ordalis.Ordalis.Error.NoSuchAction";
+    // The one action: a notification's link, sent back by a notification
+    // server that keeps the link with the notification (org.gtk.Notifications)
+    // and starts the app through the bus when it is closed.
+    static constexpr QStringView kOpenLinkAction = u"open-link";
 
     explicit ApplicationActivation(QDBusConnection bus, QObject *parent = nullptr);
 
@@ -50,6 +56,9 @@ public:
     bool exportOnBus();
     // The window brought to the front on activation.
     void setWindow(QQuickWindow *window);
+    // A notification's link to open, after the window came to the front.
+    std::function<void(const QString &page)> notificationOpened;
+
     // Un-minimises, raises and activates the window; platformData may hold
     // the launcher's or notification server's "activation-token".
     void bringWindowToFront(const QVariantMap &platformData);
@@ -61,6 +70,8 @@ public slots:
                                      const QVariantMap &platformData);
 
 private:
+    // Classifies and opens one address; false when it was refused.
+    bool openAddress(const QString &address, const QVariantMap &platformData, bool fromNotification);
     void refuse(QStringView errorName, const QString &text);
 
     QDBusConnection m_bus;

@@ -1,8 +1,11 @@
 #include "push/desktop_notification_center.h"
 
+#include "launch/application_activation.h"
 #include "location/geo_log.h"
 #include "shell/permissions.h"
 
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -22,6 +25,10 @@ namespace {
 
 constexpr auto kService = "org.freedesktop.Notifications"_L1;
 constexpr auto kPath = "/org/freedesktop/Notifications"_L1;
+// The desktop shell's own notifications (GNOME Shell): a notification
+// keeps its action and link, and a click on it starts the app when closed.
+constexpr auto kGtkService = "org.gtk.Notifications"_L1;
+constexpr auto kGtkPath = "/org/gtk/Notifications"_L1;
 // Notifications the app still remembers for a click; older ones just open
 // the app.
 constexpr qsizetype kMaxShown = 64;
@@ -115,6 +122,10 @@ void DesktopNotificationCenter::show(const PushNotification &notification, bool 
         mtGeoLog(u"push: notificacion no mostrada: sin bus de sesion D-Bus"_s);
         return;
     }
+    if (m_bus.interface()->isServiceRegistered(kGtkService).value()) {
+        showThroughShell(notification, withSound);
+        return;
+    }
     QVariantMap hints{{u"desktop-entry"_s, kAppId.toString()}, {u"urgency"_s, QVariant::fromValue<uchar>(1)}};
     if (withSound)
         hints.insert(u"sound-file"_s, m_soundFile);
@@ -137,6 +148,31 @@ void DesktopNotificationCenter::show(const PushNotification &notification, bool 
                     m_shown.erase(m_shown.begin());
                 m_shown.insert(reply.value(), userInfo);
             });
+}
+
+void DesktopNotificationCenter::showThroughShell(const PushNotification &notification, bool withSound)
+{
+    // The link travels with the notification: the shell hands it back to
+    // ApplicationActivation's "open-link", through the bus, which starts
+    // the app if it has to. Without one, a click just activates the app.
+    QVariantMap shown{{u"title"_s, notification.title}, {u"body"_s, notification.body}, {u"priority"_s, u"normal"_s}};
+    const QVariant link = notification.userInfo.value(u"mt_url"_s);
+    if (link.typeId() == QMetaType::QString) {
+        shown.insert(u"default-action"_s, u"app."_s + ApplicationActivation::kOpenLinkAction.toString());
+        shown.insert(u"default-action-target"_s, link.toString());
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kGtkService, kGtkPath, kGtkService, u"AddNotification"_s);
+    call << kAppId.toString() << u"push-%1-%2"_s.arg(QCoreApplication::applicationPid()).arg(++m_shellNotifications)
+         << shown;
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        if (finished->isError())
+            mtGeoLog(u"push: notificacion no mostrada: "_s + finished->error().message());
+    });
+    // The shell plays its own sound for the app; the message's is ours.
+    if (withSound && m_playSound)
+        m_playSound(m_soundFile);
 }
 
 void DesktopNotificationCenter::setBadge(qint64 count)

@@ -46,6 +46,7 @@ private slots:
 
 private:
     void show(const PushNotification &notification, bool withSound);
+    void showThroughShell(const PushNotification &notification, bool withSound);
     void setBadge(qint64 count);
 
     QDBusConnection m_bus;
@@ -60,6 +61,7 @@ private:
     // compositor to let the window take the focus.
     std::pair<uint, QByteArray> m_activationToken;
     qint64 m_badgeCount = 0;
+    quint64 m_shellNotifications = 0; // ids of this run's shell notifications
 };
 
 // Plays a sound file with the desktop's sound player, when there is one.

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -80,6 +82,8 @@ void MtPushBridge::mtPushConfigurar(int intento)
                 reply(MethodReply::notImplemented());
         });
         mtGeoLog(u"push: canal listo (intento %1)"_s.arg(intento));
+        if (m_tapBeforeChannel)
+            m_channel->invokeMethod(u"onNotificationTap"_s, *std::exchange(m_tapBeforeChannel, std::nullopt));
         return;
     }
     if (intento >= kUltimoIntento) {
@@ -131,8 +135,16 @@ PresentationOptions MtPushBridge::willPresent(const PushNotification &notificati
 void MtPushBridge::didReceive(const QVariantMap &userInfo)
 {
     const QVariant url = userInfo.value(u"mt_url"_s);
-    if (url.typeId() == QMetaType::QString && m_channel)
+    if (url.typeId() != QMetaType::QString)
+        return;
+    if (m_channel) {
         m_channel->invokeMethod(u"onNotificationTap"_s, url.toString());
+        return;
+    }
+    // A click that started the app comes before its window: the link waits
+    // for the channel (the latest click wins).
+    mtGeoLog(u"push: notificacion abierta antes del canal; espera al canal"_s);
+    m_tapBeforeChannel = url.toString();
 }
 
 void MtPushBridge::messageReceived(const QByteArray &message)

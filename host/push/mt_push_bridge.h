@@ -48,6 +48,7 @@ private:
     PushService &m_push;
     std::function<bool()> m_inFront;
     std::optional<MethodChannel> m_channel;
+    std::optional<QString> m_tapBeforeChannel;
 };
 
 // Copies the notification sound into the app's data directory once; a file

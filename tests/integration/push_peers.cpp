@@ -1,6 +1,8 @@
 #include "push_peers.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QFile>
 #include <QStandardPaths>
 #include <QtTest>
@@ -118,6 +120,58 @@ void TestNotificationServer::click(uint id)
                                                      u"org.freedesktop.Notifications"_s, u"ActionInvoked"_s);
     signal << id << u"default"_s;
     m_bus->send(signal);
+}
+
+bool TestShellNotificationServer::start(const QString &busAddress)
+{
+    m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(busAddress, u"shell-notifications"_s));
+    return m_bus->isConnected()
+           && m_bus->registerObject(u"/org/gtk/Notifications"_s, this, QDBusConnection::ExportScriptableSlots)
+           && m_bus->registerService(u"org.gtk.Notifications"_s);
+}
+
+void TestShellNotificationServer::stop()
+{
+    if (!m_bus)
+        return;
+    m_bus->unregisterService(u"org.gtk.Notifications"_s);
+    QDBusConnection::disconnectFromBus(u"shell-notifications"_s);
+    m_bus.reset();
+}
+
+void TestShellNotificationServer::AddNotification(const QString &appId, const QString &id,
+                                                  const QVariantMap &notification)
+{
+    m_shown.append({appId, id, notification});
+}
+
+void TestShellNotificationServer::RemoveNotification(const QString &appId, const QString &id)
+{
+    m_shown.removeIf([&](const Shown &shown) { return shown.appId == appId && shown.id == id; });
+}
+
+QDBusMessage TestShellNotificationServer::click(const Shown &notification)
+{
+    // As the shell does: "app.NAME" is the application's action NAME, its
+    // target the one parameter, on the object named after the app id.
+    QString action = notification.notification.value(u"default-action"_s).toString();
+    QVariantList parameter;
+    const QVariant target = notification.notification.value(u"default-action-target"_s);
+    if (target.isValid())
+        parameter << QVariant::fromValue(QDBusVariant(target));
+    const QString path = u"/"_s + QString(notification.appId).replace(u'.', u'/');
+    QDBusMessage call =
+        action.startsWith(u"app."_s)
+            ? QDBusMessage::createMethodCall(notification.appId, path, u"org.freedesktop.Application"_s,
+                                             u"ActivateAction"_s)
+            : QDBusMessage::createMethodCall(notification.appId, path, u"org.freedesktop.Application"_s, u"Activate"_s);
+    if (action.startsWith(u"app."_s))
+        call << action.mid(4) << parameter;
+    call << QVariantMap{{u"activation-token"_s, u"shell-token"_s}};
+    QDBusPendingCall pending = m_bus->asyncCall(call, 60000);
+    if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 60000))
+        return {};
+    return pending.reply();
 }
 
 DevDistributorProcess::~DevDistributorProcess()

@@ -70,6 +70,38 @@ private:
     uint m_nextId = 1;
 };
 
+// The desktop shell's notification service (org.gtk.Notifications, as
+// GNOME Shell offers it): keeps each notification's action and target, and
+// on a click calls the app's org.freedesktop.Application.ActivateAction
+// through the bus, which starts the app if it is not running.
+class TestShellNotificationServer : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gtk.Notifications")
+
+public:
+    struct Shown
+    {
+        QString appId;
+        QString id;
+        QVariantMap notification;
+    };
+
+    bool start(const QString &busAddress);
+    void stop();
+    const QList<Shown> &shown() const { return m_shown; }
+    // The user clicks the notification; the ActivateAction call's reply.
+    QDBusMessage click(const Shown &notification);
+
+public slots:
+    Q_SCRIPTABLE void AddNotification(const QString &appId, const QString &id, const QVariantMap &notification);
+    Q_SCRIPTABLE void RemoveNotification(const QString &appId, const QString &id);
+
+private:
+    std::unique_ptr<QDBusConnection> m_bus;
+    QList<Shown> m_shown;
+};
+
 // The development push distributor, run as the separate program it is.
 class DevDistributorProcess
 {

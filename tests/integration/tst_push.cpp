@@ -435,6 +435,50 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
     }
 
+    // Where the desktop shell keeps notifications itself (org.gtk.Notifications),
+    // the link travels with the notification: clicked after the app has
+    // closed, the bus starts the app again and the link opens in it.
+    void notificationOpensItsLinkAfterTheAppClosed()
+    {
+        const QString appName = u"app.ordalis.Ordalis"_s;
+        TestShellNotificationServer shell;
+        QVERIFY(shell.start(m_bus.address()));
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QVERIFY(!bus->isServiceRegistered(appName).value());
+        const qsizetype fdoShown = m_notifications.shown().size();
+        const QString link = m_service.origin() + u"/negocio/barberia-sur"_s;
+        QCOMPARE(postToEndpoint(encryptedForTheApp(payload(u"Reserva nueva"_s, link)).value()), 201);
+        QTRY_COMPARE_WITH_TIMEOUT(shell.shown().size(), 1, 60000);
+        const TestShellNotificationServer::Shown shown = shell.shown().constFirst();
+        QCOMPARE(shown.appId, appName);
+        QCOMPARE(shown.notification.value(u"title"_s).toString(), u"Reserva nueva"_s);
+        QCOMPARE(shown.notification.value(u"body"_s).toString(), u"<b>Hoy</b> a las 10:00"_s); // shown as text
+        QCOMPARE(shown.notification.value(u"default-action"_s).toString(), u"app.open-link"_s);
+        QCOMPARE(shown.notification.value(u"default-action-target"_s).toString(), link);
+        QCOMPARE(m_notifications.shown().size(), fdoShown); // one notification, not two
+
+        const uint first = bus->servicePid(appName).value();
+        QVERIFY(first > 0);
+        ::kill(pid_t(first), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(appName).value(), 10000);
+
+        QVERIFY(m_service.resetRecords());
+        const QDBusMessage reply = shell.click(shown);
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        const uint second = bus->servicePid(appName).value();
+        QVERIFY(second > 0 && second != first);
+        const auto requested = [this] {
+            QStringList paths;
+            for (const QJsonValue &request : m_service.requests())
+                paths << request[u"path"_s].toString();
+            return paths;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(requested().contains(u"/negocio/barberia-sur"_s), 60000);
+        ::kill(pid_t(second), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(appName).value(), 10000);
+        shell.stop();
+    }
+
     // A distributor that refuses says why, and the app says it on: the
     // reason reaches the registration's failure as the distributor gave it.
     void refusalGivesTheDistributorsReason()

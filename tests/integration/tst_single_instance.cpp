@@ -12,6 +12,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QJsonValue>
 #include <QQuickItem>
@@ -227,23 +228,34 @@ private slots:
     // refused with nothing opened.
     void openFromALauncher_data()
     {
+        QTest::addColumn<bool>("notificationAction"); // ActivateAction("open-link") rather than Open
         QTest::addColumn<QStringList>("addresses");
         QTest::addColumn<QString>("openedPath"); // empty: nothing is opened
         QTest::addColumn<bool>("refused");
 
         const QString origin = m_service.origin();
-        QTest::newRow("a page of the service") << QStringList{origin + u"/turnos"_s} << u"/turnos"_s << false;
-        QTest::newRow("the service") << QStringList{origin} << QString() << false;
-        QTest::newRow("another site") << QStringList{u"http://example.com/turnos"_s} << QString() << true;
-        QTest::newRow("another port") << QStringList{u"http://127.0.0.1:1/turnos"_s} << QString() << true;
-        QTest::newRow("a local file") << QStringList{u"file:///etc/passwd"_s} << QString() << true;
-        QTest::newRow("a script") << QStringList{u"javascript:alert(1)"_s} << QString() << true;
-        QTest::newRow("two pages") << QStringList{origin + u"/turnos"_s, origin + u"/perfil"_s} << QString() << true;
-        QTest::newRow("none") << QStringList{} << QString() << true;
+        for (const bool action : {false, true}) {
+            const auto row = [action](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", action ? "open-link" : "Open", name) << action;
+            };
+            QStringList two{origin + u"/turnos"_s, origin + u"/perfil"_s};
+            // Another address each time: the profile opens a link again only
+            // when it is not the one it was last given.
+            const QString page = origin + (action ? u"/turnos?desde=notificacion"_s : u"/turnos"_s);
+            row("a page of the service") << QStringList{page} << u"/turnos"_s << false;
+            row("the service") << QStringList{origin} << QString() << false;
+            row("another site") << QStringList{u"http://example.com/turnos"_s} << QString() << true;
+            row("another port") << QStringList{u"http://127.0.0.1:1/turnos"_s} << QString() << true;
+            row("a local file") << QStringList{u"file:///etc/passwd"_s} << QString() << true;
+            row("a script") << QStringList{u"javascript:alert(1)"_s} << QString() << true;
+            row("two pages") << two << QString() << true;
+            row("none") << QStringList{} << QString() << true;
+        }
     }
 
     void openFromALauncher()
     {
+        QFETCH(bool, notificationAction);
         QFETCH(QStringList, addresses);
         QFETCH(QString, openedPath);
         QFETCH(bool, refused);
@@ -255,8 +267,13 @@ private slots:
         QVERIFY(putTheWindowAway());
         QVERIFY(m_service.resetRecords());
         const qsizetype mark = m_app.lineMark();
-        const QDBusMessage reply =
-            callActivation(u"Open"_s, {addresses, QVariantMap{{u"activation-token"_s, u"token-1"_s}}});
+        const QVariantMap platformData{{u"activation-token"_s, u"token-1"_s}};
+        QVariantList links;
+        for (const QString &address : addresses)
+            links << QVariant::fromValue(QDBusVariant(address));
+        const QDBusMessage reply = notificationAction
+                                       ? callActivation(u"ActivateAction"_s, {u"open-link"_s, links, platformData})
+                                       : callActivation(u"Open"_s, {addresses, platformData});
         if (refused) {
             QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
             QCOMPARE(reply.errorName(), ApplicationActivation::kAddressRefused.toString());
@@ -282,7 +299,8 @@ private slots:
         QVERIFY(m_app.backToTabs());
     }
 
-    void actionsAreNotDeclared()
+    // Only "open-link", which a notification server calls.
+    void otherActionsAreRefused()
     {
         const QDBusMessage reply = callActivation(u"ActivateAction"_s, {u"quit"_s, QVariantList{}, QVariantMap{}});
         QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
