@@ -19,11 +19,42 @@ FIGURES = [
     ("idle_cpu", "idle CPU", "%.1f %%"),
     ("idle_cpu_with_dot", "idle CPU with the pulsing dot", "%.1f %%"),
     ("soak_uss_growth_main_process", "push/pop cycles: main process memory growth (USS)", "%.1f MB"),
+    ("day_uss_growth_main_process", "working day, after its first tenth: main process memory growth (USS)",
+     "%.1f MB"),
+    ("day_fd_growth", "working day, after its first tenth: open file handles added", "%+.0f"),
+    ("day_thread_growth", "working day, after its first tenth: threads added", "%+.0f"),
+    ("day_webview_growth", "working day, after its first tenth: web views added", "%+.0f"),
 ]
+
+# The groups of figures run.py runs ("day" only when asked for), and the
+# group of each guarded figure: a run checks only the groups it ran.
+GROUPS = ("startup", "main", "soak", "day")
+
+
+def group_of(name):
+    if name in ("first_frame", "startup", "pss_after_startup"):
+        return "startup"
+    for prefix in ("soak", "day"):
+        if name.startswith(prefix + "_"):
+            return prefix
+    return "main"
+
+
+# The working day's goals, on the app's own value: after the first tenth of
+# the day nothing may grow but a little memory.
+DAY_GOALS = {
+    "day_fd_growth": 0,
+    "day_thread_growth": 0,
+    "day_webview_growth": 0,
+    "day_uss_growth_main_process": 5.0,
+}
 
 # Guarded by the app's own value, not the ratio: the bare engine's idle CPU
 # is a few tenths of a per cent, so a ratio to it would be mostly noise.
 ABSOLUTE = {"idle_cpu", "idle_cpu_with_dot"}
+# Held to fixed goals (DAY_GOALS), not to a reference run: growths near zero
+# have no ratio.
+GOALS_ONLY = set(DAY_GOALS)
 
 # The least margin a threshold gets: pairs of one run agree more closely
 # than two runs a while apart (memory moves by a few per cent between runs).
@@ -68,7 +99,7 @@ def thresholds_from(report):
     result = {}
     for name, _, _ in FIGURES:
         figure = by_name.get(name)
-        if not figure:
+        if not figure or name in GOALS_ONLY:
             continue
         value, kind, spread_of_run = guarded_value(name, figure)
         # A value at or below zero (a baseline that shrank) guards nothing.
@@ -82,8 +113,11 @@ def check(report, thresholds):
     its threshold by more than the threshold's noise, or that was not
     measured."""
     by_name = {figure["figure"]: figure for figure in report["figures"]}
+    ran = report.get("settings", {}).get("groups")
     problems = []
     for name, limit in thresholds["figures"].items():
+        if ran is not None and group_of(name) not in ran:
+            continue
         figure = by_name.get(name)
         measured, kind, _ = guarded_value(name, figure) if figure else (None, None, None)
         if measured is None or kind not in limit:
@@ -93,6 +127,21 @@ def check(report, thresholds):
         if measured > allowed:
             problems.append("%s: %s %.2f, threshold %.2f + %.0f %% noise = %.2f"
                             % (name, kind, measured, limit[kind], limit["noise"] * 100, allowed))
+    if ran is not None and "day" in ran:
+        for name, most in DAY_GOALS.items():
+            figure = by_name.get(name)
+            if not figure or not figure.get("ordalis"):
+                problems.append("%s: not measured" % name)
+            elif figure["ordalis"]["median"] > most:
+                problems.append("%s: %g, at most %g after the first tenth of the day"
+                                % (name, figure["ordalis"]["median"], most))
+        day = report.get("checks", {}).get("day_ordalis", {})
+        failed = {key: day[key] for key in ("cycle_failures", "push_failures", "other_failures") if day.get(key)}
+        if failed:
+            problems.append("working day steps failed: %s" % json.dumps(failed))
+        shown = day.get("notifications_shown")
+        if shown is not None and shown != day.get("pushes"):
+            problems.append("working day: %s pushes sent, %s notifications shown" % (day.get("pushes"), shown))
     lost = report.get("checks", {}).get("bridge_lost_or_duplicated_ordalis", [])
     if any(lost):
         problems.append("bridge messages lost or duplicated: %s" % json.dumps(lost))
@@ -112,7 +161,7 @@ def markdown_table(report):
             label = "%d %s" % (cycles, label)
         ratio = figure.get("ratio_median")
         # A ratio to a value near zero says nothing; the values speak.
-        shown_ratio = "%.2f" % ratio if ratio is not None and name not in ABSOLUTE else "–"
+        shown_ratio = "%.2f" % ratio if ratio is not None and name not in ABSOLUTE | GOALS_ONLY else "–"
         lines.append("| %s | %s | %s | %s |" % (
             label, value % figure["ordalis"]["median"], value % figure["baseline"]["median"], shown_ratio))
     return "\n".join(lines)

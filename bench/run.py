@@ -151,6 +151,30 @@ def process_uss_mb(pid, proc_root="/proc"):
         raise BenchError("process %d is gone" % pid)
 
 
+def process_fd_count(pid, proc_root="/proc"):
+    """Open file handles of the process."""
+    try:
+        return len(os.listdir(os.path.join(proc_root, str(pid), "fd")))
+    except OSError:
+        raise BenchError("process %d is gone" % pid)
+
+
+def parse_threads(status_text):
+    """The Threads line of a /proc/<pid>/status text."""
+    for line in status_text.splitlines():
+        if line.startswith("Threads:"):
+            return int(line.split()[1])
+    raise ValueError("no Threads line")
+
+
+def process_thread_count(pid, proc_root="/proc"):
+    try:
+        with open(os.path.join(proc_root, str(pid), "status"), encoding="utf-8") as f:
+            return parse_threads(f.read())
+    except (OSError, ValueError):
+        raise BenchError("process %d is gone" % pid)
+
+
 def tree_cpu_ticks(root_pid, proc_root="/proc"):
     """{pid: user + system CPU time in clock ticks} over the process tree."""
     stats = read_stats(proc_root)
@@ -359,23 +383,24 @@ class Bench:
         if args.chromium_flags:
             self.env["QTWEBENGINE_CHROMIUM_FLAGS"] = args.chromium_flags
 
-    def spawn(self, kind):
+    def spawn(self, kind, origin=None, extra_env=None):
+        origin = origin or self.origin
         argv = {
-            "app": [str(self.binaries["app"]), "--service-origin", self.origin],
-            "driver": [str(self.binaries["driver"]), "--origin", self.origin],
-            "baseline": [str(self.binaries["baseline"]), "--origin", self.origin],
+            "app": [str(self.binaries["app"]), "--service-origin", origin],
+            "driver": [str(self.binaries["driver"]), "--origin", origin],
+            "baseline": [str(self.binaries["baseline"]), "--origin", origin],
         }[kind]
-        env = dict(self.env)
+        env = dict(self.env, **(extra_env or {}))
         if kind == "app":
             env["ORDALIS_REPORT_FIRST_FRAME"] = "1"
         return BenchProcess(kind, argv, self.scratch, env, commands=kind != "app")
 
-    def start(self, kind):
+    def start(self, kind, origin=None, extra_env=None):
         """Spawns and waits for start-up; returns (process, ms from spawn)."""
-        process = self.spawn(kind)
+        process = self.spawn(kind, origin, extra_env)
         try:
             if kind == "app":
-                ready = StartupDetector(self.origin).feed
+                ready = StartupDetector(origin or self.origin).feed
             else:
                 word = "BASELINE" if kind == "baseline" else "DRIVER"
                 ready = lambda l: l.startswith((word + " READY", word + " FAILED"))  # noqa: E731
@@ -536,6 +561,93 @@ class Bench:
         self.results.checks["soak_" + side] = soak
 
 
+    # A working day: many pages, tab switches, pushes, network drops and a
+    # minimised window, interleaved; the main process's handles, threads,
+    # views and memory after the first tenth and at the end.
+    def day_pair(self, forwarder, session):
+        for kind, side in (("driver", "ordalis"), ("baseline", "baseline")):
+            try:
+                process, _ = self.start(kind, origin=forwarder.origin,
+                                        extra_env=dict(session.env, ORDALIS_BENCH_PUSH="1"))
+            except BenchError as error:
+                self.results.fail("day", side, error)
+                continue
+            try:
+                self.day_run(process, side, forwarder, session)
+            except BenchError as error:
+                self.results.fail("day", side, error)
+            finally:
+                if forwarder.listener is None:
+                    forwarder.up()
+                process.stop()
+
+    def day_run(self, p, side, forwarder, session):
+        app = side == "ordalis"
+        slices = self.args.day_slices
+        tally = {"cycles": 0, "cycle_failures": 0, "switches": 0, "pushes": 0, "push_failures": 0,
+                 "drops": 0, "minimised": 0, "other_failures": 0}
+        shown_before = session.notifications_shown() if app else None
+        if app:
+            p.request("subscribe", timeout=120)
+
+        def cycles(count):
+            command = ("day_cycles %d %s" if app else "soak %d %s") % (count, NAV_PATH)
+            reply = p.request(command, timeout=60 + count * 10)
+            tally["cycles"] += count
+            tally["cycle_failures"] += int(reply["failures"])
+            if "first_error" in reply and "first_error" not in tally:
+                tally["first_error"] = reply["first_error"]
+
+        def network_drop():
+            forwarder.down()
+            try:
+                p.request("drop", timeout=60)
+            finally:
+                forwarder.up()
+            p.request("recover", timeout=60)
+            tally["drops"] += 1
+
+        def each(command, key, count):
+            reply = p.request("%s %d" % (command, count), timeout=60 + count * 10)
+            tally[key] += count
+            tally["push_failures" if key == "pushes" else "other_failures"] += int(reply["failures"])
+
+        samples = {"start": self.day_sample(p)}
+        for i in range(slices):
+            cycles(25)
+            if app:
+                each("tabs", "switches", 20)
+                each("pushes", "pushes", 10)
+                network_drop()
+                each("minimize", "minimised", 3)
+            cycles(25)
+            if app:
+                network_drop()
+            if i == 0:
+                samples["after_first_tenth"] = self.day_sample(p)
+            print("  %s: slice %d/%d" % (side, i + 1, slices), flush=True)
+        samples["end"] = self.day_sample(p)
+
+        mark, end = samples["after_first_tenth"], samples["end"]
+        self.results.add("day_uss_growth_main_process", side, end["uss_mb"] - mark["uss_mb"], "MB")
+        self.results.add("day_fd_growth", side, end["fds"] - mark["fds"], "fds")
+        self.results.add("day_thread_growth", side, end["threads"] - mark["threads"], "threads")
+        self.results.add("day_webview_growth", side, end["webviews"] - mark["webviews"], "views")
+        self.results.add("day_uss_main_process_end", side, end["uss_mb"], "MB")
+        day = dict(tally, samples=samples)
+        if app and shown_before is not None:
+            day["notifications_shown"] = session.notifications_shown() - shown_before
+        self.results.checks["day_" + side] = day
+
+    def day_sample(self, p):
+        """The main process after a settle: its own memory, open file
+        handles, threads and live web views."""
+        time.sleep(SETTLE_S)
+        pid = p.proc.pid
+        return {"uss_mb": round(process_uss_mb(pid), 3), "fds": process_fd_count(pid),
+                "threads": process_thread_count(pid), "webviews": int(p.request("counts")["webviews"])}
+
+
 def class_growth(before, after):
     """{class: growth} for the classes whose live count grew, from two
     "Name:count,Name:count" lists."""
@@ -562,6 +674,144 @@ def start_service(build_dir, scratch):
         proc.kill()
         raise BenchError("the demo service did not start: %r" % line)
     return proc, line[len(prefix):]
+
+
+class Forwarder:
+    """The network between a process and the demo service: a TCP forwarder
+    on 127.0.0.1 that can be taken down (connections refused, open ones cut)
+    and brought back on the same port, as a dropped and restored network
+    looks to the app."""
+
+    def __init__(self, target_port):
+        import socket
+        self._socket = socket
+        self.target_port = target_port
+        self.port = None
+        self.listener = None
+        self.open = set()
+        self.lock = threading.Lock()
+        self.up()
+
+    @property
+    def origin(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def up(self):
+        listener = self._socket.socket()
+        listener.setsockopt(self._socket.SOL_SOCKET, self._socket.SO_REUSEADDR, 1)
+        listener.bind(("127.0.0.1", self.port or 0))
+        listener.listen(64)
+        self.port = listener.getsockname()[1]
+        self.listener = listener
+        threading.Thread(target=self._accept, args=(listener,), daemon=True).start()
+
+    def down(self):
+        listener, self.listener = self.listener, None
+        if listener:
+            # Closing alone would not wake the thread waiting in accept().
+            try:
+                listener.shutdown(self._socket.SHUT_RDWR)
+            except OSError:
+                pass
+            listener.close()
+        with self.lock:
+            cut, self.open = self.open, set()
+        for connection in cut:
+            try:
+                connection.shutdown(self._socket.SHUT_RDWR)
+            except OSError:
+                pass
+            connection.close()
+
+    def _accept(self, listener):
+        while True:
+            try:
+                client, _ = listener.accept()
+            except OSError:
+                return  # taken down
+            try:
+                server = self._socket.create_connection(("127.0.0.1", self.target_port))
+            except OSError:
+                client.close()
+                continue
+            with self.lock:
+                self.open.update((client, server))
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self._pump, args=(source, sink), daemon=True).start()
+
+    def _pump(self, source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(self._socket.SHUT_RDWR)
+            except OSError:
+                pass
+        with self.lock:
+            self.open.discard(source)
+            self.open.discard(sink)
+        source.close()
+
+
+class DaySession:
+    """A user's desktop session for the working day: its own session bus,
+    a window manager and a notification server where installed, and the
+    development push distributor."""
+
+    def __init__(self, build_dir, scratch):
+        self.processes = []
+        self.env = {}
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, start_new_session=True)
+        self.processes.append(bus)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        env = dict(os.environ, **self.env)
+        if shutil.which("openbox"):
+            self.processes.append(subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                                   stderr=subprocess.DEVNULL, start_new_session=True))
+        self.dunst = shutil.which("dunst") is not None
+        if self.dunst:
+            config = Path(scratch) / "dunstrc"
+            config.write_text("[global]\nhistory_length = 0\n")
+            self.processes.append(subprocess.Popen(["dunst", "-config", str(config)], env=env,
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                                   start_new_session=True))
+        distributor = subprocess.Popen(
+            [str(Path(build_dir) / "tools" / "dev_distributor" / "ordalis-dev-distributor")], env=env,
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(distributor)
+        if b"endpoints at" not in distributor.stdout.readline():
+            self.stop()
+            raise BenchError("the development distributor did not start")
+        time.sleep(1.0)  # the window manager and notification server take their names
+
+    def notifications_shown(self):
+        """How many notifications the server showed (on screen, waiting and
+        in its history); None without one."""
+        if not self.dunst:
+            return None
+        env = dict(os.environ, **self.env)
+        total = 0
+        for kind in ("displayed", "waiting", "history"):
+            out = subprocess.run(["dunstctl", "count", kind], env=env, capture_output=True, text=True)
+            if out.returncode != 0:
+                return None
+            total += int(out.stdout.strip() or 0)
+        return total
+
+    def stop(self):
+        for proc in reversed(self.processes):
+            try:
+                os.killpg(proc.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            proc.wait()
 
 
 # --- output ----------------------------------------------------------------
@@ -597,8 +847,12 @@ def parse_args(argv):
     parser.add_argument("--repeat", type=int, default=3, help="pairs per figure (default 3)")
     parser.add_argument("--navs", type=int, default=3, help="navigations per main run (default 3)")
     parser.add_argument("--soak-cycles", type=int, default=200)
-    parser.add_argument("--only", choices=("startup", "main", "soak"), action="append",
-                        help="run only these groups (may be repeated)")
+    parser.add_argument("--day-slices", type=int, default=10,
+                        help="tenths of the working day (default 10: 500 pushed pages, 200 tab switches, "
+                        "100 pushes, 20 network drops, 30 minimisations)")
+    parser.add_argument("--only", choices=guard.GROUPS, action="append",
+                        help="run only these groups (may be repeated); the working day (day) runs only "
+                        "when asked for")
     parser.add_argument("--chromium-flags", default="",
                         help="engine flags for every process, e.g. --process-per-site")
     parser.add_argument("--output", default=str(BENCH_DIR / "results" / "latest.json"))
@@ -659,6 +913,15 @@ def main(argv=None):
         if "soak" in groups:
             print("soak pair (%d cycles)" % args.soak_cycles, flush=True)
             bench.soak_pair()
+        if "day" in groups:
+            print("working day (%d slices)" % args.day_slices, flush=True)
+            forwarder = Forwarder(int(origin.rsplit(":", 1)[1]))
+            session = DaySession(args.build_dir, scratch)
+            try:
+                bench.day_pair(forwarder, session)
+            finally:
+                session.stop()
+                forwarder.down()
     finally:
         service.terminate()
         service.wait()
@@ -681,6 +944,7 @@ def main(argv=None):
         "date": time.strftime("%Y-%m-%dT%H:%M:%S%z"),
         "machine": machine(),
         "settings": {"repeat": args.repeat, "navs": args.navs, "soak_cycles": args.soak_cycles,
+                     "day_slices": args.day_slices,
                      "groups": groups, "chromium_flags": args.chromium_flags,
                      "push_load_delay_ms": PUSH_LOAD_DELAY_MS, "idle_s": IDLE_S, "settle_s": SETTLE_S,
                      "burst_aftermath_s": BURST_AFTERMATH_S,

@@ -34,7 +34,8 @@ QString readResource(const QString &path)
 } // namespace
 
 AppDriver::AppDriver(testing::AppHarness &app, QUrl origin)
-    : m_app(app), m_origin(std::move(origin)), m_lines(app.console().lines()), m_pages(app, m_lines)
+    : m_app(app), m_origin(std::move(origin)), m_lines(app.console().lines()), m_pages(app, m_lines),
+      m_day(app, m_pages, m_origin)
 {}
 
 QUrl AppDriver::address(const QString &path) const

@@ -3,6 +3,7 @@
 #include "bench_commands.h"
 #include "line_clock.h"
 #include "page_stack.h"
+#include "working_day.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +39,11 @@ public:
     // loaded and the tab bar shown. Returns when, in ms since process start.
     std::optional<double> waitForStartup(int timeoutMs);
 
-    void handle(const QStringList &words) { dispatchBenchCommand(*this, words); }
+    void handle(const QStringList &words)
+    {
+        if (!m_day.handle(words))
+            dispatchBenchCommand(*this, words);
+    }
 
 signals:
     void quitRequested();
@@ -60,6 +65,7 @@ private:
     QUrl m_origin;
     LineClock m_lines;
     PageStack m_pages;
+    WorkingDay m_day;
 };
 
 } // namespace ordalis::bench

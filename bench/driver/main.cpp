@@ -1,14 +1,20 @@
 // Runs the real app in this process against a running demo service and
 // answers the benchmark commands of AppDriver on stdin. Prints
-// "DRIVER READY <ms since process start>" once the app has started.
+// "DRIVER READY <ms since process start>" once the app has started. With
+// ORDALIS_BENCH_PUSH=1 the app's native push side starts too, on the
+// session bus (a working day's notifications).
 #include "app_driver.h"
 #include "app_harness.h"
 #include "bench_clock.h"
 #include "command_reader.h"
+#include "launch/app_delegate.h"
 #include "origin_option.h"
 #include "reply.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis::bench;
@@ -28,6 +34,11 @@ int main(int argc, char *argv[])
     }
     const QUrl origin = *originArgument;
 
+    std::unique_ptr<ordalis::AppDelegate> push;
+    if (qEnvironmentVariableIntValue("ORDALIS_BENCH_PUSH") == 1) {
+        push = std::make_unique<ordalis::AppDelegate>(QDBusConnection::sessionBus(), std::function<bool()>());
+        push->applicationDidFinishLaunching();
+    }
     ordalis::testing::AppHarness harness;
     if (!harness.start(origin.toString())) {
         Reply::line(u"DRIVER FAILED the app did not start"_s);

@@ -68,7 +68,8 @@ QObject *PageStack::topWebView() const
     return webViewsUnder({topPage()}).value(0);
 }
 
-std::optional<PageStack::Pushed> PageStack::pushFromTop(const QUrl &url, bool waitForTitle, QString &error)
+std::optional<PageStack::Pushed> PageStack::pushFromTop(const QUrl &url, bool waitForTitle, QString &error,
+                                                        bool userClick)
 {
     QObject *source = topWebView();
     const int before = depth();
@@ -80,7 +81,7 @@ std::optional<PageStack::Pushed> PageStack::pushFromTop(const QUrl &url, bool wa
     qsizetype cursor = m_lines.size();
 
     Pushed pushed;
-    if (before <= 1) {
+    if (before <= 1 && !userClick) {
         pushed.clickAt = BenchClock::elapsedMs();
         runJavaScript(source, clickScript(url));
     } else {

@@ -40,8 +40,9 @@ public:
 
     // The page on top clicks a link to url. Waits until a page has been
     // pushed for it and has loaded and, with waitForTitle, until the title
-    // shows in its top bar.
-    std::optional<Pushed> pushFromTop(const QUrl &url, bool waitForTitle, QString &error);
+    // shows in its top bar. With userClick the link is clicked with the
+    // mouse also on the tabs (from a pushed page it always is).
+    std::optional<Pushed> pushFromTop(const QUrl &url, bool waitForTitle, QString &error, bool userClick = false);
     // Pops the page on top with the back gesture and waits until it is gone.
     // how names the gesture used.
     bool popTop(QString &error, QString *how = nullptr);

@@ -80,5 +80,60 @@ class GuardTest(unittest.TestCase):
             guard.replace_table("no markers", table)
 
 
+def working_day(growth=None, checks=None):
+    """A run of the working day alone whose app grew by growth after its
+    first tenth (nothing, unless given)."""
+    values = dict({"day_fd_growth": 0, "day_thread_growth": 0, "day_webview_growth": 0,
+                   "day_uss_growth_main_process": 1.5}, **(growth or {}))
+    day = {"cycles": 500, "cycle_failures": 0, "pushes": 100, "push_failures": 0, "other_failures": 0,
+           "notifications_shown": 100}
+    day.update(checks or {})
+    return {"settings": {"groups": ["day"]},
+            "figures": [figure(name, [value], [1.0]) for name, value in values.items()],
+            "checks": {"day_ordalis": day}}
+
+
+class WorkingDayGuardTest(unittest.TestCase):
+    THRESHOLDS = {"figures": {"startup": {"ratio": 1.2, "noise": 0.1}}}
+
+    def test_a_day_without_growth_passes_and_other_groups_are_not_asked_for(self):
+        self.assertEqual(guard.check(working_day(), self.THRESHOLDS), [])
+
+    def test_a_made_up_leak_fails(self):
+        cases = [
+            ("a file handle a day", {"day_fd_growth": 1}),
+            ("a thread", {"day_thread_growth": 2}),
+            ("a web view left behind", {"day_webview_growth": 1}),
+            ("memory beyond 5 MB", {"day_uss_growth_main_process": 5.2}),
+        ]
+        for label, growth in cases:
+            with self.subTest(label):
+                problems = guard.check(working_day(growth), self.THRESHOLDS)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(next(iter(growth)), problems[0])
+        # Memory that went down, or a little up, is no leak.
+        for uss in (-3.0, 4.9):
+            with self.subTest(uss=uss):
+                self.assertEqual(guard.check(working_day({"day_uss_growth_main_process": uss}),
+                                             self.THRESHOLDS), [])
+
+    def test_failed_steps_and_missing_notifications_fail(self):
+        cases = [
+            ("cycles that failed", {"cycle_failures": 2}),
+            ("pushes the service could not send", {"push_failures": 1}),
+            ("fewer notifications than pushes", {"notifications_shown": 97}),
+        ]
+        for label, checks in cases:
+            with self.subTest(label):
+                self.assertEqual(len(guard.check(working_day(checks=checks), self.THRESHOLDS)), 1)
+
+    def test_a_day_not_measured_fails(self):
+        report = {"settings": {"groups": ["day"]}, "figures": [], "checks": {}}
+        self.assertEqual(len(guard.check(report, self.THRESHOLDS)), len(guard.DAY_GOALS))
+
+    def test_goals_are_not_written_as_thresholds(self):
+        self.assertEqual(guard.thresholds_from(working_day())["figures"], {})
+
+
 if __name__ == "__main__":
     unittest.main()
