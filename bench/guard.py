@@ -148,14 +148,17 @@ def check(report, thresholds):
     return problems
 
 
-def markdown_table(report):
-    """The README's table of the guarded figures."""
+def markdown_table(report, previous=""):
+    """The README's table of the guarded figures. A figure this run did not
+    measure (a group it did not run) keeps its row from the previous table."""
     by_name = {figure["figure"]: figure for figure in report["figures"]}
     lines = ["| figure | Ordalis | bare engine | ratio |", "|---|---|---|---|"]
     cycles = report.get("settings", {}).get("soak_cycles")
+    kept = previous.splitlines()
     for name, label, value in FIGURES:
         figure = by_name.get(name)
         if not figure:
+            lines.extend(line for line in kept if line.startswith("| ") and label + " |" in line)
             continue
         if name.startswith("soak_") and cycles:
             label = "%d %s" % (cycles, label)
@@ -165,6 +168,12 @@ def markdown_table(report):
         lines.append("| %s | %s | %s | %s |" % (
             label, value % figure["ordalis"]["median"], value % figure["baseline"]["median"], shown_ratio))
     return "\n".join(lines)
+
+
+def current_table(text):
+    """The block between the table markers, or "" when there is none."""
+    match = re.search(re.escape(TABLE_START) + "(.*?)" + re.escape(TABLE_END), text, re.S)
+    return match.group(1) if match else ""
 
 
 def replace_table(text, table):

@@ -159,6 +159,29 @@ def process_fd_count(pid, proc_root="/proc"):
         raise BenchError("process %d is gone" % pid)
 
 
+def process_fd_kinds(pid, proc_root="/proc"):
+    """{kind: count} of the process's open handles: "socket", "pipe",
+    "anon" (eventfd, timerfd, ...), "memfd" or "file"."""
+    kinds = {}
+    folder = os.path.join(proc_root, str(pid), "fd")
+    for entry in os.listdir(folder):
+        try:
+            target = os.readlink(os.path.join(folder, entry))
+        except OSError:
+            continue  # closed meanwhile
+        kind = fd_kind(target)
+        kinds[kind] = kinds.get(kind, 0) + 1
+    return kinds
+
+
+def fd_kind(target):
+    """The kind of an open handle from its /proc/<pid>/fd link."""
+    for prefix, kind in (("socket:", "socket"), ("pipe:", "pipe"), ("anon_inode:", "anon"), ("/memfd:", "memfd")):
+        if target.startswith(prefix):
+            return kind
+    return "file"
+
+
 def parse_threads(status_text):
     """The Threads line of a /proc/<pid>/status text."""
     for line in status_text.splitlines():
@@ -645,7 +668,8 @@ class Bench:
         time.sleep(SETTLE_S)
         pid = p.proc.pid
         return {"uss_mb": round(process_uss_mb(pid), 3), "fds": process_fd_count(pid),
-                "threads": process_thread_count(pid), "webviews": int(p.request("counts")["webviews"])}
+                "fd_kinds": process_fd_kinds(pid), "threads": process_thread_count(pid),
+                "webviews": int(p.request("counts")["webviews"])}
 
 
 def class_growth(before, after):
@@ -856,6 +880,8 @@ def parse_args(argv):
     parser.add_argument("--chromium-flags", default="",
                         help="engine flags for every process, e.g. --process-per-site")
     parser.add_argument("--output", default=str(BENCH_DIR / "results" / "latest.json"))
+    parser.add_argument("--keep-scratch", action="store_true",
+                        help="keep the processes' folders and logs (kept anyway when a figure failed)")
     parser.add_argument("--results", help="use this run's JSON instead of running (with --check, --readme, "
                         "--write-thresholds)")
     parser.add_argument("--check", action="store_true",
@@ -874,7 +900,9 @@ def guard_steps(args, report):
         print("written %s" % THRESHOLDS)
     if args.readme:
         readme = ROOT / "README.md"
-        readme.write_text(guard.replace_table(readme.read_text(), guard.markdown_table(report)))
+        text = readme.read_text()
+        table = guard.markdown_table(report, guard.current_table(text))
+        readme.write_text(guard.replace_table(text, table))
         print("table rewritten in %s" % readme)
     if args.check:
         problems = guard.check(report, json.loads(THRESHOLDS.read_text()))
@@ -925,7 +953,7 @@ def main(argv=None):
     finally:
         service.terminate()
         service.wait()
-    if not bench.results.failures:
+    if not bench.results.failures and not args.keep_scratch:
         shutil.rmtree(scratch, ignore_errors=True)
 
     rows = bench.results.summary()

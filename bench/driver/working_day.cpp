@@ -25,6 +25,7 @@ namespace ordalis::bench {
 
 namespace {
 constexpr int kStepTimeoutMs = 30000;
+constexpr int kLookAgainMs = 1000;
 constexpr auto kProfileView = "perfilWebView"_L1;
 // The demo service's phone number for the day's customer.
 constexpr auto kTelefono = "600123456"_L1;
@@ -74,6 +75,7 @@ void WorkingDay::cycles(int count, const QString &path)
         ++failures;
         if (firstError.isEmpty())
             firstError = pushed ? popError : pushError;
+        qWarning("cycle %d: %s\n%s", i, qPrintable(pushed ? popError : pushError), qPrintable(m_app.lastLines()));
         while (m_pages.depth() > 1 && m_pages.popTop(popError)) {
         }
     }
@@ -211,7 +213,9 @@ void WorkingDay::recover()
             if (explore->offline() && retry && retry->isVisible())
                 m_app.click(retry);
             retry = m_app.findIn<QQuickItem>(u"explorePage"_s, u"retryButton"_s);
-            return !explore->offline() && !explore->loading() && explore->currentUrl() == start;
+            // Until the offline screen has gone, it takes the clicks.
+            return !explore->offline() && !explore->loading() && explore->currentUrl() == start
+                   && !m_app.findIn(u"explorePage"_s, u"noInternet"_s);
         },
         kStepTimeoutMs, 500);
     if (!back) {
@@ -235,12 +239,24 @@ void WorkingDay::minimize(int count)
         window->showMinimized();
         const bool minimized =
             waitUntil([window] { return window->windowStates().testFlag(Qt::WindowMinimized); }, kStepTimeoutMs);
+        // Back on screen once a frame has been drawn: a person clicks on what
+        // they see.
+        bool drawn = false;
+        const QMetaObject::Connection frames =
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&drawn] { drawn = true; });
         window->showNormal();
         window->raise();
         window->requestActivate();
-        const bool restored =
-            waitUntil([window] { return window->isExposed() && !window->windowStates().testFlag(Qt::WindowMinimized); },
-                      kStepTimeoutMs);
+        const bool restored = waitUntil(
+            [window, &drawn] {
+                return drawn && window->isExposed() && !window->windowStates().testFlag(Qt::WindowMinimized);
+            },
+            kStepTimeoutMs);
+        QObject::disconnect(frames);
+        // A person looks before clicking again; a click within a few hundred
+        // ms of the restore can be lost (the engine's view is not yet taking
+        // input again).
+        waitUntil([] { return false; }, kLookAgainMs);
         failures += minimized && restored ? 0 : 1;
     }
     reply.add(u"times"_s, count).add(u"failures"_s, failures).ok();

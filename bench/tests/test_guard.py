@@ -131,6 +131,12 @@ class WorkingDayGuardTest(unittest.TestCase):
         report = {"settings": {"groups": ["day"]}, "figures": [], "checks": {}}
         self.assertEqual(len(guard.check(report, self.THRESHOLDS)), len(guard.DAY_GOALS))
 
+    def test_a_run_of_one_group_keeps_the_others_rows(self):
+        previous = guard.markdown_table({"figures": [figure("startup", [1000.0], [900.0])]})
+        table = guard.markdown_table(working_day(), previous)
+        self.assertIn("| start-up to the Explore page and the tab bar | 1000 ms | 900 ms | 1.11 |", table)
+        self.assertIn("working day, after its first tenth: threads added | +0 | +1 | – |", table)
+
     def test_goals_are_not_written_as_thresholds(self):
         self.assertEqual(guard.thresholds_from(working_day())["figures"], {})
 
