@@ -211,25 +211,10 @@ void AppDriver::soak(int cycles, const QString &path)
 {
     Reply reply(u"soak"_s);
     const double begin = BenchClock::elapsedMs();
-    int failures = 0;
-    QString firstError;
-    for (int i = 0; i < cycles; ++i) {
-        QString pushError;
-        QString popError;
-        const bool pushed = m_pages.pushFromTop(address(path), false, pushError).has_value();
-        const bool popped = m_pages.popTop(popError);
-        if (pushed && popped)
-            continue;
-        ++failures;
-        if (firstError.isEmpty())
-            firstError = pushed ? popError : pushError;
-        // A cycle that left pages behind would skew every later one.
-        while (m_pages.depth() > 1 && m_pages.popTop(popError)) {
-        }
-    }
-    reply.add(u"cycles"_s, cycles).add(u"failures"_s, failures).add(u"ms"_s, BenchClock::elapsedMs() - begin);
-    if (!firstError.isEmpty())
-        reply.add(u"first_error"_s, firstError);
+    const PageStack::Cycles done = m_pages.pushAndPop(address(path), cycles, false);
+    reply.add(u"cycles"_s, cycles).add(u"failures"_s, done.failures).add(u"ms"_s, BenchClock::elapsedMs() - begin);
+    if (!done.firstError.isEmpty())
+        reply.add(u"first_error"_s, done.firstError);
     reply.ok();
 }
 

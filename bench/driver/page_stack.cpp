@@ -169,4 +169,25 @@ bool PageStack::popTop(QString &error, QString *how)
     return gone;
 }
 
+PageStack::Cycles PageStack::pushAndPop(const QUrl &url, int count, bool userClick)
+{
+    Cycles cycles;
+    for (int i = 0; i < count; ++i) {
+        QString pushError;
+        QString popError;
+        const bool pushed = pushFromTop(url, false, pushError, userClick).has_value();
+        const bool popped = popTop(popError);
+        if (pushed && popped)
+            continue;
+        ++cycles.failures;
+        const QString error = pushed ? popError : pushError;
+        if (cycles.firstError.isEmpty())
+            cycles.firstError = error;
+        qWarning("cycle %d: %s\n%s", i, qPrintable(error), qPrintable(m_app.lastLines()));
+        while (depth() > 1 && popTop(popError)) {
+        }
+    }
+    return cycles;
+}
+
 } // namespace ordalis::bench

@@ -43,6 +43,16 @@ public:
     // shows in its top bar. With userClick the link is clicked with the
     // mouse also on the tabs (from a pushed page it always is).
     std::optional<Pushed> pushFromTop(const QUrl &url, bool waitForTitle, QString &error, bool userClick = false);
+    struct Cycles
+    {
+        int failures = 0;
+        QString firstError;
+    };
+    // count cycles of pushing a page for url from the page on top and
+    // popping it; a cycle that fails is cleaned up so as not to skew the
+    // next ones, and said on stderr.
+    Cycles pushAndPop(const QUrl &url, int count, bool userClick);
+
     // Pops the page on top with the back gesture and waits until it is gone.
     // how names the gesture used.
     bool popTop(QString &error, QString *how = nullptr);

@@ -61,27 +61,12 @@ bool WorkingDay::handle(const QStringList &words)
 void WorkingDay::cycles(int count, const QString &path)
 {
     Reply reply(u"day_cycles"_s);
-    const QUrl url(m_origin.toString(QUrl::StripTrailingSlash) + path);
     const double begin = BenchClock::elapsedMs();
-    int failures = 0;
-    QString firstError;
-    for (int i = 0; i < count; ++i) {
-        QString pushError;
-        QString popError;
-        const bool pushed = m_pages.pushFromTop(url, false, pushError, true).has_value();
-        const bool popped = m_pages.popTop(popError);
-        if (pushed && popped)
-            continue;
-        ++failures;
-        if (firstError.isEmpty())
-            firstError = pushed ? popError : pushError;
-        qWarning("cycle %d: %s\n%s", i, qPrintable(pushed ? popError : pushError), qPrintable(m_app.lastLines()));
-        while (m_pages.depth() > 1 && m_pages.popTop(popError)) {
-        }
-    }
-    reply.add(u"cycles"_s, count).add(u"failures"_s, failures).add(u"ms"_s, BenchClock::elapsedMs() - begin);
-    if (!firstError.isEmpty())
-        reply.add(u"first_error"_s, firstError);
+    const PageStack::Cycles done =
+        m_pages.pushAndPop(QUrl(m_origin.toString(QUrl::StripTrailingSlash) + path), count, true);
+    reply.add(u"cycles"_s, count).add(u"failures"_s, done.failures).add(u"ms"_s, BenchClock::elapsedMs() - begin);
+    if (!done.firstError.isEmpty())
+        reply.add(u"first_error"_s, done.firstError);
     reply.ok();
 }
 
