@@ -28,6 +28,14 @@ qint64 PulseClock::nextStepAt(qint64 nowMs, qreal shownPhase)
     return at;
 }
 
+std::optional<qreal> PulseClock::stepPhaseAt(qint64 nowMs, qreal shownPhase)
+{
+    const qreal phase = phaseAt(nowMs / kStepMs * kStepMs);
+    if (qAbs(phase - shownPhase) < kLeastVisibleChange)
+        return std::nullopt;
+    return phase;
+}
+
 void PulseClock::setRunning(bool running)
 {
     if (running == m_running)
@@ -91,11 +99,11 @@ void PulseClock::step()
 {
     // Read from the clock, not counted in steps: a late timer does not
     // stretch the cycle.
-    const qreal next = phaseAt(m_clock.elapsed());
-    const bool moved = next != m_phase;
-    m_phase = next;
+    const std::optional<qreal> next = stepPhaseAt(m_clock.elapsed(), m_phase);
+    if (next)
+        m_phase = *next;
     scheduleNextStep();
-    if (moved)
+    if (next)
         emit phaseChanged();
 }
 

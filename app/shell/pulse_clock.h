@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace ordalis {
 
 // Drives a slow, endless pulse (600 ms out, 600 ms back, ease-in-out) at a
@@ -45,6 +47,11 @@ public:
     // When the next step is due: the first 50 ms mark after nowMs whose
     // phase differs visibly from the one on show.
     static qint64 nextStepAt(qint64 nowMs, qreal shownPhase);
+    // What a step taken at nowMs shows: the phase of the last 50 ms mark, or
+    // nothing when that would barely move the dot. A timer that fires a
+    // little late or early then draws the mark it was set for, not a sliver
+    // beside it.
+    static std::optional<qreal> stepPhaseAt(qint64 nowMs, qreal shownPhase);
 
     qreal phase() const { return m_phase; }
     bool running() const { return m_running; }

@@ -59,6 +59,37 @@ private slots:
         QCOMPARE(PulseClock::nextStepAt(nowMs, shownPhase), dueMs);
     }
 
+    // A timer is never exactly on time: the step shows the mark it was set
+    // for, so a late one at a turn draws the turn, not a sliver short of it,
+    // and an early one draws nothing until its mark.
+    void stepShowsItsMark_data()
+    {
+        QTest::addColumn<qint64>("nowMs");
+        QTest::addColumn<qreal>("shownPhase");
+        QTest::addColumn<qreal>("stepPhase"); // -1: no step drawn
+        const qreal nearTheHeight = PulseClock::phaseAt(500);
+        QTest::newRow("on time") << qint64(600) << nearTheHeight << 1.0;
+        QTest::newRow("3 ms late at the height") << qint64(603) << nearTheHeight << 1.0;
+        QTest::newRow("2 ms early for the height") << qint64(598) << nearTheHeight << -1.0;
+        QTest::newRow("a mark late, past the height") << qint64(655) << nearTheHeight << -1.0;
+        QTest::newRow("late half way out") << qint64(310) << PulseClock::phaseAt(250) << 0.5;
+        QTest::newRow("late back at rest") << qint64(1204) << PulseClock::phaseAt(1100) << 0.0;
+    }
+
+    void stepShowsItsMark()
+    {
+        QFETCH(qint64, nowMs);
+        QFETCH(qreal, shownPhase);
+        QFETCH(qreal, stepPhase);
+        const std::optional<qreal> shown = PulseClock::stepPhaseAt(nowMs, shownPhase);
+        if (stepPhase < 0) {
+            QVERIFY2(!shown, qPrintable(QString::number(shown.value_or(-1))));
+        } else {
+            QVERIFY(shown);
+            QVERIFY2(qAbs(*shown - stepPhase) < 1e-9, qPrintable(QString::number(*shown)));
+        }
+    }
+
     // Steps only while running, a handful a second, each one visible but
     // none a jump; a stopped dot rests at its normal size.
     void stepsOnlyWhileRunning()
