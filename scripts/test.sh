@@ -19,10 +19,15 @@ export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Tests that need a display start a desktop of their own
-# (tests/desktop_session.sh), so two run at once.
+# (tests/desktop_session.sh), so several run at once. They spend most of
+# time waiting on pages and timers (six at once keep two cores a quarter
+# busy), so four run per core, up to eight: each engine takes a few hundred
+# MB of memory.
+cores="$(nproc)"
+jobs="${ORDALIS_TEST_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}"
 # A test that fails runs again, up to three times in all: a fault fails every
 # time, and a flake that passed on a later run still shows in the output.
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j"${ORDALIS_TEST_JOBS:-2}" --repeat until-pass:3 "$@"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j"$jobs" --repeat until-pass:3 "$@"
 [ $# -eq 0 ] || exit 0
 
 # A short fuzz run of the channel parsers where clang's libFuzzer is at hand.

@@ -128,78 +128,11 @@ private slots:
     }
 
     // Links that leave the app or answer with an HTTP error, clicked in each
-    // kind of page.
-    void linkOutcomes_data()
-    {
-        QTest::addColumn<Where>("where");
-        QTest::addColumn<QString>("href");
-        QTest::addColumn<QString>("opened");   // what the system's opener gets; empty: nothing
-        QTest::addColumn<QString>("finished"); // the page shown afterwards in place; empty: unchanged
-
-        const QString phone = u"tel:+34600000000"_s;
-        const QString mail = u"mailto:hola@ordalis.example"_s;
-        const QString sms = u"sms:+34600000000"_s;
-        const QString chatHttps = u"https://wa.me/34600000000"_s;
-        const QString chatHttp = u"http://wa.me/34600000000"_s;
-        const QString marked = m_service.origin() + u"/ayuda?mt_external=1"_s;
-        const QString notFound = m_service.origin() + u"/__test/status?code=404&body=No%20existe&mt_push=0"_s;
-        const QString emptyError = m_service.origin() + u"/__test/status?code=500&mt_push=0"_s;
-        const QString toChat =
-            m_service.origin() + u"/__test/redirect?to=https%3A%2F%2Fwa.me%2F34611111111&mt_push=0"_s;
-
-        const struct
-        {
-            const char *name;
-            Where where;
-        } places[] = {{"explore", Where::Explore}, {"perfil", Where::Perfil}, {"pushed", Where::Pushed}};
-        for (const auto &place : places) {
-            const auto row = [&](const char *link) -> QTestData & { return QTest::addRow("%s %s", place.name, link); };
-            row("phone") << place.where << phone << phone << QString();
-            row("mail") << place.where << mail << mail << QString();
-            row("sms") << place.where << sms << sms << QString();
-            row("chat https") << place.where << chatHttps << chatHttps << QString();
-            row("chat http") << place.where << chatHttp << chatHttp << QString();
-            row("mt_external") << place.where << marked << marked << QString();
-            row("404 with a body") << place.where << notFound << QString() << notFound;
-            row("500 without a body") << place.where << emptyError << QString() << emptyError;
-            row("redirect to a chat link") << place.where << toChat << u"https://wa.me/34611111111"_s << QString();
-        }
-    }
-
-    void linkOutcomes()
-    {
-        QFETCH(Where, where);
-        QFETCH(QString, href);
-        QFETCH(QString, opened);
-        QFETCH(QString, finished);
-
-        QVERIFY(show(where));
-        OpenerRecord opener;
-        const qsizetype mark = m_app.lineMark();
-        QVERIFY(clickLink(where, href));
-
-        if (where != Where::Pushed) {
-            QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + href, kSlow), qPrintable(report(mark)));
-        }
-        if (!opened.isEmpty())
-            QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, 5000);
-        if (!finished.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(pageUrl(where), finished, kSlow);
-        }
-        QTest::qWait(kSettleMs);
-
-        // Exactly one decision, one launch at most, and it was ours.
-        if (where != Where::Pushed)
-            QCOMPARE(m_app.linesSince(mark, u"NAV CHECK: "_s + href).size(), 1);
-        QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
-        QCOMPARE(m_app.depth(), where == Where::Pushed ? 2 : 1);
-        // Nothing covers the page: it shows what it showed, or the server's answer.
-        QVERIFY2(!loading(where), qPrintable(report(mark)));
-        if (where != Where::Pushed)
-            QVERIFY2(!tabPage(where)->offline(), qPrintable(report(mark)));
-        if (!finished.isEmpty())
-            QCOMPARE(pageUrl(where), finished);
-    }
+    // kind of page: the tabs' pages, and a pushed page.
+    void linkOutcomesInTheTabs_data() { addLinkOutcomeRows({{"explore", Where::Explore}, {"perfil", Where::Perfil}}); }
+    void linkOutcomesInTheTabs() { checkLinkOutcome(); }
+    void linkOutcomesInAPushedPage_data() { addLinkOutcomeRows({{"pushed", Where::Pushed}}); }
+    void linkOutcomesInAPushedPage() { checkLinkOutcome(); }
 
     // A frame (an ad, a widget) whose load is redirected to a link that
     // leaves the app opens nothing: only the page's own loads may.
@@ -266,6 +199,81 @@ private slots:
     }
 
 private:
+    struct Place
+    {
+        const char *name;
+        Where where;
+    };
+
+    void addLinkOutcomeRows(std::initializer_list<Place> places)
+    {
+        QTest::addColumn<Where>("where");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("opened");   // what the system's opener gets; empty: nothing
+        QTest::addColumn<QString>("finished"); // the page shown afterwards in place; empty: unchanged
+
+        const QString phone = u"tel:+34600000000"_s;
+        const QString mail = u"mailto:hola@ordalis.example"_s;
+        const QString sms = u"sms:+34600000000"_s;
+        const QString chatHttps = u"https://wa.me/34600000000"_s;
+        const QString chatHttp = u"http://wa.me/34600000000"_s;
+        const QString marked = m_service.origin() + u"/ayuda?mt_external=1"_s;
+        const QString notFound = m_service.origin() + u"/__test/status?code=404&body=No%20existe&mt_push=0"_s;
+        const QString emptyError = m_service.origin() + u"/__test/status?code=500&mt_push=0"_s;
+        const QString toChat =
+            m_service.origin() + u"/__test/redirect?to=https%3A%2F%2Fwa.me%2F34611111111&mt_push=0"_s;
+
+        for (const Place &place : places) {
+            const auto row = [&](const char *link) -> QTestData & { return QTest::addRow("%s %s", place.name, link); };
+            row("phone") << place.where << phone << phone << QString();
+            row("mail") << place.where << mail << mail << QString();
+            row("sms") << place.where << sms << sms << QString();
+            row("chat https") << place.where << chatHttps << chatHttps << QString();
+            row("chat http") << place.where << chatHttp << chatHttp << QString();
+            row("mt_external") << place.where << marked << marked << QString();
+            row("404 with a body") << place.where << notFound << QString() << notFound;
+            row("500 without a body") << place.where << emptyError << QString() << emptyError;
+            row("redirect to a chat link") << place.where << toChat << u"https://wa.me/34611111111"_s << QString();
+        }
+    }
+
+    // One row of the tables above: the link clicked, what opened, what the
+    // page shows.
+    void checkLinkOutcome()
+    {
+        QFETCH(Where, where);
+        QFETCH(QString, href);
+        QFETCH(QString, opened);
+        QFETCH(QString, finished);
+
+        QVERIFY(show(where));
+        OpenerRecord opener;
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(clickLink(where, href));
+
+        if (where != Where::Pushed) {
+            QVERIFY2(m_app.waitForLineSince(mark, u"NAV CHECK: "_s + href, kSlow), qPrintable(report(mark)));
+        }
+        if (!opened.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(opener.opened.size(), 1, 5000);
+        if (!finished.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(pageUrl(where), finished, kSlow);
+        }
+        QTest::qWait(kSettleMs);
+
+        // Exactly one decision, one launch at most, and it was ours.
+        if (where != Where::Pushed)
+            QCOMPARE(m_app.linesSince(mark, u"NAV CHECK: "_s + href).size(), 1);
+        QCOMPARE(opener.opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
+        QCOMPARE(m_app.depth(), where == Where::Pushed ? 2 : 1);
+        // Nothing covers the page: it shows what it showed, or the server's answer.
+        QVERIFY2(!loading(where), qPrintable(report(mark)));
+        if (where != Where::Pushed)
+            QVERIFY2(!tabPage(where)->offline(), qPrintable(report(mark)));
+        if (!finished.isEmpty())
+            QCOMPARE(pageUrl(where), finished);
+    }
+
     TabPage *tabPage(Where where) const
     {
         return m_app.find<TabPage>(where == Where::Perfil ? u"perfilPageController"_s : u"explorePageController"_s);

@@ -1,0 +1,25 @@
+# Fails when a test program run in parts has a test function that no part
+# runs: a function added later to the source must join one of them.
+#   cmake -DPROGRAM=path -DPARTS="a;b;c" -P check_test_parts.cmake
+cmake_minimum_required(VERSION 3.24)
+execute_process(COMMAND ${PROGRAM} -functions
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} -functions failed: ${status}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${listing}")
+if(NOT functions)
+    message(FATAL_ERROR "${PROGRAM} listed no test functions")
+endif()
+set(missing "")
+foreach(function IN LISTS functions)
+    string(REPLACE "()" "" function "${function}")
+    if(NOT function IN_LIST PARTS)
+        list(APPEND missing ${function})
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "${PROGRAM}: run by no part of its test: ${missing}")
+endif()
+list(LENGTH functions count)
+message(STATUS "${PROGRAM}: all ${count} test functions run by its parts")
