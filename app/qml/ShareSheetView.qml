@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Ordalis.App
@@ -212,22 +211,14 @@ Item {
         }
     }
 
-    FileDialog {
+    DialogOnRequest {
         id: saveDialog
-        objectName: "shareSaveDialog"
-        fileMode: FileDialog.SaveFile
-        title: AppShareSheet.label(AppShareSheet.SaveDialogTitle)
-        acceptLabel: AppShareSheet.label(AppShareSheet.SaveDialogAccept)
-        onAccepted: AppShareSheet.saveCopyTo(selectedFile)
+        source: "ShareSaveDialog.qml"
     }
 
     Connections {
         target: AppShareSheet
-        function onSaveCopyRequested(suggestedFile, folder) {
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = suggestedFile
-            saveDialog.open()
-        }
+        function onSaveCopyRequested(suggestedFile, folder) { saveDialog.dialog().show(suggestedFile, folder) }
     }
 
     // Icons on a 24-unit grid, drawn as strokes.

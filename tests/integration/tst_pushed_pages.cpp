@@ -5,6 +5,7 @@
 #include "web/web_view_adapter.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,6 +42,13 @@ private slots:
         // The CSV export lands in the user's own folder in the temporary
         // folder.
         qputenv("TMPDIR", m_temp.path().toUtf8());
+        // The user's downloads folder, where a copy is saved, is a scratch one.
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(QDir().mkpath(config) && QDir().mkpath(downloads()));
+        QFile userDirs(config + u"/user-dirs.dirs"_s);
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloads().toUtf8() + "\"\n");
+        userDirs.close();
         QVERIFY(m_service.start());
         QVERIFY(m_app.start(m_service.origin()));
         QVERIFY(m_app.find(u"navigator"_s));
@@ -229,10 +237,32 @@ private slots:
         QVERIFY(cancel);
         m_app.click(cancel);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+
+        // Again, and a copy saved: the save dialog is made at this first
+        // request and offers the file's name in the downloads folder.
+        QVERIFY(!m_app.find(u"shareSaveDialog"_s));
+        QVERIFY(m_app.runScript(u"perfilWebView"_s, clickScript(u"#btnExportarCsv"_s)).value.toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), 5000);
+        QTest::qWait(400); // the sheet's slide-in
+        m_app.click(m_app.find<QQuickItem>(u"shareSaveCopy"_s));
+        const auto saveDialog = [this] {
+            QObject *dialog = m_app.find(u"shareSaveDialog"_s);
+            return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saveDialog(), 5000);
+        const QString copy = downloads() + u"/turnos-hoy.csv"_s;
+        QCOMPARE(saveDialog()->property("selectedFile").toUrl(), QUrl::fromLocalFile(copy));
+        QMetaObject::invokeMethod(saveDialog(), "accept");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), 5000);
+        QFile copied(copy);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QCOMPARE(copied.readAll(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
     }
 
 private:
     QObject *tabs() const { return m_app.find(u"tabs"_s); }
+    QString downloads() const { return m_temp.filePath(u"Descargas"_s); }
 
     QString topBarTitle() const
     {
