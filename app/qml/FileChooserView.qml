@@ -1,14 +1,25 @@
 import QtQuick
+import QtQuick.Dialogs
 import Ordalis.App
 
-// The file dialog of a page's file field, made at its first request and
-// kept (DialogOnRequest).
-DialogOnRequest {
-    id: view
-    source: "FileChooserDialog.qml"
+// The file dialog of a page's file field. FileChooser says when it opens,
+// with which filters, and takes the answer to the page.
+FileDialog {
+    id: dialog
+    objectName: "fileChooser"
+    title: FileChooser.title
+    fileMode: FileChooser.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+    nameFilters: FileChooser.nameFilters
+    acceptLabel: FileChooser.acceptLabel
+    rejectLabel: FileChooser.rejectLabel
+    onAccepted: FileChooser.choose(selectedFiles)
+    onRejected: FileChooser.cancel()
 
     Connections {
         target: FileChooser
-        function onDialogRequested() { view.dialog().show() }
+        function onDialogRequested() {
+            dialog.currentFolder = FileChooser.folder
+            dialog.open()
+        }
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Ordalis.App
@@ -211,14 +212,22 @@ Item {
         }
     }
 
-    DialogOnRequest {
+    FileDialog {
         id: saveDialog
-        source: "ShareSaveDialog.qml"
+        objectName: "shareSaveDialog"
+        fileMode: FileDialog.SaveFile
+        title: AppShareSheet.label(AppShareSheet.SaveDialogTitle)
+        acceptLabel: AppShareSheet.label(AppShareSheet.SaveDialogAccept)
+        onAccepted: AppShareSheet.saveCopyTo(selectedFile)
     }
 
     Connections {
         target: AppShareSheet
-        function onSaveCopyRequested(suggestedFile, folder) { saveDialog.dialog().show(suggestedFile, folder) }
+        function onSaveCopyRequested(suggestedFile, folder) {
+            saveDialog.currentFolder = folder
+            saveDialog.selectedFile = suggestedFile
+            saveDialog.open()
+        }
     }
 
     // Icons on a 24-unit grid, drawn as strokes.

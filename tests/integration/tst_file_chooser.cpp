@@ -52,14 +52,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
         m_app.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
-        // Made at the first request, not at start-up.
-        QVERIFY(!dialog());
+        m_dialog = m_app.find(u"fileChooser"_s);
+        QVERIFY(m_dialog);
     }
 
     void cleanup()
     {
-        if (dialogShown())
-            QMetaObject::invokeMethod(dialog(), "reject");
+        if (m_dialog->property("visible").toBool())
+            QMetaObject::invokeMethod(m_dialog, "reject");
         m_app.runScript(u"exploreWebView"_s,
                         u"clearInterval(window.__bucle); var f = document.getElementById('mtCampoArchivo');"
                         "if (f) f.remove(); true"_s);
@@ -92,21 +92,21 @@ private slots:
         QVERIFY(addField(attributes));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector abierto"_s, 1000));
         // The engine hands the accepted types over in an order of its own.
-        const QStringList shown = dialog()->property("nameFilters").toStringList();
+        const QStringList shown = m_dialog->property("nameFilters").toStringList();
         QCOMPARE(shown.size(), filters.size());
         for (qsizetype i = 0; i < shown.size(); ++i)
             QCOMPARE(sortedPatterns(shown.at(i)), sortedPatterns(filters.at(i)));
-        QCOMPARE(dialog()->property("fileMode").toInt(), fileMode);
-        QCOMPARE(dialog()->property("title").toString(), title);
+        QCOMPARE(m_dialog->property("fileMode").toInt(), fileMode);
+        QCOMPARE(m_dialog->property("title").toString(), title);
         if (fileMode == 0)
             QVERIFY(m_app.saveScreenshot(u"file-chooser-"_s + AppLocale::appLanguage()));
 
         // The user goes to the folder, clicks the file and the dialog's
         // accept button.
-        dialog()->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
+        m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
         QQuickItem *file = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((file = dialogItem([](QQuickItem *item) {
                                       return item->objectName().startsWith(u"fileDialogDelegate"_s)
@@ -114,7 +114,7 @@ private slots:
                                   })),
                                  kSlow);
         m_app.click(file);
-        QCOMPARE(dialog()->property("selectedFile").toUrl(), QUrl::fromLocalFile(m_files.filePath(u"recibo.pdf"_s)));
+        QCOMPARE(m_dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(m_files.filePath(u"recibo.pdf"_s)));
         QQuickItem *accept = dialogItem([](QQuickItem *item) {
             return item->inherits("QQuickAbstractButton")
                    && item->property("text").toString() == langText("file_chooser_open");
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.getElementById('mtCampoArchivo').files.length"_s)
                      .value.toInt(),
                  1);
-        QVERIFY(!dialogShown());
+        QVERIFY(!m_dialog->property("visible").toBool());
     }
 
     // A cancel: the field has no file and the page hears of no change.
@@ -136,11 +136,11 @@ private slots:
     {
         QVERIFY(addField(QString()));
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         const qsizetype mark = m_app.lineMark();
-        QMetaObject::invokeMethod(dialog(), "reject");
+        QMetaObject::invokeMethod(m_dialog, "reject");
         QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector cancelado"_s, 5000));
-        QVERIFY(!dialogShown());
+        QVERIFY(!m_dialog->property("visible").toBool());
         QTest::qWait(500); // the answer reached the page
         QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.getElementById('mtCampoArchivo').files.length"_s)
                      .value.toInt(),
@@ -160,17 +160,17 @@ private slots:
                                                     "document.getElementById('mtCampoArchivo').click() }, 200); true"_s)
                     .ok);
         QTest::qWait(kLoopMs);
-        QVERIFY(!dialogShown());
+        QVERIFY(!m_dialog->property("visible").toBool());
         QCOMPARE(m_app.linesSince(mark, u"ARCHIVO: selector abierto"_s), QStringList());
 
         // The user's own click opens it, once.
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(dialogShown(), kSlow);
-        QMetaObject::invokeMethod(dialog(), "reject");
-        QTRY_VERIFY_WITH_TIMEOUT(!dialogShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        QMetaObject::invokeMethod(m_dialog, "reject");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->property("visible").toBool(), 5000);
         // The loop goes on right after the cancel, while the click is fresh.
         QTest::qWait(kLoopMs);
-        QVERIFY(!dialogShown());
+        QVERIFY(!m_dialog->property("visible").toBool());
         QCOMPARE(m_app.linesSince(mark, u"ARCHIVO: selector abierto"_s).size(), 1);
     }
 
@@ -232,12 +232,10 @@ private:
         return true;
     }
 
-    QObject *dialog() const { return m_app.find(u"fileChooser"_s); }
-    bool dialogShown() const { return dialog() && dialog()->property("visible").toBool(); }
-
     QTemporaryDir m_files;
     DemoServiceProcess m_service;
     AppHarness m_app;
+    QObject *m_dialog = nullptr;
 };
 
 ORDALIS_INTEGRATION_MAIN(FileChooserTest)

@@ -254,10 +254,11 @@ private slots:
         QObject *explore = m_app->find(u"explorePageController"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
         const QString title = m_app->runScript(u"exploreWebView"_s, u"document.title"_s, kSlow).text();
+        QObject *dialog = m_app->find(u"printDialog"_s);
+        QVERIFY(dialog);
         const qsizetype mark = m_app->lineMark();
         QTest::keyClick(m_app->window(), Qt::Key_P, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(printDialogShown(), kSlow);
-        QObject *dialog = m_app->find(u"printDialog"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kSlow);
         const QString path = m_printFolder.filePath(PagePrinter::fileNameFor(title, AppLocale::appLanguage()));
         QCOMPARE(dialog->property("selectedFile").toUrl(), QUrl::fromLocalFile(path));
         QVERIFY(!QFile::exists(path));
@@ -279,6 +280,7 @@ private slots:
     {
         QObject *explore = m_app->find(u"explorePageController"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
+        QObject *dialog = m_app->find(u"printDialog"_s);
         const QString button = u"var b = document.createElement('button');"
                                "b.id = 'mtImprimir'; b.textContent = 'Imprimir';"
                                "b.style.cssText = 'position:fixed;top:100px;left:20px;width:160px;height:48px;"
@@ -294,35 +296,28 @@ private slots:
         // Let the rest of the loop's requests arrive.
         QCOMPARE(m_app->runScript(u"exploreWebView"_s, u"'settled'"_s, kSlow).text(), u"settled"_s);
         QTest::qWait(500);
-        QVERIFY(!printDialogShown());
+        QVERIFY(!dialog->property("visible").toBool());
         QCOMPARE(m_app->linesSince(mark, u"IMPRIMIR RECHAZADO"_s).size(), 1);
         QCOMPARE(m_app->linesSince(mark, u"IMPRIMIR: dialogo abierto"_s).size(), 0);
 
         mark = m_app->lineMark();
         QVERIFY(m_app->tap(u"exploreWebView"_s, u"#mtImprimir"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(printDialogShown(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kSlow);
         QCOMPARE(m_app->runScript(u"exploreWebView"_s, u"'settled'"_s, kSlow).text(), u"settled"_s);
         QTest::qWait(500);
         QCOMPARE(m_app->linesSince(mark, u"IMPRIMIR: dialogo abierto (pagina)"_s).size(), 1);
         QVERIFY(m_app->linesSince(mark, u"IMPRIMIR RECHAZADO"_s).size() <= 1);
 
         // Cancelled: the page cannot ask again without another click.
-        QMetaObject::invokeMethod(m_app->find(u"printDialog"_s), "reject");
-        QTRY_VERIFY(!printDialogShown());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!dialog->property("visible").toBool());
         mark = m_app->lineMark();
         QVERIFY(m_app->startScript(u"exploreWebView"_s, u"window.print();"_s));
         QVERIFY(m_app->waitForLineSince(mark, u"IMPRIMIR RECHAZADO"_s, kSlow));
-        QVERIFY(!printDialogShown());
+        QVERIFY(!dialog->property("visible").toBool());
     }
 
 private:
-    // The dialog is made at its first request.
-    bool printDialogShown() const
-    {
-        const QObject *dialog = m_app->find(u"printDialog"_s);
-        return dialog && dialog->property("visible").toBool();
-    }
-
     double zoomOf(const QString &viewName) const
     {
         QObject *view = m_app->find(viewName);

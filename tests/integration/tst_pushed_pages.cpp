@@ -238,9 +238,8 @@ private slots:
         m_app.click(cancel);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
 
-        // Again, and a copy saved: the save dialog is made at this first
-        // request and offers the file's name in the downloads folder.
-        QVERIFY(!m_app.find(u"shareSaveDialog"_s));
+        // Again, and a copy saved: the save dialog offers the file's name in
+        // the downloads folder.
         QVERIFY(m_app.runScript(u"perfilWebView"_s, clickScript(u"#btnExportarCsv"_s)).value.toBool());
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("visible").toBool(), 5000);
         QTest::qWait(400); // the sheet's slide-in
