@@ -35,6 +35,10 @@ import guard  # noqa: E402
 # The pushed page loads its address this long after it was pushed.
 PUSH_LOAD_DELAY_MS = 500.0
 SETTLE_S = 3.0
+# A working day's sample reads the handles and threads this many times, this
+# far apart, and keeps the fewest.
+DAY_SAMPLE_READS = 3
+DAY_SAMPLE_GAP_S = 0.5
 IDLE_S = 10.0
 # The burst's pages keep the engine busy for a while after its last message
 # (on both sides, about 12 s here, in 4 s windows); the dot is measured
@@ -172,6 +176,21 @@ def process_fd_kinds(pid, proc_root="/proc"):
         kind = fd_kind(target)
         kinds[kind] = kinds.get(kind, 0) + 1
     return kinds
+
+
+def process_open_files(pid, proc_root="/proc"):
+    """The paths of the process's open handles of kind "file", sorted, each
+    with how many handles it has open: a growth in files names its file."""
+    files = {}
+    folder = os.path.join(proc_root, str(pid), "fd")
+    for entry in os.listdir(folder):
+        try:
+            target = os.readlink(os.path.join(folder, entry))
+        except OSError:
+            continue  # closed meanwhile
+        if fd_kind(target) == "file":
+            files[target] = files.get(target, 0) + 1
+    return dict(sorted(files.items()))
 
 
 def fd_kind(target):
@@ -664,12 +683,22 @@ class Bench:
 
     def day_sample(self, p):
         """The main process after a settle: its own memory, open file
-        handles, threads and live web views."""
+        handles, threads and live web views. Handles and threads are the
+        fewest of a few reads: the engine opens and closes some of its own
+        for a moment (a connection, a renderer's channel), and what leaks
+        stays."""
         time.sleep(SETTLE_S)
         pid = p.proc.pid
-        return {"uss_mb": round(process_uss_mb(pid), 3), "fds": process_fd_count(pid),
-                "fd_kinds": process_fd_kinds(pid), "threads": process_thread_count(pid),
-                "webviews": int(p.request("counts")["webviews"])}
+        reads = []
+        for i in range(DAY_SAMPLE_READS):
+            if i:
+                time.sleep(DAY_SAMPLE_GAP_S)
+            reads.append({"fds": process_fd_count(pid), "fd_kinds": process_fd_kinds(pid),
+                          "files": process_open_files(pid), "threads": process_thread_count(pid)})
+        fewest = min(reads, key=lambda read: read["fds"])
+        return dict(fewest, uss_mb=round(process_uss_mb(pid), 3),
+                    threads=min(read["threads"] for read in reads),
+                    webviews=int(p.request("counts")["webviews"]))
 
 
 def class_growth(before, after):

@@ -198,9 +198,11 @@ void WorkingDay::recover()
             if (explore->offline() && retry && retry->isVisible())
                 m_app.click(retry);
             retry = m_app.findIn<QQuickItem>(u"explorePage"_s, u"retryButton"_s);
-            // Until the offline screen has gone, it takes the clicks.
-            return !explore->offline() && !explore->loading() && explore->currentUrl() == start
-                   && !m_app.findIn(u"explorePage"_s, u"noInternet"_s);
+            // Until the offline screen has gone, it takes the clicks; the
+            // screen goes at the click, before the page's load starts, and
+            // a click on the page then would be lost with its document.
+            return !explore->offline() && !explore->reloading() && !explore->loading()
+                   && explore->currentUrl() == start && !m_app.findIn(u"explorePage"_s, u"noInternet"_s);
         },
         kStepTimeoutMs, 500);
     if (!back) {

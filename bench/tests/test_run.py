@@ -55,6 +55,19 @@ class ProcTest(unittest.TestCase):
         self.assertEqual(sorted(run.tree_pids(10, stats)), [10, 11, 12, 13])
         self.assertEqual(run.tree_pids(99, stats), [])
 
+    def test_open_handles_by_kind_and_the_files_by_path(self):
+        with tempfile.TemporaryDirectory() as proc:
+            fd = os.path.join(proc, "7", "fd")
+            os.makedirs(fd)
+            targets = ["socket:[1]", "pipe:[2]", "anon_inode:[eventfd]", "/home/u/Cookies",
+                       "/home/u/Cookies", "/home/u/History-journal"]
+            for number, target in enumerate(targets):
+                os.symlink(target, os.path.join(fd, str(number)))
+            self.assertEqual(run.process_fd_count(7, proc), 6)
+            self.assertEqual(run.process_fd_kinds(7, proc), {"socket": 1, "pipe": 1, "anon": 1, "file": 3})
+            self.assertEqual(run.process_open_files(7, proc),
+                             {"/home/u/Cookies": 2, "/home/u/History-journal": 1})
+
     def test_tree_pss_sums_the_tree_and_skips_processes_gone_meanwhile(self):
         with tempfile.TemporaryDirectory() as proc:
             def process(pid, ppid, pss_kb):
