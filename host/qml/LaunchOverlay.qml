@@ -15,7 +15,9 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/Ordalis/Host/assets/launch-image.png"
         fillMode: Image.PreserveAspectCrop
-        asynchronous: false
+        // Decoded beside the first frame, not before it: the overlay's own
+        // red is the picture's, and its logo follows a frame or two later.
+        asynchronous: true
     }
 
     // Nothing underneath takes input while the overlay is up, until it fades.

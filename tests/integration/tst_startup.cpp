@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,6 +31,19 @@ private slots:
     {
         // Present at start, gone once 1700 + 350 ms have passed.
         QVERIFY(m_app.find(u"launchOverlay"_s));
+        // The launch picture shows well before the fade: its white logo in
+        // the middle of the window, the brand's red around it.
+        const auto pictureShown = [this] {
+            const QImage shot = m_app.window()->grabWindow();
+            const QColor middle = shot.pixelColor(shot.width() / 2, shot.height() / 2);
+            const QColor corner = shot.pixelColor(4, 4);
+            const auto near = [](const QColor &a, const QColor &b) {
+                return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8
+                       && qAbs(a.blue() - b.blue()) <= 8;
+            };
+            return near(middle, Qt::white) && near(corner, QColor(0xE2, 0x25, 0x2A));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pictureShown(), 1500);
         QVERIFY(m_app.saveScreenshot(u"launch-overlay"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), 4000);
         QVERIFY2(m_clock.elapsed() >= 2000, qPrintable(QString::number(m_clock.elapsed())));
