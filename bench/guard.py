@@ -22,6 +22,8 @@ FIGURES = [
     ("day_uss_growth_main_process", "working day, after its first tenth: main process memory growth (USS)",
      "%.1f MB"),
     ("day_fd_growth", "working day, after its first tenth: open file handles added", "%+.0f"),
+    ("day_engine_store_fd_growth",
+     "working day, after its first tenth: handles on the engine's own profile databases added", "%+.0f"),
     ("day_thread_growth", "working day, after its first tenth: threads added", "%+.0f"),
     ("day_webview_growth", "working day, after its first tenth: web views added", "%+.0f"),
 ]
@@ -52,9 +54,12 @@ DAY_GOALS = {
 # Guarded by the app's own value, not the ratio: the bare engine's idle CPU
 # is a few tenths of a per cent, so a ratio to it would be mostly noise.
 ABSOLUTE = {"idle_cpu", "idle_cpu_with_dot"}
-# Held to fixed goals (DAY_GOALS), not to a reference run: growths near zero
-# have no ratio.
-GOALS_ONLY = set(DAY_GOALS)
+# Shown, not guarded: the handles the engine keeps on its own profile's
+# databases (the bare engine's grow alike).
+SHOWN_ONLY = {"day_engine_store_fd_growth"}
+# Held to fixed goals (DAY_GOALS) or only shown, never to a reference run:
+# growths near zero have no ratio.
+GOALS_ONLY = set(DAY_GOALS) | SHOWN_ONLY
 
 # The least margin a threshold gets: pairs of one run agree more closely
 # than two runs a while apart (memory moves by a few per cent between runs).

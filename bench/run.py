@@ -39,6 +39,8 @@ SETTLE_S = 3.0
 # far apart, and keeps the fewest.
 DAY_SAMPLE_READS = 3
 DAY_SAMPLE_GAP_S = 0.5
+# Where the web engine keeps a profile's storage, below the data folder.
+ENGINE_STORE = "/QtWebEngine/"
 IDLE_S = 10.0
 # The burst's pages keep the engine busy for a while after its last message
 # (on both sides, about 12 s here, in 4 s windows); the dot is measured
@@ -191,6 +193,17 @@ def process_open_files(pid, proc_root="/proc"):
         if fd_kind(target) == "file":
             files[target] = files.get(target, 0) + 1
     return dict(sorted(files.items()))
+
+
+def day_handle_growth(mark, end):
+    """(handles added, of which not counted: those on the engine's own
+    profile databases) between two samples of the working day. The engine
+    keeps its databases open, LevelDB the table files it writes up to a
+    cache of its own: the bare engine's grow alike."""
+    def store(sample):
+        return sum(count for path, count in sample["files"].items() if ENGINE_STORE in path)
+    added_on_store = store(end) - store(mark)
+    return end["fds"] - mark["fds"] - added_on_store, added_on_store
 
 
 def fd_kind(target):
@@ -672,7 +685,9 @@ class Bench:
 
         mark, end = samples["after_first_tenth"], samples["end"]
         self.results.add("day_uss_growth_main_process", side, end["uss_mb"] - mark["uss_mb"], "MB")
-        self.results.add("day_fd_growth", side, end["fds"] - mark["fds"], "fds")
+        handles, store = day_handle_growth(mark, end)
+        self.results.add("day_fd_growth", side, handles, "fds")
+        self.results.add("day_engine_store_fd_growth", side, store, "fds")
         self.results.add("day_thread_growth", side, end["threads"] - mark["threads"], "threads")
         self.results.add("day_webview_growth", side, end["webviews"] - mark["webviews"], "views")
         self.results.add("day_uss_main_process_end", side, end["uss_mb"], "MB")

@@ -117,6 +117,11 @@ class WorkingDayGuardTest(unittest.TestCase):
                 self.assertEqual(guard.check(working_day({"day_uss_growth_main_process": uss}),
                                              self.THRESHOLDS), [])
 
+    def test_the_engines_own_databases_are_shown_not_guarded(self):
+        day = working_day({"day_engine_store_fd_growth": 2})
+        self.assertEqual(guard.check(day, self.THRESHOLDS), [])
+        self.assertNotIn("day_engine_store_fd_growth", guard.thresholds_from(day)["figures"])
+
     def test_failed_steps_and_missing_notifications_fail(self):
         cases = [
             ("cycles that failed", {"cycle_failures": 2}),

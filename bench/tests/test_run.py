@@ -68,6 +68,23 @@ class ProcTest(unittest.TestCase):
             self.assertEqual(run.process_open_files(7, proc),
                              {"/home/u/Cookies": 2, "/home/u/History-journal": 1})
 
+    def test_the_engines_own_databases_are_counted_apart(self):
+        store = "/data/Ordalis/ordalis/QtWebEngine/ordalis/"
+        mark = {"fds": 10, "files": {store + "Cookies": 1, store + "Session Storage/000003.log": 1}}
+        cases = [
+            ("the same", {"fds": 10, "files": mark["files"]}, (0, 0)),
+            ("session storage compacted into two tables",
+             {"fds": 12, "files": {store + "Cookies": 1, store + "Session Storage/000005.ldb": 1,
+                                   store + "Session Storage/000006.log": 1, store + "Session Storage/000007.ldb": 1}},
+             (0, 2)),
+            ("a file of the app's own left open",
+             {"fds": 11, "files": dict(mark["files"], **{"/tmp/ordalis-1/turnos.csv": 1})}, (1, 0)),
+            ("a socket more", {"fds": 11, "files": mark["files"]}, (1, 0)),
+        ]
+        for label, end, growth in cases:
+            with self.subTest(label):
+                self.assertEqual(run.day_handle_growth(mark, end), growth)
+
     def test_tree_pss_sums_the_tree_and_skips_processes_gone_meanwhile(self):
         with tempfile.TemporaryDirectory() as proc:
             def process(pid, ppid, pss_kb):
