@@ -201,8 +201,8 @@ void WorkingDay::recover()
             // Until the offline screen has gone, it takes the clicks; the
             // screen goes at the click, before the page's load starts, and
             // a click on the page then would be lost with its document.
-            return !explore->offline() && !explore->reloading() && !explore->loading()
-                   && explore->currentUrl() == start && !m_app.findIn(u"explorePage"_s, u"noInternet"_s);
+            return !explore->offline() && !explore->reloading() && !explore->loading() && explore->currentUrl() == start
+                   && !m_app.findIn(u"explorePage"_s, u"noInternet"_s);
         },
         kStepTimeoutMs, 500);
     if (!back) {
