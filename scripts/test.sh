@@ -20,9 +20,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # Tests that need a display start a desktop of their own
 # (tests/desktop_session.sh), so several run at once. They spend most of
-# time waiting on pages and timers (six at once keep two cores a quarter
-# busy), so four run per core, up to eight: each engine takes a few hundred
-# MB of memory.
+# their time waiting on pages and timers (six at once keep two cores a
+# quarter busy), so four run per core, up to eight: each engine takes a
+# few hundred MB of memory.
 cores="$(nproc)"
 jobs="${ORDALIS_TEST_JOBS:-$(( cores * 4 < 8 ? cores * 4 : 8 ))}"
 # A test that fails runs again, up to three times in all: a fault fails every
