@@ -199,6 +199,10 @@ private slots:
             view->mapToScene(QPointF(fixturePoints().value(u"campo"_s)) * view->property("zoomFactor").toDouble())
                 .toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(view->hasActiveFocus(), 5000);
+        // The page has taken the click (a caret it places after the text is
+        // selected would undo the selection), then the text is selected.
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"String(document.activeElement.id)"_s, u"campo"_s, 5000),
+                 u"campo"_s);
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.select();"_s));
         // The pointer rests away from anywhere the menu may show (a menu
         // item under it would be highlighted, and the keys would start
@@ -208,6 +212,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         QCOMPARE(shownEntries().labels, (QStringList{langText("menu_cut"), langText("menu_copy"),
                                                      langText("menu_paste"), langText("menu_select_all")}));
+        // With the selection: the keys walk every entry.
+        QCOMPARE(shownEntries().enabled, (QList<bool>{true, true, true, true}));
 
         QAccessible::setActive(true);
         auto *popupItem = m_menu->property("contentItem").value<QQuickItem *>()->parentItem();
