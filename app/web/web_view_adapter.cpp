@@ -669,6 +669,7 @@ void WebViewAdapter::channelMessage(const QString &channel, const QString &messa
         channelMessageOversized(channel, message.size());
         return;
     }
+    emit channelMessageAccepted(channel, message);
     if (m_events)
         m_events->channelMessage(channel, message);
 }

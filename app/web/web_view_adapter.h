@@ -102,6 +102,9 @@ public:
 
 signals:
     void channelsChanged();
+    // A channel message passed the origin and size checks and goes to the
+    // controller now; for observers (the benchmarks count a burst here).
+    void channelMessageAccepted(const QString &channel, const QString &message);
     void documentUrlChanged();
     // Commands for the QML view.
     void loadRequested(const QUrl &url);

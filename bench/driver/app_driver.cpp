@@ -8,6 +8,7 @@
 #include "object_census.h"
 #include "reply.h"
 #include "web_view_probe.h"
+#include "web/web_view_adapter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -169,37 +170,29 @@ void AppDriver::burst(int count)
         return;
     }
 
-    m_lines.poll(BenchClock::elapsedMs());
-    qsizetype cursor = m_lines.size();
+    // Counted as the Explore tab takes them from the bridge, as the bare
+    // engine counts its own: the app's log writes a page's flood as counts.
+    auto *adapter = explore->property("adapter").value<WebViewAdapter *>();
+    if (!adapter) {
+        reply.fail(u"the Explore view has no adapter"_s);
+        return;
+    }
     BurstTally tally(count);
     std::optional<double> lastAt;
-    const auto scanLines = [&] {
-        m_lines.poll(BenchClock::elapsedMs());
-        for (; cursor < m_lines.size(); ++cursor) {
-            const QString &line = m_lines.text(cursor);
-            static const QString marker = u"[MT] JS: "_s;
-            const qsizetype at = line.indexOf(marker);
-            if (at < 0)
-                continue;
-            tally.add(QStringView(line).mid(at + marker.size()));
+    const QMetaObject::Connection counting = QObject::connect(
+        adapter, &WebViewAdapter::channelMessageAccepted, adapter,
+        [&tally, &lastAt](const QString &channel, const QString &message) {
+            if (channel != "MTLOG"_L1)
+                return;
+            tally.add(message);
             if (!lastAt && tally.lastArrived())
-                lastAt = m_lines.stamp(cursor);
-        }
-    };
+                lastAt = BenchClock::elapsedMs();
+        });
     const double begin = BenchClock::elapsedMs();
     runJavaScript(explore, u"benchBurst(%1)"_s.arg(count));
-    const bool last = waitUntil(
-        [&] {
-            scanLines();
-            return lastAt.has_value();
-        },
-        kBurstTimeoutMs);
-    waitUntil(
-        [&] {
-            scanLines();
-            return tally.complete();
-        },
-        kBurstGraceMs, 5);
+    const bool last = waitUntil([&] { return lastAt.has_value(); }, kBurstTimeoutMs);
+    waitUntil([&] { return tally.complete(); }, kBurstGraceMs, 5);
+    QObject::disconnect(counting);
     if (!last) {
         reply.add(u"received"_s, tally.distinct()).fail(u"the last message was never logged"_s);
         return;
