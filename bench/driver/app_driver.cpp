@@ -7,8 +7,8 @@
 #include "load_watch.h"
 #include "object_census.h"
 #include "reply.h"
-#include "web_view_probe.h"
 #include "web/web_view_adapter.h"
+#include "web_view_probe.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -179,15 +179,15 @@ void AppDriver::burst(int count)
     }
     BurstTally tally(count);
     std::optional<double> lastAt;
-    const QMetaObject::Connection counting = QObject::connect(
-        adapter, &WebViewAdapter::channelMessageAccepted, adapter,
-        [&tally, &lastAt](const QString &channel, const QString &message) {
-            if (channel != "MTLOG"_L1)
-                return;
-            tally.add(message);
-            if (!lastAt && tally.lastArrived())
-                lastAt = BenchClock::elapsedMs();
-        });
+    const QMetaObject::Connection counting =
+        QObject::connect(adapter, &WebViewAdapter::channelMessageAccepted, adapter,
+                         [&tally, &lastAt](const QString &channel, const QString &message) {
+                             if (channel != "MTLOG"_L1)
+                                 return;
+                             tally.add(message);
+                             if (!lastAt && tally.lastArrived())
+                                 lastAt = BenchClock::elapsedMs();
+                         });
     const double begin = BenchClock::elapsedMs();
     runJavaScript(explore, u"benchBurst(%1)"_s.arg(count));
     const bool last = waitUntil([&] { return lastAt.has_value(); }, kBurstTimeoutMs);
