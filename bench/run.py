@@ -165,16 +165,22 @@ def process_fd_count(pid, proc_root="/proc"):
         raise BenchError("process %d is gone" % pid)
 
 
+def process_fd_targets(pid, proc_root="/proc"):
+    """What each of the process's open handles points at (its
+    /proc/<pid>/fd link), skipping those closed meanwhile."""
+    folder = os.path.join(proc_root, str(pid), "fd")
+    for entry in os.listdir(folder):
+        try:
+            yield os.readlink(os.path.join(folder, entry))
+        except OSError:
+            continue  # closed meanwhile
+
+
 def process_fd_kinds(pid, proc_root="/proc"):
     """{kind: count} of the process's open handles: "socket", "pipe",
     "anon" (eventfd, timerfd, ...), "memfd" or "file"."""
     kinds = {}
-    folder = os.path.join(proc_root, str(pid), "fd")
-    for entry in os.listdir(folder):
-        try:
-            target = os.readlink(os.path.join(folder, entry))
-        except OSError:
-            continue  # closed meanwhile
+    for target in process_fd_targets(pid, proc_root):
         kind = fd_kind(target)
         kinds[kind] = kinds.get(kind, 0) + 1
     return kinds
@@ -184,12 +190,7 @@ def process_open_files(pid, proc_root="/proc"):
     """The paths of the process's open handles of kind "file", sorted, each
     with how many handles it has open: a growth in files names its file."""
     files = {}
-    folder = os.path.join(proc_root, str(pid), "fd")
-    for entry in os.listdir(folder):
-        try:
-            target = os.readlink(os.path.join(folder, entry))
-        except OSError:
-            continue  # closed meanwhile
+    for target in process_fd_targets(pid, proc_root):
         if fd_kind(target) == "file":
             files[target] = files.get(target, 0) + 1
     return dict(sorted(files.items()))
