@@ -157,43 +157,29 @@ def process_uss_mb(pid, proc_root="/proc"):
         raise BenchError("process %d is gone" % pid)
 
 
-def process_fd_count(pid, proc_root="/proc"):
-    """Open file handles of the process."""
+def process_handles(pid, proc_root="/proc"):
+    """The process's open handles, read in one walk of /proc/<pid>/fd:
+    how many ("fds"), by kind ("fd_kinds": "socket", "pipe", "anon" for
+    eventfd, timerfd, ..., "memfd" or "file"), and the files by path with
+    how many handles each ("files", sorted: a growth in files names its
+    file)."""
+    folder = os.path.join(proc_root, str(pid), "fd")
     try:
-        return len(os.listdir(os.path.join(proc_root, str(pid), "fd")))
+        entries = os.listdir(folder)
     except OSError:
         raise BenchError("process %d is gone" % pid)
-
-
-def process_fd_targets(pid, proc_root="/proc"):
-    """What each of the process's open handles points at (its
-    /proc/<pid>/fd link), skipping those closed meanwhile."""
-    folder = os.path.join(proc_root, str(pid), "fd")
-    for entry in os.listdir(folder):
+    count, kinds, files = 0, {}, {}
+    for entry in entries:
         try:
-            yield os.readlink(os.path.join(folder, entry))
+            target = os.readlink(os.path.join(folder, entry))
         except OSError:
             continue  # closed meanwhile
-
-
-def process_fd_kinds(pid, proc_root="/proc"):
-    """{kind: count} of the process's open handles: "socket", "pipe",
-    "anon" (eventfd, timerfd, ...), "memfd" or "file"."""
-    kinds = {}
-    for target in process_fd_targets(pid, proc_root):
+        count += 1
         kind = fd_kind(target)
         kinds[kind] = kinds.get(kind, 0) + 1
-    return kinds
-
-
-def process_open_files(pid, proc_root="/proc"):
-    """The paths of the process's open handles of kind "file", sorted, each
-    with how many handles it has open: a growth in files names its file."""
-    files = {}
-    for target in process_fd_targets(pid, proc_root):
-        if fd_kind(target) == "file":
+        if kind == "file":
             files[target] = files.get(target, 0) + 1
-    return dict(sorted(files.items()))
+    return {"fds": count, "fd_kinds": kinds, "files": dict(sorted(files.items()))}
 
 
 def day_handle_growth(mark, end):
@@ -709,8 +695,7 @@ class Bench:
         for i in range(DAY_SAMPLE_READS):
             if i:
                 time.sleep(DAY_SAMPLE_GAP_S)
-            reads.append({"fds": process_fd_count(pid), "fd_kinds": process_fd_kinds(pid),
-                          "files": process_open_files(pid), "threads": process_thread_count(pid)})
+            reads.append(dict(process_handles(pid), threads=process_thread_count(pid)))
         fewest = min(reads, key=lambda read: read["fds"])
         return dict(fewest, uss_mb=round(process_uss_mb(pid), 3),
                     threads=min(read["threads"] for read in reads),

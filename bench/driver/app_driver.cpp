@@ -194,7 +194,7 @@ void AppDriver::burst(int count)
     waitUntil([&] { return tally.complete(); }, kBurstGraceMs, 5);
     QObject::disconnect(counting);
     if (!last) {
-        reply.add(u"received"_s, tally.distinct()).fail(u"the last message was never logged"_s);
+        reply.add(u"received"_s, tally.distinct()).fail(u"the last message never reached the Explore tab"_s);
         return;
     }
     replyBurst(reply, *lastAt - begin, tally);

@@ -63,10 +63,12 @@ class ProcTest(unittest.TestCase):
                        "/home/u/Cookies", "/home/u/History-journal"]
             for number, target in enumerate(targets):
                 os.symlink(target, os.path.join(fd, str(number)))
-            self.assertEqual(run.process_fd_count(7, proc), 6)
-            self.assertEqual(run.process_fd_kinds(7, proc), {"socket": 1, "pipe": 1, "anon": 1, "file": 3})
-            self.assertEqual(run.process_open_files(7, proc),
-                             {"/home/u/Cookies": 2, "/home/u/History-journal": 1})
+            handles = run.process_handles(7, proc)
+            self.assertEqual(handles["fds"], 6)
+            self.assertEqual(handles["fd_kinds"], {"socket": 1, "pipe": 1, "anon": 1, "file": 3})
+            self.assertEqual(handles["files"], {"/home/u/Cookies": 2, "/home/u/History-journal": 1})
+        with self.assertRaises(run.BenchError):
+            run.process_handles(8, proc)
 
     def test_the_engines_own_databases_are_counted_apart(self):
         store = "/data/Ordalis/ordalis/QtWebEngine/ordalis/"
