@@ -28,6 +28,9 @@ Tabs::Tabs(QObject *parent) : QObject(parent)
     if (creationStep())
         creationStep()();
     m_pushUrlListener = ScopedListener<NullableString>(mtPushUrlDestino(), [this] { mtOnPushUrlDestino(); });
+    m_startPageWait.setSingleShot(true);
+    m_startPageWait.setInterval(kStartPageWaitMs);
+    connect(&m_startPageWait, &QTimer::timeout, this, &Tabs::markStartPageSettled);
     afterFirstFrame(this, [this] { mtWarmupWebView(); });
 }
 
@@ -47,6 +50,7 @@ void Tabs::mtMarcarModoInicialResuelto()
         return;
     m_modoInicialResuelto = true;
     emit modoInicialResueltoChanged();
+    markStartPageSettled();
 }
 
 void Tabs::showBarBeforeMode(const QString &url)
@@ -55,6 +59,7 @@ void Tabs::showBarBeforeMode(const QString &url)
         return;
     m_currentUrl = url;
     emit redrawn();
+    markStartPageSettled();
 }
 
 void Tabs::onSwitchNegocio()
@@ -109,7 +114,7 @@ void Tabs::mtOnPushUrlDestino()
 
 void Tabs::afterFirstFrame(QObject *context, std::function<void()> task)
 {
-    if (m_firstFrameDrawn) {
+    if (m_firstFrameDrawn && m_startPageSettled) {
         task();
         return;
     }
@@ -135,6 +140,26 @@ void Tabs::firstFrameDrawn()
         return;
     m_firstFrameDrawn = true;
     disconnect(m_frameConnection);
+    if (!m_startPageSettled)
+        m_startPageWait.start();
+    runFrameTasksIfDue();
+}
+
+void Tabs::markStartPageSettled()
+{
+    if (m_startPageSettled)
+        return;
+    m_startPageSettled = true;
+    m_startPageWait.stop();
+    emit startPageSettledChanged();
+    // A turn later: the page that settled finishes its own handling first.
+    QMetaObject::invokeMethod(this, &Tabs::runFrameTasksIfDue, Qt::QueuedConnection);
+}
+
+void Tabs::runFrameTasksIfDue()
+{
+    if (!m_firstFrameDrawn || !m_startPageSettled)
+        return;
     const auto tasks = std::exchange(m_frameTasks, {});
     for (const FrameTask &task : tasks) {
         if (task.context)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -25,6 +26,7 @@ class Tabs : public QObject
     Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
     Q_PROPERTY(bool modoInicialResuelto READ modoInicialResuelto NOTIFY modoInicialResueltoChanged)
     Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool startPageSettled READ startPageSettled NOTIFY startPageSettledChanged)
 
 public:
     explicit Tabs(QObject *parent = nullptr);
@@ -60,8 +62,15 @@ public:
     Q_INVOKABLE void onTabTap(int index);
 
     // Work to run once after the first frame has been drawn, in registration
-    // order (the host's own warm-up first). Runs at once if that frame is past.
+    // order (the host's own warm-up first), once the Explore tab's start page
+    // has settled: the engine works on this thread, and views made while the
+    // start pages load hold them up. Runs at once if that moment is past.
     void afterFirstFrame(QObject *context, std::function<void()> task);
+    // The longest that work waits for the start page after the first frame
+    // (a page that neither loads nor fails); shorter than the launch
+    // overlay, so it is done before the user can reach the app.
+    static constexpr int kStartPageWaitMs = 1500;
+    bool startPageSettled() const { return m_startPageSettled; }
 
     QQuickWindow *window() const { return m_window; }
     void setWindow(QQuickWindow *window);
@@ -73,11 +82,16 @@ signals:
     void redrawn();
     void modoInicialResueltoChanged();
     void windowChanged();
+    void startPageSettledChanged();
 
 private:
     void select(int index);
     void mtOnPushUrlDestino();
     void mtWarmupWebView();
+    // The Explore tab's start page has resolved the mode, given up, or had
+    // its time.
+    void markStartPageSettled();
+    void runFrameTasksIfDue();
 
     int m_selectedIndex = 0;
     QString m_currentUrl;
@@ -95,6 +109,8 @@ private:
     };
     std::vector<FrameTask> m_frameTasks;
     bool m_firstFrameDrawn = false;
+    bool m_startPageSettled = false;
+    QTimer m_startPageWait;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frameConnection;
 };

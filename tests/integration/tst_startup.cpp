@@ -80,6 +80,29 @@ private slots:
         QVERIFY2(shape.match(line).hasMatch(), qPrintable(line));
     }
 
+    // The throw-away views wait for the start page: made while it loads,
+    // they would hold it up. The host's runs before the profile page's.
+    void warmUpWaitsForTheStartPage()
+    {
+        const QString startPageFinished = u"[MT] PAGE FINISH: "_s + m_service.origin() + u"/"_s;
+        QVERIFY(m_app.waitForLine(startPageFinished));
+        QVERIFY(m_app.waitForLine(u"[MT PERFIL] WEBVIEW WARMUP: ok"_s));
+        const QStringList lines = m_app.console().lines();
+        const auto firstIndexOf = [&lines](const QString &text) {
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines.at(i).contains(text))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype startPage = firstIndexOf(startPageFinished);
+        const qsizetype hostWarmUp = firstIndexOf(u"[MT] WEBVIEW WARMUP: ok"_s);
+        const qsizetype profileWarmUp = firstIndexOf(u"[MT PERFIL] WEBVIEW WARMUP: ok"_s);
+        QVERIFY2(startPage >= 0, qPrintable(m_app.lastLines(40)));
+        QVERIFY2(startPage < hostWarmUp, qPrintable(m_app.lastLines(40)));
+        QVERIFY2(hostWarmUp < profileWarmUp, qPrintable(m_app.lastLines(40)));
+    }
+
     void profileTabLoadsItsPage()
     {
         // The tab host ignores the profile page's report when it comes before

@@ -75,6 +75,7 @@ private slots:
             consoleWrite(u"page task"_s);
         });
         QVERIFY(!ran);
+        tabs.mtMarcarModoInicialResuelto();
         tabs.firstFrameDrawn();
         QVERIFY(ran);
         QCOMPARE(console.lines().size(), 2);

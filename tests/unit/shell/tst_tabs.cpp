@@ -63,6 +63,8 @@ private slots:
     void sameNotificationUrlTwice();
     void disposalStopsListeningToNotifications();
     void afterFirstFrameRunsInOrderOnce();
+    void frameTasksWaitForTheStartPage_data();
+    void frameTasksWaitForTheStartPage();
     void afterFirstFrameWithARealWindow();
 };
 
@@ -329,20 +331,81 @@ void TestTabs::afterFirstFrameRunsInOrderOnce()
     QVERIFY2(console.lines().isEmpty(), qPrintable(console.lines().join(u'|')));
 
     tabs.firstFrameDrawn();
+    QCoreApplication::processEvents();
+    QVERIFY2(console.lines().isEmpty(), qPrintable(console.lines().join(u'|')));
+
+    // A turn after the start page settles, so that page ends its own
+    // handling first.
+    tabs.mtMarcarModoInicialResuelto();
+    QVERIFY2(console.lines().isEmpty(), qPrintable(console.lines().join(u'|')));
+    QTRY_COMPARE(console.lines().size(), 3);
     // Without a QML engine the host's warm-up fails; it is logged and runs first.
-    QCOMPARE(console.lines().size(), 3);
     QVERIFY2(console.lines().at(0).contains(kWarmupFail), qPrintable(console.lines().at(0)));
     QCOMPARE(console.lines().at(1), u"task A"_s);
     QCOMPARE(console.lines().at(2), u"task C"_s);
 
-    // The first frame happens once.
+    // The first frame and the start page settle once.
     tabs.firstFrameDrawn();
+    tabs.mtMarcarModoInicialResuelto();
+    QCoreApplication::processEvents();
     QCOMPARE(console.lines().size(), 3);
 
     // Work registered later runs at once.
     tabs.afterFirstFrame(&pageA, [] { ordalis::consoleWrite(u"task D"_s); });
     QCOMPARE(console.lines().size(), 4);
     QCOMPARE(console.lines().at(3), u"task D"_s);
+}
+
+// Whichever way the start page settles, the work runs after the first
+// frame and not before the page has settled; a page that never answers
+// holds it up for a while only.
+void TestTabs::frameTasksWaitForTheStartPage_data()
+{
+    QTest::addColumn<QString>("settling");
+    QTest::addColumn<bool>("beforeTheFirstFrame");
+    QTest::newRow("the mode is resolved") << u"mode"_s << false;
+    QTest::newRow("the start page gives up") << u"gave up"_s << false;
+    QTest::newRow("settled before the first frame") << u"mode"_s << true;
+    QTest::newRow("the start page never answers") << QString() << false;
+}
+
+void TestTabs::frameTasksWaitForTheStartPage()
+{
+    QFETCH(QString, settling);
+    QFETCH(bool, beforeTheFirstFrame);
+    ProcessStateGuard guard;
+    ConsoleCapture console;
+    Tabs tabs;
+    QObject page;
+    bool ran = false;
+    tabs.afterFirstFrame(&page, [&] { ran = true; });
+    QSignalSpy settled(&tabs, &Tabs::startPageSettledChanged);
+    const auto settle = [&] {
+        if (settling == u"mode"_s)
+            tabs.mtMarcarModoInicialResuelto();
+        else if (settling == u"gave up"_s)
+            tabs.showBarBeforeMode(u"https://www.ordalis.app/"_s);
+    };
+
+    if (beforeTheFirstFrame) {
+        settle();
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
+        tabs.firstFrameDrawn();
+        QVERIFY(ran);
+        QCOMPARE(settled.size(), 1);
+        return;
+    }
+
+    tabs.firstFrameDrawn();
+    QTest::qWait(200);
+    QVERIFY(!ran);
+    QVERIFY(!tabs.startPageSettled());
+    settle();
+    QTRY_VERIFY_WITH_TIMEOUT(ran, Tabs::kStartPageWaitMs + 5000);
+    QVERIFY(tabs.startPageSettled());
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(console.linesContaining(kWarmupFail).size(), 1);
 }
 
 void TestTabs::afterFirstFrameWithARealWindow()
@@ -353,6 +416,10 @@ void TestTabs::afterFirstFrameWithARealWindow()
     bool ran = false;
     QObject page;
     tabs.afterFirstFrame(&page, [&] { ran = true; });
+
+    tabs.mtMarcarModoInicialResuelto();
+    QCoreApplication::processEvents();
+    QVERIFY(!ran);
 
     QQuickWindow window;
     window.resize(100, 100);
