@@ -15,11 +15,14 @@ FileDialog {
     onAccepted: FileChooser.choose(selectedFiles)
     onRejected: FileChooser.cancel()
 
+    function show() {
+        currentFolder = FileChooser.folder
+        open()
+    }
+
     Connections {
         target: FileChooser
-        function onDialogRequested() {
-            dialog.currentFolder = FileChooser.folder
-            dialog.open()
-        }
+        function onDialogRequested() { dialog.show() }
     }
+    Component.onCompleted: if (FileChooser.dialogOpen) show()
 }

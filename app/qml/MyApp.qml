@@ -34,7 +34,9 @@ Item {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent
-        initialItem: TabsView {}
+        initialItem: TabsView {
+            id: tabsView
+        }
         onDepthChanged: AppNavigator.depth = depth
         Component.onCompleted: RouteObserver.didPush(currentItem, null)
 
@@ -115,8 +117,6 @@ Item {
         function onDownloadRequested(download) { DownloadCenter.take(download) }
     }
 
-    DownloadNoticeView {}
-
     Binding {
         target: FindInPage
         property: "viewOnShow"
@@ -156,10 +156,12 @@ Item {
         width: Math.min(parent.width - 16, 380)
     }
 
-    JsDialogView {}
-    ShareSheetView {}
-    PrintDialogView {}
-    PageContextMenuView {}
-    FileChooserView {}
-    PermissionsSheetView {}
+    // By URL, so that they are compiled when they are made, not with the
+    // window.
+    Loader {
+        objectName: "appSheets"
+        anchors.fill: parent
+        active: tabsView.tabs.startPageSettled
+        source: "AppSheets.qml"
+    }
 }

@@ -16,12 +16,15 @@ FileDialog {
     onAccepted: PagePrinter.save(selectedFile)
     onRejected: PagePrinter.cancel()
 
+    function show() {
+        currentFolder = PagePrinter.folder
+        selectedFile = PagePrinter.suggestedFile
+        open()
+    }
+
     Connections {
         target: PagePrinter
-        function onDialogRequested() {
-            dialog.currentFolder = PagePrinter.folder
-            dialog.selectedFile = PagePrinter.suggestedFile
-            dialog.open()
-        }
+        function onDialogRequested() { dialog.show() }
     }
+    Component.onCompleted: if (PagePrinter.dialogOpen) show()
 }

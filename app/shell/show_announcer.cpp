@@ -13,9 +13,13 @@ void ShowAnnouncer::setTarget(QQuickItem *target)
         return;
     disconnect(m_watch);
     m_target = target;
-    if (m_target)
+    if (m_target) {
         m_watch =
             connect(m_target, &QQuickItem::visibleChanged, this, &ShowAnnouncer::announceIfShown, Qt::QueuedConnection);
+        // Made while already shown (a view made after its controller had
+        // something to show): announced as well, once its bindings are in.
+        QMetaObject::invokeMethod(this, &ShowAnnouncer::announceIfShown, Qt::QueuedConnection);
+    }
     emit targetChanged();
 }
 

@@ -1,0 +1,16 @@
+import QtQuick
+import Ordalis.App
+
+// The app's sheets and dialogs, hidden until asked for. MyApp makes them
+// once the start page has settled: nothing asks for them sooner, and made at
+// start they would hold up the first page. Each one shows what its
+// controller already holds when it is made.
+Item {
+    DownloadNoticeView {}
+    JsDialogView {}
+    ShareSheetView {}
+    PrintDialogView {}
+    PageContextMenuView {}
+    FileChooserView {}
+    PermissionsSheetView {}
+}
