@@ -147,13 +147,20 @@ void Tabs::firstFrameDrawn()
 
 void Tabs::markStartPageSettled()
 {
-    if (m_startPageSettled)
+    if (m_startPageSettled || m_settling)
         return;
-    m_startPageSettled = true;
-    m_startPageWait.stop();
-    emit startPageSettledChanged();
-    // A turn later: the page that settled finishes its own handling first.
-    QMetaObject::invokeMethod(this, &Tabs::runFrameTasksIfDue, Qt::QueuedConnection);
+    m_settling = true;
+    // A turn later: the page that settled ends its own handling first (the
+    // tab bar it resolves), and what waited for it comes after.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_startPageSettled = true;
+            m_startPageWait.stop();
+            emit startPageSettledChanged();
+            runFrameTasksIfDue();
+        },
+        Qt::QueuedConnection);
 }
 
 void Tabs::runFrameTasksIfDue()

@@ -110,6 +110,7 @@ private:
     std::vector<FrameTask> m_frameTasks;
     bool m_firstFrameDrawn = false;
     bool m_startPageSettled = false;
+    bool m_settling = false;
     QTimer m_startPageWait;
     QPointer<QQuickWindow> m_window;
     QMetaObject::Connection m_frameConnection;

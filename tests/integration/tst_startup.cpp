@@ -2,6 +2,7 @@
 // overlay, both tabs loaded, tab bar and the start-up log lines.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "shell/tabs.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis::testing;
@@ -25,6 +28,15 @@ private slots:
         QVERIFY(m_service.start());
         m_clock.start();
         QVERIFY(m_app.start(m_service.origin()));
+        // What is there when the tab bar first follows the start page.
+        auto *tabs = m_app.find<ordalis::Tabs>(u"tabs"_s);
+        QVERIFY(tabs);
+        connect(tabs, &ordalis::Tabs::redrawn, this, [this, tabs] {
+            if (m_sheetsAtTheResolvedBar || tabs->currentUrl().isEmpty())
+                return;
+            const QObject *sheets = m_app.find(u"appSheets"_s);
+            m_sheetsAtTheResolvedBar = sheets && sheets->property("item").value<QObject *>() != nullptr;
+        });
     }
 
     void launchOverlayCoversThenGoes()
@@ -103,6 +115,19 @@ private slots:
         QVERIFY2(hostWarmUp < profileWarmUp, qPrintable(m_app.lastLines(40)));
     }
 
+    // The sheets and dialogs are made after the start page has settled, and
+    // not on the way to the tab bar it resolves.
+    void sheetsComeAfterTheTabBar()
+    {
+        QVERIFY(m_app.waitForLine(u"[MT TAB] locale detectado: "_s));
+        QVERIFY(m_sheetsAtTheResolvedBar.has_value());
+        QVERIFY(!*m_sheetsAtTheResolvedBar);
+        const QObject *sheets = m_app.find(u"appSheets"_s);
+        QVERIFY(sheets);
+        QTRY_VERIFY(sheets->property("item").value<QObject *>() != nullptr);
+        QVERIFY(m_app.find(u"shareSheet"_s));
+    }
+
     void profileTabLoadsItsPage()
     {
         // The tab host ignores the profile page's report when it comes before
@@ -150,6 +175,7 @@ private:
     DemoServiceProcess m_service;
     AppHarness m_app;
     QElapsedTimer m_clock;
+    std::optional<bool> m_sheetsAtTheResolvedBar;
 };
 
 ORDALIS_INTEGRATION_MAIN(StartupTest)

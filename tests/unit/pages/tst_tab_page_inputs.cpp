@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!ran);
         tabs.mtMarcarModoInicialResuelto();
         tabs.firstFrameDrawn();
-        QVERIFY(ran);
+        QTRY_VERIFY(ran);
         QCOMPARE(console.lines().size(), 2);
         QVERIFY(console.lines()[0].contains(u"WEBVIEW WARMUP"_s));
         QCOMPARE(console.lines()[1], u"page task"_s);

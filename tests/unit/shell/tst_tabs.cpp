@@ -402,6 +402,9 @@ void TestTabs::frameTasksWaitForTheStartPage()
     QVERIFY(!ran);
     QVERIFY(!tabs.startPageSettled());
     settle();
+    // Never within the page's own handling.
+    QVERIFY(!tabs.startPageSettled());
+    QVERIFY(!ran);
     QTRY_VERIFY_WITH_TIMEOUT(ran, Tabs::kStartPageWaitMs + 5000);
     QVERIFY(tabs.startPageSettled());
     QCOMPARE(settled.size(), 1);
