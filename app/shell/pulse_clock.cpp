@@ -5,6 +5,14 @@
 
 namespace ordalis {
 
+namespace {
+// Whether showing phase `to` instead of `from` is a step worth drawing.
+bool movesVisibly(qreal from, qreal to)
+{
+    return qAbs(to - from) >= PulseClock::kLeastVisibleChange;
+}
+} // namespace
+
 PulseClock::PulseClock(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
@@ -23,7 +31,7 @@ qint64 PulseClock::nextStepAt(qint64 nowMs, qreal shownPhase)
 {
     // Ends within half a cycle: by then the phase has reached 0 or 1.
     qint64 at = (nowMs / kStepMs + 1) * kStepMs;
-    while (qAbs(phaseAt(at) - shownPhase) < kLeastVisibleChange)
+    while (!movesVisibly(shownPhase, phaseAt(at)))
         at += kStepMs;
     return at;
 }
@@ -31,7 +39,7 @@ qint64 PulseClock::nextStepAt(qint64 nowMs, qreal shownPhase)
 std::optional<qreal> PulseClock::stepPhaseAt(qint64 nowMs, qreal shownPhase)
 {
     const qreal phase = phaseAt(nowMs / kStepMs * kStepMs);
-    if (qAbs(phase - shownPhase) < kLeastVisibleChange)
+    if (!movesVisibly(shownPhase, phase))
         return std::nullopt;
     return phase;
 }
