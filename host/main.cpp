@@ -157,6 +157,10 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     reportFirstFrame(window);
     ordalis::MainWindow mainWindow(window);
-    ordalis::DeferredAppContent content(window, [&finishLaunching, window] { finishLaunching(window); });
+    ordalis::DeferredAppContent content(window, QUrl(QLatin1StringView(ordalis::DeferredAppContent::kAppViews)),
+                                        [&finishLaunching, window] { finishLaunching(window); });
+    QObject::connect(
+        &content, &ordalis::DeferredAppContent::contentFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     return app.exec();
 }

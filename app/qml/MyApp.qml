@@ -6,6 +6,7 @@ import Ordalis.App
 // whose first page is the tab host.
 Item {
     id: root
+    objectName: "myApp"
 
     readonly property alias navigator: navigator
     // The web view the user sees: the top pushed page's, else the selected

@@ -23,7 +23,7 @@ namespace {
 constexpr auto kVistaDeLaApp = "MyApp"_L1;
 constexpr auto kSonido = "smartnotif2.wav"_L1;
 
-// The app's root view, as the host window names it.
+// The app's root view, by the name it gives itself.
 bool isAppRoot(const QObject *object)
 {
     return object->objectName() == u"myApp";

@@ -1,6 +1,18 @@
 import QtQuick
 import QtQuick.Window
 import Ordalis.App
+// The modules the app's views import, loaded with the window: their
+// plugins start on this thread, so the views' own QML can then compile on
+// the loading thread while the web engine starts (DeferredAppContent).
+// qmllint disable unused-imports
+import QtQuick.Controls
+import QtQuick.Controls.Basic.impl
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Qt5Compat.GraphicalEffects
+import Qt5Compat.GraphicalEffects.private
+import QtWebEngine
+// qmllint enable unused-imports
 
 Window {
     id: window
@@ -28,14 +40,12 @@ Window {
         z: 2000
     }
 
-    // Made once the launch overlay is on screen (DeferredAppContent).
+    // The app's views, made once the launch overlay is on screen
+    // (DeferredAppContent).
     Loader {
         objectName: "appContent"
         anchors.fill: parent
         active: false
-        sourceComponent: MyApp {
-            objectName: "myApp"
-        }
     }
 
     LaunchOverlay {

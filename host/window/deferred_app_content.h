@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
+class QQmlComponent;
 class QQuickWindow;
 
 namespace ordalis {
@@ -16,6 +18,12 @@ namespace ordalis {
 // the overlay covers the views while they start. A window that shows no
 // frame (hidden, or a platform that draws nothing) gets its views anyway
 // after a while.
+//
+// The views' QML is compiled from the start, on the engine's loading
+// thread, while the first frame is drawn and the launch steps run: the web
+// engine's own start blocks this thread for tens of milliseconds, and the
+// compilation needs none of it as long as the modules it imports are
+// already loaded (the window imports them).
 class DeferredAppContent : public QObject
 {
     Q_OBJECT
@@ -23,23 +31,33 @@ class DeferredAppContent : public QObject
 public:
     // The object in the window's QML that makes the views when set active.
     static constexpr auto kLoaderName = "appContent";
+    // The app's views: the App library's root.
+    static constexpr auto kAppViews = "qrc:/Ordalis/App/qml/MyApp.qml";
     static constexpr int kFallbackMs = 1500;
 
-    // beforeContent runs once, right before the views are made: the launch
-    // steps that they rely on.
-    DeferredAppContent(QQuickWindow *window, std::function<void()> beforeContent, QObject *parent = nullptr);
+    // content is the views' QML file, compiled at once; beforeContent runs
+    // once, right before the views are made: the launch steps that they
+    // rely on.
+    DeferredAppContent(QQuickWindow *window, const QUrl &content, std::function<void()> beforeContent,
+                       QObject *parent = nullptr);
 
+    // The views exist.
     bool created() const { return m_created; }
 
 signals:
     void contentCreated();
+    // The views' QML does not compile: there will be no views.
+    void contentFailed(const QString &errors);
 
 private:
-    void create();
+    void start();
+    void makeViews();
 
     QPointer<QQuickWindow> m_window;
+    QPointer<QQmlComponent> m_component;
     std::function<void()> m_beforeContent;
     QTimer m_fallback;
+    bool m_started = false;
     bool m_created = false;
 };
 

@@ -81,7 +81,8 @@ bool AppHarness::start(const QString &origin)
         return false;
     m_mainWindow = std::make_unique<MainWindow>(window());
     // The views come after the launch overlay's first frame, as in the app.
-    m_content = std::make_unique<DeferredAppContent>(window(), std::function<void()>());
+    m_content = std::make_unique<DeferredAppContent>(window(), QUrl(QLatin1StringView(DeferredAppContent::kAppViews)),
+                                                     std::function<void()>());
     return !failed && QTest::qWaitForWindowExposed(window())
            && QTest::qWaitFor([this] { return m_content->created(); }, 10000);
 }

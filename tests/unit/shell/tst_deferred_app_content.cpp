@@ -1,10 +1,13 @@
-// The app's views wait for the window's first frame, but not for ever.
+// The app's views wait for the window's first frame, but not for ever, and
+// a views file that does not compile is reported, not waited for.
 
 #include "window/deferred_app_content.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -24,7 +27,6 @@ std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, bool visible)
                                         "  Loader {\n"
                                         "    objectName: \"appContent\"\n"
                                         "    active: false\n"
-                                        "    sourceComponent: Item { objectName: \"views\" }\n"
                                         "  }\n"
                                         "}\n"),
                       QUrl());
@@ -32,6 +34,14 @@ std::unique_ptr<QQuickWindow> makeWindow(QQmlEngine &engine, bool visible)
     if (window && visible)
         window->show();
     return window;
+}
+
+QUrl writeViews(const QTemporaryDir &dir, const QByteArray &qml)
+{
+    QFile file(dir.filePath(u"Views.qml"_s));
+    if (!file.open(QIODevice::WriteOnly) || file.write(qml) != qml.size())
+        return {};
+    return QUrl::fromLocalFile(file.fileName());
 }
 
 } // namespace
@@ -51,15 +61,19 @@ private slots:
     void viewsComeOnceAfterTheFirstFrameOrTheFallback()
     {
         QFETCH(bool, visible);
+        QTemporaryDir dir;
+        const QUrl views = writeViews(dir, "import QtQuick\nItem { objectName: \"views\" }\n");
+        QVERIFY(views.isValid());
         QQmlEngine engine;
         std::unique_ptr<QQuickWindow> window = makeWindow(engine, visible);
         QVERIFY(window);
         int launchSteps = 0;
         bool viewsBeforeSteps = false;
-        DeferredAppContent content(window.get(), [&] {
+        DeferredAppContent content(window.get(), views, [&] {
             ++launchSteps;
             viewsBeforeSteps = window->findChild<QObject *>(u"views"_s) != nullptr;
         });
+        QSignalSpy failed(&content, &DeferredAppContent::contentFailed);
         QVERIFY(!window->findChild<QObject *>(u"views"_s));
 
         QTRY_VERIFY_WITH_TIMEOUT(content.created(), DeferredAppContent::kFallbackMs * 2);
@@ -69,6 +83,29 @@ private slots:
         window->update();
         QTest::qWait(100);
         QCOMPARE(launchSteps, 1);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // The launch steps still run; the failure names what does not compile.
+    void viewsThatDoNotCompileAreReported()
+    {
+        QTemporaryDir dir;
+        const QUrl views = writeViews(dir, "import QtQuick\nItem { noSuchProperty: 1 }\n");
+        QVERIFY(views.isValid());
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window = makeWindow(engine, true);
+        QVERIFY(window);
+        int launchSteps = 0;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^The app's views cannot be made: .*noSuchProperty"_s));
+        DeferredAppContent content(window.get(), views, [&] { ++launchSteps; });
+        QSignalSpy failed(&content, &DeferredAppContent::contentFailed);
+
+        QVERIFY(failed.wait(DeferredAppContent::kFallbackMs * 2));
+        QVERIFY(failed.constFirst().constFirst().toString().contains(u"noSuchProperty"_s));
+        QCOMPARE(launchSteps, 1);
+        QVERIFY(!content.created());
+        QObject *loader = window->findChild<QObject *>(QLatin1StringView(DeferredAppContent::kLoaderName));
+        QVERIFY(loader && !loader->property("active").toBool());
     }
 };
 
