@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
 import Ordalis.App
 
 // The profile item's icon: picture, initial or default picture in a 30 px
@@ -27,21 +26,6 @@ Item {
             id: content
             anchors.fill: parent
             anchors.margins: 1
-            // The pictures are square: drawn through a round mask, only the
-            // circle inside the border shows, with a smooth edge. The
-            // software renderer runs no shader effects; there the corners
-            // are painted over instead (below).
-            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-            layer.smooth: true
-            layer.effect: OpacityMask {
-                id: roundMask
-                maskSource: Rectangle {
-                    width: roundMask.width
-                    height: roundMask.height
-                    radius: width / 2
-                }
-            }
-
             Rectangle {
                 objectName: "avatarInitialBox"
                 anchors.fill: parent
@@ -71,12 +55,13 @@ Item {
             }
         }
 
-        // Without shaders: the square's corners in the bar's white, then
-        // the border again over their edge.
+        // The pictures are square: their corners are painted over in the
+        // bar's white, then the border is drawn again over their edge. The
+        // same on every renderer, the software one included, which runs no
+        // shader effects that could mask them instead.
         Item {
             objectName: "avatarCorners"
             anchors.fill: parent
-            visible: GraphicsInfo.api === GraphicsInfo.Software
 
             Shape {
                 anchors.fill: parent

@@ -9,8 +9,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Basic.impl
 import QtQuick.Layouts
 import QtQuick.Shapes
-import Qt5Compat.GraphicalEffects
-import Qt5Compat.GraphicalEffects.private
 import QtWebEngine
 // qmllint enable unused-imports
 
