@@ -61,11 +61,12 @@ make_mark "$work/mark.miff"
 
 # --- launch image: white mark centred on launch red, 9:16 --------------------
 # The mark (~324 px of its 414 px canvas) is ~30% of the width and sits dead centre, so aspect-fill crops to
-# wider windows only eat plain red.
+# wider windows only eat plain red. In a 256-colour palette (the edges round by at most
+# 3 levels): it decodes in half the time, while the app starts.
 im -size 1080x1920 "xc:$LAUNCH" \
   \( "$work/mark.miff" -filter Lanczos -resize 414x414 \) \
   -gravity center -compose Over -composite \
-  -alpha off -type TrueColor "${png_out[@]}" "$here/launch-image.png"
+  -alpha off +dither -colors 256 -type Palette "${png_out[@]}" "$here/launch-image.png"
 
 # --- app icon: the same mark on a rounded red square --------------------------
 im -size 1024x1024 xc:none \
