@@ -86,6 +86,27 @@ private slots:
         QCOMPARE(failed.count(), 0);
     }
 
+    // The views' file is compiled from the start, beside the first frame and
+    // the launch steps: what is on disk once those steps run is not read.
+    void viewsCompileBeforeTheLaunchSteps()
+    {
+        QTemporaryDir dir;
+        const QUrl views = writeViews(dir, "import QtQuick\nItem { objectName: \"views\" }\n");
+        QVERIFY(views.isValid());
+        QQmlEngine engine;
+        std::unique_ptr<QQuickWindow> window = makeWindow(engine, true);
+        QVERIFY(window);
+        bool rewritten = false;
+        DeferredAppContent content(window.get(), views, [&] {
+            rewritten = writeViews(dir, "import QtQuick\nItem { objectName: \"late\" }\n").isValid();
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(content.created(), DeferredAppContent::kFallbackMs * 2);
+        QVERIFY(rewritten);
+        QVERIFY(window->findChild<QObject *>(u"views"_s));
+        QVERIFY(!window->findChild<QObject *>(u"late"_s));
+    }
+
     // The launch steps still run; the failure names what does not compile.
     void viewsThatDoNotCompileAreReported()
     {
