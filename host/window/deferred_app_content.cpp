@@ -23,6 +23,11 @@ DeferredAppContent::DeferredAppContent(QQuickWindow *window, const QUrl &content
     m_fallback.start();
 }
 
+bool DeferredAppContent::compiled() const
+{
+    return m_component && m_component->isReady();
+}
+
 void DeferredAppContent::start()
 {
     if (m_started || !m_window)

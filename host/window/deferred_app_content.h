@@ -41,6 +41,8 @@ public:
     DeferredAppContent(QQuickWindow *window, const QUrl &content, std::function<void()> beforeContent,
                        QObject *parent = nullptr);
 
+    // The views' QML is compiled, ready to make them.
+    bool compiled() const;
     // The views exist.
     bool created() const { return m_created; }
 

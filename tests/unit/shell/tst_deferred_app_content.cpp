@@ -44,6 +44,19 @@ QUrl writeViews(const QTemporaryDir &dir, const QByteArray &qml)
     return QUrl::fromLocalFile(file.fileName());
 }
 
+// A views file on disk and a window to make them in; the engine outlives
+// the window.
+struct Fixture
+{
+    Fixture(const QByteArray &qml, bool visible) : views(writeViews(dir, qml)), window(makeWindow(engine, visible)) {}
+    bool ready() const { return views.isValid() && window; }
+
+    QTemporaryDir dir;
+    QUrl views;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
 } // namespace
 
 class TestDeferredAppContent : public QObject
@@ -61,15 +74,12 @@ private slots:
     void viewsComeOnceAfterTheFirstFrameOrTheFallback()
     {
         QFETCH(bool, visible);
-        QTemporaryDir dir;
-        const QUrl views = writeViews(dir, "import QtQuick\nItem { objectName: \"views\" }\n");
-        QVERIFY(views.isValid());
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window = makeWindow(engine, visible);
-        QVERIFY(window);
+        Fixture f("import QtQuick\nItem { objectName: \"views\" }\n", visible);
+        QVERIFY(f.ready());
+        QQuickWindow *window = f.window.get();
         int launchSteps = 0;
         bool viewsBeforeSteps = false;
-        DeferredAppContent content(window.get(), views, [&] {
+        DeferredAppContent content(window, f.views, [&] {
             ++launchSteps;
             viewsBeforeSteps = window->findChild<QObject *>(u"views"_s) != nullptr;
         });
@@ -86,21 +96,21 @@ private slots:
         QCOMPARE(failed.count(), 0);
     }
 
-    // The views' file is compiled from the start, beside the first frame and
-    // the launch steps: what is on disk once those steps run is not read.
+    // The views' file is compiled from the start, before the first frame
+    // and the launch steps: what is on disk once those steps run is not read.
     void viewsCompileBeforeTheLaunchSteps()
     {
-        QTemporaryDir dir;
-        const QUrl views = writeViews(dir, "import QtQuick\nItem { objectName: \"views\" }\n");
-        QVERIFY(views.isValid());
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window = makeWindow(engine, true);
-        QVERIFY(window);
+        Fixture f("import QtQuick\nItem { objectName: \"views\" }\n", false);
+        QVERIFY(f.ready());
+        QQuickWindow *window = f.window.get();
         bool rewritten = false;
-        DeferredAppContent content(window.get(), views, [&] {
-            rewritten = writeViews(dir, "import QtQuick\nItem { objectName: \"late\" }\n").isValid();
+        DeferredAppContent content(window, f.views, [&] {
+            rewritten = writeViews(f.dir, "import QtQuick\nItem { objectName: \"late\" }\n").isValid();
         });
+        QTRY_VERIFY_WITH_TIMEOUT(content.compiled(), DeferredAppContent::kFallbackMs * 2 / 3);
+        QVERIFY(!content.created() && !rewritten);
 
+        window->show();
         QTRY_VERIFY_WITH_TIMEOUT(content.created(), DeferredAppContent::kFallbackMs * 2);
         QVERIFY(rewritten);
         QVERIFY(window->findChild<QObject *>(u"views"_s));
@@ -110,15 +120,12 @@ private slots:
     // The launch steps still run; the failure names what does not compile.
     void viewsThatDoNotCompileAreReported()
     {
-        QTemporaryDir dir;
-        const QUrl views = writeViews(dir, "import QtQuick\nItem { noSuchProperty: 1 }\n");
-        QVERIFY(views.isValid());
-        QQmlEngine engine;
-        std::unique_ptr<QQuickWindow> window = makeWindow(engine, true);
-        QVERIFY(window);
+        Fixture f("import QtQuick\nItem { noSuchProperty: 1 }\n", true);
+        QVERIFY(f.ready());
+        QQuickWindow *window = f.window.get();
         int launchSteps = 0;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^The app's views cannot be made: .*noSuchProperty"_s));
-        DeferredAppContent content(window.get(), views, [&] { ++launchSteps; });
+        DeferredAppContent content(window, f.views, [&] { ++launchSteps; });
         QSignalSpy failed(&content, &DeferredAppContent::contentFailed);
 
         QVERIFY(failed.wait(DeferredAppContent::kFallbackMs * 2));
