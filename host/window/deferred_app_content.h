@@ -48,7 +48,8 @@ public:
 
 signals:
     void contentCreated();
-    // The views' QML does not compile: there will be no views.
+    // There will be no views: their QML does not compile, or the window
+    // has no loader to make them in.
     void contentFailed(const QString &errors);
 
 private:
