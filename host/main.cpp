@@ -11,11 +11,11 @@
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
 
+#include "base/qml_setup.h"
+#include "base/service_config.h"
+#include "base/unreadable_settings.h"
+#include "desktop/permissions.h"
 #include "ordalis_build_config.h"
-#include "shell/permissions.h"
-#include "shell/qml_setup.h"
-#include "shell/service_config.h"
-#include "shell/unreadable_settings.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>

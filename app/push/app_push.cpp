@@ -1,9 +1,9 @@
 #include "app_push.h"
 
+#include "base/app_log.h"
+#include "base/service_config.h"
 #include "form_post.h"
 #include "platform/method_channel.h"
-#include "shell/app_log.h"
-#include "shell/service_config.h"
 #include "shell/tabs.h"
 
 #include <QCryptographicHash>

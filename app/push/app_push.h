@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/shared_signals.h"
+#include "base/shared_signals.h"
 
 #include <QString>
 

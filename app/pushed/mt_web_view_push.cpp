@@ -1,10 +1,10 @@
 #include "mt_web_view_push.h"
 
+#include "base/app_log.h"
+#include "base/service_config.h"
+#include "base/shared_signals.h"
 #include "platform/haptics.h"
 #include "platform/page_navigator.h"
-#include "shell/app_log.h"
-#include "shell/service_config.h"
-#include "shell/shared_signals.h"
 #include "web/external_links.h"
 #include "web/query_flags.h"
 

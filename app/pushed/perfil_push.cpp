@@ -1,10 +1,10 @@
 #include "perfil_push.h"
 
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/console.h"
 #include "platform/haptics.h"
 #include "platform/page_navigator.h"
-#include "shell/app_locale.h"
-#include "shell/app_log.h"
-#include "shell/console.h"
 #include "web/external_links.h"
 #include "web/query_flags.h"
 

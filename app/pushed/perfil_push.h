@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pushed/pushed_page.h"
+#include "pushed_page.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

@@ -1,9 +1,9 @@
 #include "pushed_page.h"
 
+#include "base/service_config.h"
 #include "platform/page_navigator.h"
 #include "push/app_push.h"
 #include "shell/js_dialogs.h"
-#include "shell/service_config.h"
 #include "shell/system_page_services.h"
 #include "web/external_links.h"
 #include "web/js_dialog_answer.h"

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/burst_limited_log.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
-#include "pushed/title_gate.h"
-#include "pushed/top_bar_estado.h"
 #include "shell/app_navigator.h"
-#include "shell/burst_limited_log.h"
 #include "shell/route_observer.h"
+#include "title_gate.h"
+#include "top_bar_estado.h"
 #include "web/page_contract.h"
 #include "web/view_handle.h"
 #include "web/web_view_adapter.h"

@@ -1,9 +1,9 @@
 #include "app_navigator.h"
 
-#include "app_log.h"
 #include "app_share_sheet.h"
+#include "base/app_log.h"
+#include "base/service_config.h"
 #include "js_dialogs.h"
-#include "service_config.h"
 
 #include <QQmlEngine>
 

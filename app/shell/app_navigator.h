@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/qml_singleton.h"
 #include "platform/page_navigator.h"
-#include "qml_singleton.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "app_share_sheet.h"
 
-#include "app_locale.h"
-#include "app_log.h"
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/service_config.h"
 #include "platform/url_launcher.h"
-#include "service_config.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/qml_singleton.h"
 #include "platform/share_sheet.h"
-#include "qml_singleton.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mt_signal.h"
-#include "shared_signals.h"
+#include "base/mt_signal.h"
+#include "base/shared_signals.h"
 
 #include <QRgb>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "bottom_tabs.h"
 
-#include "app_locale.h"
 #include "avatar_state.h"
-#include "console.h"
-#include "lang.h"
-#include "service_config.h"
+#include "base/app_locale.h"
+#include "base/console.h"
+#include "base/lang.h"
+#include "base/service_config.h"
 #include "tabs.h"
 
 using namespace Qt::StringLiterals;

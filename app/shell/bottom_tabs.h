@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mt_signal.h"
+#include "base/mt_signal.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/qml_singleton.h"
 #include "platform/page_navigator.h"
 #include "platform/web_view_commands.h"
-#include "qml_singleton.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "no_internet.h"
 
-#include "app_locale.h"
-#include "lang.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "system_page_services.h"
 
-#include "app_log.h"
 #include "app_navigator.h"
+#include "base/app_log.h"
 #include "js_dialogs.h"
 #include "platform/connectivity.h"
 #include "platform/haptics.h"

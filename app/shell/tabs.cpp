@@ -1,6 +1,6 @@
 #include "tabs.h"
 
-#include "app_log.h"
+#include "base/app_log.h"
 #include "perfil_scroll.h"
 #include "web_view_warmup.h"
 

@@ -1,8 +1,8 @@
 #include "channel_messages.h"
 
-#include "shell/app_log.h"
+#include "base/app_log.h"
+#include "base/console.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

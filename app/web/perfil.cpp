@@ -1,5 +1,8 @@
 #include "perfil.h"
 
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/service_config.h"
 #include "channel_messages.h"
 #include "external_links.h"
 #include "page_contract.h"
@@ -10,11 +13,8 @@
 #include "query_flags.h"
 #include "script_chain.h"
 #include "sharing.h"
-#include "shell/app_locale.h"
-#include "shell/app_log.h"
 #include "shell/avatar_state.h"
 #include "shell/perfil_scroll.h"
-#include "shell/service_config.h"
 #include "shell/system_page_services.h"
 #include "shell/web_view_warmup.h"
 

@@ -1,6 +1,6 @@
 #include "query_flags.h"
 
-#include "shell/service_config.h"
+#include "base/service_config.h"
 
 #include <QUrl>
 #include <QUrlQuery>

@@ -1,9 +1,9 @@
 #include "sharing.h"
 
+#include "base/app_log.h"
 #include "channel_messages.h"
 #include "platform/share_sheet.h"
 #include "private_folder.h"
-#include "shell/app_log.h"
 
 #include <QDir>
 #include <QFileInfo>

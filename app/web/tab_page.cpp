@@ -1,5 +1,8 @@
 #include "tab_page.h"
 
+#include "base/app_locale.h"
+#include "base/lang.h"
+#include "base/service_config.h"
 #include "channel_messages.h"
 #include "external_links.h"
 #include "js_dialog_answer.h"
@@ -7,10 +10,7 @@
 #include "platform/page_navigator.h"
 #include "push/app_push.h"
 #include "query_flags.h"
-#include "shell/app_locale.h"
 #include "shell/avatar_state.h"
-#include "shell/lang.h"
-#include "shell/service_config.h"
 #include "shell/tabs.h"
 
 using namespace Qt::StringLiterals;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/burst_limited_log.h"
+#include "base/mt_signal.h"
 #include "connectivity_gate.h"
 #include "page_contract.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
-#include "shell/burst_limited_log.h"
-#include "shell/mt_signal.h"
 #include "shell/tabs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"

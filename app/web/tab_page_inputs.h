@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/mt_signal.h"
-#include "shell/shared_signals.h"
+#include "base/mt_signal.h"
+#include "base/shared_signals.h"
 
 #include <QString>
 

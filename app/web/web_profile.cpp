@@ -1,8 +1,8 @@
 #include "web_profile.h"
 
 #include "accept_language_interceptor.h"
-#include "shell/app_locale.h"
-#include "shell/app_user_agent.h"
+#include "base/app_locale.h"
+#include "base/app_user_agent.h"
 
 #include <QCoreApplication>
 #include <QQuickWebEngineProfile>

@@ -1,16 +1,16 @@
 #include "web_view_adapter.h"
 
 #include "accept_language_interceptor.h"
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/lang.h"
+#include "base/service_config.h"
 #include "engine_version.h"
 #include "external_links.h"
 #include "js_dialog_answer.h"
 #include "page_channel.h"
 #include "page_contract.h"
 #include "query_flags.h"
-#include "shell/app_locale.h"
-#include "shell/app_log.h"
-#include "shell/lang.h"
-#include "shell/service_config.h"
 #include "web_profile.h"
 
 #include <QFile>

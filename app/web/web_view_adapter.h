@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/repeat_limited_log.h"
 #include "platform/web_view_commands.h"
-#include "shell/repeat_limited_log.h"
 #include "user_activation.h"
 
 #include <QElapsedTimer>

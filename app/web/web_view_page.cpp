@@ -1,5 +1,8 @@
 #include "web_view_page.h"
 
+#include "base/app_log.h"
+#include "base/console.h"
+#include "base/service_config.h"
 #include "external_links.h"
 #include "js_dialog_answer.h"
 #include "page_contract.h"
@@ -8,10 +11,7 @@
 #include "platform/url_launcher.h"
 #include "query_flags.h"
 #include "script_chain.h"
-#include "shell/app_log.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "shell/system_page_services.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/mt_signal.h"
+#include "base/mt_signal.h"
 #include "shell/route_observer.h"
 #include "tab_page.h"
 #include "tab_page_inputs.h"

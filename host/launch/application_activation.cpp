@@ -1,8 +1,8 @@
 #include "launch/application_activation.h"
 
-#include "shell/app_log.h"
-#include "shell/service_config.h"
-#include "shell/shared_signals.h"
+#include "base/app_log.h"
+#include "base/service_config.h"
+#include "base/shared_signals.h"
 
 #include <QDBusMessage>
 #include <QDBusVariant>

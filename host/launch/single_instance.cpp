@@ -3,8 +3,8 @@
 #include "launch/app_id.h"
 #include "launch/application_activation.h"
 
-#include "shell/app_log.h"
-#include "shell/service_config.h"
+#include "base/app_log.h"
+#include "base/service_config.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,8 +1,8 @@
 #include "location/geo_scheme_handler.h"
 
+#include "base/service_config.h"
 #include "location/geo_log.h"
 #include "location/mt_geo_bridge.h"
-#include "shell/service_config.h"
 
 #include <QBuffer>
 #include <QJsonObject>

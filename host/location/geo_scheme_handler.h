@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/repeat_limited_log.h"
+#include "base/repeat_limited_log.h"
 
 #include <QWebEngineUrlSchemeHandler>
 

@@ -1,13 +1,13 @@
 #include "location/mt_geo_install.h"
 
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "location/geo_log.h"
 #include "location/geo_scheme_handler.h"
 #include "location/mt_geo_bridge.h"
 #include "location/mt_geo_page_script.h"
 #include "location/qt_location_source.h"
-#include "shell/app_locale.h"
 #include "shell/js_dialogs.h"
-#include "shell/lang.h"
 #include "web/web_profile.h"
 
 #include <QCoreApplication>

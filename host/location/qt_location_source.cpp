@@ -1,8 +1,8 @@
 #include "location/qt_location_source.h"
 
+#include "desktop/permissions.h"
 #include "launch/app_id.h"
 #include "location/geo_log.h"
-#include "shell/permissions.h"
 
 #include <QFile>
 #include <QNmeaPositionInfoSource>

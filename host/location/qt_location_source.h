@@ -1,7 +1,7 @@
 #pragma once
 
+#include "desktop/permissions.h"
 #include "location/geo_location_source.h"
-#include "shell/permissions.h"
 
 #include <QGeoPositionInfoSource>
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "push/desktop_notification_center.h"
 
+#include "desktop/permissions.h"
 #include "launch/application_activation.h"
 #include "location/geo_log.h"
-#include "shell/permissions.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "desktop/permissions.h"
 #include "launch/app_id.h"
 #include "push/notification_center.h"
-#include "shell/permissions.h"
 
 #include <QDBusConnection>
 #include <QHash>

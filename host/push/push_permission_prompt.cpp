@@ -1,8 +1,8 @@
 #include "push/push_permission_prompt.h"
 
-#include "shell/app_locale.h"
-#include "shell/lang.h"
-#include "shell/qml_singleton.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
+#include "base/qml_singleton.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/permissions.h"
+#include "desktop/permissions.h"
 
 #include <QObject>
 #include <QString>

@@ -4,9 +4,9 @@
 // crashes and sanitizer reports, it stops on results that break the parsers'
 // own promises, and on any console line that carries a control character.
 
+#include "base/console.h"
+#include "base/service_config.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "web/channel_messages.h"
 #include "web/query_flags.h"
 

@@ -1,9 +1,9 @@
 #include "app_harness.h"
 
+#include "base/qml_setup.h"
+#include "base/service_config.h"
 #include "launch/app_delegate.h"
 #include "location/geo_scheme_handler.h"
-#include "shell/qml_setup.h"
-#include "shell/service_config.h"
 #include "web/web_view_adapter.h"
 #include "window/deferred_app_content.h"
 #include "window/main_window.h"

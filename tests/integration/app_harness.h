@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/console.h"
 #include "platform/web_view_commands.h"
-#include "shell/console.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -4,9 +4,9 @@
 // (Space, Return) do what a click does. The test runs once in Spanish and
 // once in English (two CTest entries, each with its own LANGUAGE).
 #include "app_harness.h"
+#include "base/app_locale.h"
 #include "demo_service_process.h"
 #include "push/push_permission_prompt.h"
-#include "shell/app_locale.h"
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"
 #include "shell/tabs.h"

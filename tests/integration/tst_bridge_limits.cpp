@@ -3,8 +3,8 @@
 // reaches this one, and a page refused or logging in a loop costs a line a
 // second.
 #include "app_harness.h"
+#include "base/burst_limited_log.h"
 #include "demo_service_process.h"
-#include "shell/burst_limited_log.h"
 #include "web/tab_page.h"
 
 #include <QDateTime>

@@ -6,13 +6,13 @@
 // image; the link opens in the browser through the app's link rules; the
 // image is saved like a download.
 #include "app_harness.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "demo_service_process.h"
+#include "desktop/download_center.h"
+#include "desktop/permissions.h"
 #include "opener_record.h"
 #include "page_server.h"
-#include "shell/app_locale.h"
-#include "shell/lang.h"
-#include "shell/permissions.h"
-#include "web/download_center.h"
 
 #include <QAccessible>
 #include <QClipboard>

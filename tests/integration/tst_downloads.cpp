@@ -6,11 +6,11 @@
 // downloads without the user's click gets none.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "desktop/download_center.h"
+#include "desktop/download_notice.h"
 #include "foreign_frame.h"
 #include "page_server.h"
-#include "shell/download_notice.h"
 #include "shell/tabs.h"
-#include "web/download_center.h"
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
 

@@ -4,9 +4,9 @@
 // empty, and a page cannot open the dialog by script, on its own or in a
 // loop after the user's click.
 #include "app_harness.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "demo_service_process.h"
-#include "shell/app_locale.h"
-#include "shell/lang.h"
 
 #include <QDir>
 #include <QFile>

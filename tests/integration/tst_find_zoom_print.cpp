@@ -5,10 +5,10 @@
 // page as a PDF through a save dialog that a page cannot open on its own or
 // over and over.
 #include "app_harness.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "demo_service_process.h"
-#include "shell/app_locale.h"
-#include "shell/lang.h"
-#include "shell/page_printer.h"
+#include "desktop/page_printer.h"
 #include "shell/tabs.h"
 #include "web/web_view_adapter.h"
 

@@ -4,9 +4,9 @@
 // is left over a page that did not go anywhere. Also what the service sees of
 // the app's language on every kind of request.
 #include "app_harness.h"
+#include "base/app_locale.h"
 #include "demo_service_process.h"
 #include "opener_record.h"
-#include "shell/app_locale.h"
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
 

@@ -2,8 +2,8 @@
 // dot, sign-in and the avatar, script dialogs, channels from a foreign origin,
 // and a killed render process.
 #include "app_harness.h"
+#include "base/app_locale.h"
 #include "demo_service_process.h"
-#include "shell/app_locale.h"
 #include "shell/avatar_state.h"
 #include "shell/bottom_tabs.h"
 #include "shell/js_dialogs.h"

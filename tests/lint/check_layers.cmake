@@ -1,15 +1,19 @@
 # Checks that every include between the App library's layers points down:
-#   platform <- shell <- push <- web <- pushed
-# (push, the app side of notifications, needs only the shell; the pages
-# hand their push requests to it).
+#   platform <- base <- shell <- push <- web <- desktop <- pushed
+# (base: logs, signals, settings, locale and texts, QML glue; push, the app
+# side of notifications, needs only the shell, and the pages hand their push
+# requests to it; desktop: downloads, printing, find, zoom, permissions,
+# context menu and file chooser, over the web views).
 # Run as: cmake -DAPP_DIR=<app folder> -P check_layers.cmake
 
 set(rank_platform 0)
-set(rank_shell 1)
-set(rank_push 2)
-set(rank_web 3)
-set(rank_pushed 4)
-set(layers platform shell push web pushed)
+set(rank_base 1)
+set(rank_shell 2)
+set(rank_push 3)
+set(rank_web 4)
+set(rank_desktop 5)
+set(rank_pushed 6)
+set(layers platform base shell push web desktop pushed)
 
 set(violations "")
 foreach(layer IN LISTS layers)

@@ -2,9 +2,9 @@
 // to its view adapter, which passes on to the page controller only what the
 // service's documents post within each channel's size limit.
 
+#include "base/console.h"
+#include "base/service_config.h"
 #include "platform/web_view_commands.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "web/page_channel.h"
 #include "web/page_contract.h"
 #include "web/web_view_adapter.h"

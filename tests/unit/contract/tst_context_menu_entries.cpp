@@ -1,7 +1,7 @@
 // The pages' context menu: which entries a right click gets on a field, on
 // selected text, on a link, on an image and on the bare page (the app's own).
-#include "shell/lang.h"
-#include "web/context_menu_entries.h"
+#include "base/lang.h"
+#include "desktop/context_menu_entries.h"
 
 #include <QTest>
 

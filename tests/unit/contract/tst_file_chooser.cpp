@@ -1,7 +1,7 @@
 // The file dialog of a page's file field: who may open it and when, what it
 // shows, and what reaches the page.
-#include "shell/console.h"
-#include "web/file_chooser.h"
+#include "base/console.h"
+#include "desktop/file_chooser.h"
 
 #include <QFile>
 #include <QSignalSpy>

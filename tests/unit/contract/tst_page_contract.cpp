@@ -1,6 +1,6 @@
+#include "base/console.h"
+#include "base/service_config.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "web/page_contract.h"
 
 #include <QJSEngine>

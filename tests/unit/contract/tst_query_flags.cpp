@@ -1,4 +1,4 @@
-#include "shell/service_config.h"
+#include "base/service_config.h"
 #include "web/query_flags.h"
 
 #include <QTest>

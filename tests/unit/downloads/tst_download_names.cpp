@@ -1,4 +1,4 @@
-#include "web/download_names.h"
+#include "desktop/download_names.h"
 
 #include <QFile>
 #include <QSet>

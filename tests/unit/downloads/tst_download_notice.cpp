@@ -1,8 +1,8 @@
 // The download notice's state: what it says in each phase (in Spanish, the
 // test's language), which buttons it offers, and that only the user's button
 // opens anything, and only the finished download's file.
+#include "desktop/download_notice.h"
 #include "page_fakes.h"
-#include "shell/download_notice.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 // Fakes of the web view and the platform services for the page controller
 // tests (tab pages and pushed pages).
 
+#include "base/console.h"
 #include "platform/connectivity.h"
 #include "platform/haptics.h"
 #include "platform/page_navigator.h"
@@ -10,7 +11,6 @@
 #include "platform/url_launcher.h"
 #include "platform/web_view_commands.h"
 #include "recording_share_sheet.h"
-#include "shell/console.h"
 
 #include <QList>
 #include <QStringList>

@@ -5,8 +5,8 @@
 
 #include "page_fakes.h"
 
-#include "shell/mt_signal.h"
-#include "shell/shared_signals.h"
+#include "base/mt_signal.h"
+#include "base/shared_signals.h"
 #include "web/page_contract.h"
 #include "web/perfil.h"
 #include "web/web_view_page.h"

@@ -2,11 +2,11 @@
 // calls, and the uploads to the service, against a recording web server and
 // a native side played through the real channel.
 
+#include "base/console.h"
+#include "base/service_config.h"
 #include "http_recorder.h"
 #include "platform/method_channel.h"
 #include "push/app_push.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // Both tab pages created from QML under a tab host, as the app builds them:
 // wiring at component completion, and teardown in either order.
 
-#include "shell/app_locale.h"
+#include "base/app_locale.h"
+#include "base/qml_setup.h"
+#include "base/service_config.h"
+#include "base/shared_signals.h"
 #include "shell/avatar_state.h"
-#include "shell/qml_setup.h"
-#include "shell/service_config.h"
-#include "shell/shared_signals.h"
 #include "shell/tabs.h"
 #include "web/accept_language_interceptor.h"
 #include "web/page_contract.h"

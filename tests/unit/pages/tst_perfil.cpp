@@ -2,12 +2,12 @@
 
 #include "tab_page_fixtures.h"
 
+#include "base/app_locale.h"
+#include "base/console.h"
+#include "base/service_config.h"
 #include "push/app_push.h"
-#include "shell/app_locale.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
 #include "shell/perfil_scroll.h"
-#include "shell/service_config.h"
 #include "web/page_contract.h"
 #include "web/perfil.h"
 

@@ -4,8 +4,8 @@
 
 #include "tab_page_fixtures.h"
 
-#include "shell/console.h"
-#include "shell/service_config.h"
+#include "base/console.h"
+#include "base/service_config.h"
 
 #include <QtTest>
 

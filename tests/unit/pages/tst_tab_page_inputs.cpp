@@ -3,9 +3,9 @@
 
 #include "page_fakes.h"
 
-#include "shell/console.h"
-#include "shell/service_config.h"
-#include "shell/shared_signals.h"
+#include "base/console.h"
+#include "base/service_config.h"
+#include "base/shared_signals.h"
 #include "shell/tabs.h"
 #include "web/page_contract.h"
 #include "web/perfil.h"

@@ -3,10 +3,10 @@
 #include "route_stack.h"
 #include "tab_page_fixtures.h"
 
+#include "base/console.h"
+#include "base/service_config.h"
 #include "push/app_push.h"
 #include "shell/avatar_state.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "web/page_contract.h"
 #include "web/web_view_page.h"
 

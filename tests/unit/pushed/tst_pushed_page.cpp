@@ -3,13 +3,13 @@
 
 #include "pushed_fixture.h"
 
+#include "base/app_locale.h"
+#include "base/console.h"
+#include "base/service_config.h"
+#include "base/shared_signals.h"
 #include "push/app_push.h"
 #include "pushed/mt_web_view_push.h"
 #include "pushed/perfil_push.h"
-#include "shell/app_locale.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
-#include "shell/shared_signals.h"
 #include "web/page_contract.h"
 
 #include <QSignalSpy>

@@ -3,10 +3,10 @@
 
 #include "pushed_fixture.h"
 
+#include "base/console.h"
+#include "base/service_config.h"
 #include "pushed/mt_web_view_push.h"
 #include "pushed/perfil_push.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "web/page_contract.h"
 
 #include <QtTest>

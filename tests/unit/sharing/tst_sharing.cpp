@@ -1,5 +1,5 @@
+#include "base/console.h"
 #include "recording_share_sheet.h"
-#include "shell/console.h"
 #include "web/sharing.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "shell/app_log.h"
-#include "shell/console.h"
+#include "base/app_log.h"
+#include "base/console.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // What the root navigator lets onto its stack: pages pushed by a page's
 // script alone, the depth limit, and addresses that are not web pages.
+#include "base/console.h"
 #include "shell/app_navigator.h"
-#include "shell/console.h"
 
 #include <QSignalSpy>
 #include <QTest>

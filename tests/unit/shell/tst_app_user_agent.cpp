@@ -1,5 +1,5 @@
+#include "base/app_user_agent.h"
 #include "ordalis_build_config.h"
-#include "shell/app_user_agent.h"
 
 #include <QObject>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "shell/app_locale.h"
+#include "base/app_locale.h"
+#include "base/console.h"
+#include "base/service_config.h"
 #include "shell/avatar_state.h"
 #include "shell/bottom_tabs.h"
-#include "shell/console.h"
-#include "shell/service_config.h"
 #include "shell/tabs.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "shell/burst_limited_log.h"
+#include "base/burst_limited_log.h"
 
 #include <QTest>
 

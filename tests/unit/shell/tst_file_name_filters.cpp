@@ -1,5 +1,5 @@
 // A file field's accepted types as the file dialog's filters.
-#include "shell/file_name_filters.h"
+#include "desktop/file_name_filters.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The find bar's state: which view it searches, what it asks the views to
 // do, which answers count, and the "3 de 12" it shows.
-#include "shell/find_in_page.h"
+#include "desktop/find_in_page.h"
 
 #include <QSignalSpy>
 #include <QTest>

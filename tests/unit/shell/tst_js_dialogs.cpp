@@ -1,10 +1,10 @@
 // The app-wide queue of script dialogs, and what it covers.
 
-#include "shell/app_locale.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "shell/app_navigator.h"
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"
-#include "shell/lang.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "shell/app_locale.h"
-#include "shell/lang.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "shell/mt_signal.h"
-#include "shell/shared_signals.h"
+#include "base/mt_signal.h"
+#include "base/shared_signals.h"
 
 #include <QString>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Saving the page as a PDF: who may open the save dialog and when, what
 // name it suggests, and what the view is asked to write.
-#include "shell/console.h"
-#include "shell/page_printer.h"
+#include "base/console.h"
+#include "desktop/page_printer.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The app's one zoom level: browser steps, held at the ends, a notch of
 // the wheel per step, kept in the settings and read back; a stored value
 // that is not a level falls back to 100 % with a line.
-#include "shell/console.h"
-#include "shell/page_zoom.h"
+#include "base/console.h"
+#include "desktop/page_zoom.h"
 
 #include <QSettings>
 #include <QSignalSpy>

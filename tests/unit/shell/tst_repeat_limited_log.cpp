@@ -1,4 +1,4 @@
-#include "shell/repeat_limited_log.h"
+#include "base/repeat_limited_log.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "shell/console.h"
+#include "base/console.h"
+#include "base/shared_signals.h"
 #include "shell/perfil_scroll.h"
-#include "shell/shared_signals.h"
 #include "shell/tabs.h"
 
 #include <QQuickWindow>

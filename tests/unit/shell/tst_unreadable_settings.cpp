@@ -1,5 +1,5 @@
-#include "shell/console.h"
-#include "shell/unreadable_settings.h"
+#include "base/console.h"
+#include "base/unreadable_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "download_job.h"
 
+#include "base/app_log.h"
 #include "download_names.h"
-#include "shell/app_log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qml_singleton.h"
+#include "base/qml_singleton.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "download_notice.h"
 
-#include "app_locale.h"
-#include "app_log.h"
-#include "lang.h"
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/lang.h"
 #include "platform/url_launcher.h"
 
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "file_chooser.h"
 
-#include "shell/app_locale.h"
-#include "shell/app_log.h"
-#include "shell/file_name_filters.h"
-#include "shell/lang.h"
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/lang.h"
+#include "file_name_filters.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #include "page_zoom.h"
 
-#include "app_log.h"
+#include "base/app_log.h"
 
 #include <QSettings>
 

@@ -1,9 +1,9 @@
 #include "page_printer.h"
 
-#include "app_locale.h"
-#include "app_log.h"
-#include "console.h"
-#include "lang.h"
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/console.h"
+#include "base/lang.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "find_in_page.h"
 
-#include "app_locale.h"
-#include "lang.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/download_notice.h"
+#include "download_notice.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "file_name_filters.h"
 
-#include "lang.h"
+#include "base/lang.h"
 
 #include <QMimeDatabase>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "page_context_menu.h"
 
-#include "shell/app_locale.h"
-#include "shell/lang.h"
-#include "shell/permissions.h"
-#include "web_view_adapter.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
+#include "permissions.h"
+#include "web/web_view_adapter.h"
 
 #include <QVariantMap>
 #include <QWebEngineContextMenuRequest>

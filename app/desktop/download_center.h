@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/qml_singleton.h"
+#include "base/qml_singleton.h"
 
 #include <QObject>
 #include <QSet>

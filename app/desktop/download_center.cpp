@@ -1,13 +1,13 @@
 #include "download_center.h"
 
+#include "base/app_locale.h"
+#include "base/app_log.h"
+#include "base/lang.h"
 #include "download_job.h"
 #include "download_names.h"
-#include "query_flags.h"
-#include "shell/app_locale.h"
-#include "shell/app_log.h"
-#include "shell/download_notice.h"
-#include "shell/lang.h"
-#include "web_view_adapter.h"
+#include "download_notice.h"
+#include "web/query_flags.h"
+#include "web/web_view_adapter.h"
 
 #include <QDir>
 #include <QQmlEngine>
