@@ -4,6 +4,7 @@
 
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -51,12 +52,23 @@ QStringList patternsFor(const QString &entry)
 
 QStringList acceptedFilePatterns(const QStringList &accepted)
 {
+    // A page may list any number of types, and repeat them: each entry and
+    // each pattern is looked at once, and the walk ends at the bound.
     QStringList patterns;
-    for (const QString &entry : accepted) {
+    QSet<QString> seenEntries;
+    QSet<QString> seenPatterns;
+    const qsizetype entries = std::min(accepted.size(), kMaxAcceptedEntries);
+    for (qsizetype i = 0; i < entries && patterns.size() < kMaxAcceptedPatterns; ++i) {
+        const QString entry = accepted.at(i).trimmed().toLower();
+        if (seenEntries.contains(entry))
+            continue;
+        seenEntries.insert(entry);
         for (const QString &pattern : patternsFor(entry)) {
             const QString lower = pattern.toLower();
-            if (fitsFilter(lower) && !patterns.contains(lower))
-                patterns.append(lower);
+            if (patterns.size() == kMaxAcceptedPatterns || !fitsFilter(lower) || seenPatterns.contains(lower))
+                continue;
+            seenPatterns.insert(lower);
+            patterns.append(lower);
         }
     }
     return patterns;

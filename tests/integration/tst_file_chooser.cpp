@@ -7,13 +7,17 @@
 #include "base/app_locale.h"
 #include "base/lang.h"
 #include "demo_service_process.h"
+#include "desktop/file_name_filters.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -31,6 +35,31 @@ QString langText(const char *key)
 {
     return Lang::t(QString::fromLatin1(key), AppLocale::appLanguage());
 }
+
+// The longest time the event loop went without running a short timer:
+// how long the app did not answer.
+class StallProbe
+{
+public:
+    StallProbe()
+    {
+        m_clock.start();
+        m_tick.setInterval(5);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_tick.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
 
 } // namespace
 
@@ -172,6 +201,43 @@ private slots:
         QTest::qWait(kLoopMs);
         QVERIFY(!m_dialog->property("visible").toBool());
         QCOMPARE(m_app.linesSince(mark, u"ARCHIVO: selector abierto"_s).size(), 1);
+    }
+
+    // A field that accepts a flood of types, each of them twice: the
+    // user's click opens the dialog while the app keeps answering, and the
+    // dialog lists a bounded number of them, each once.
+    void longAcceptListKeepsTheAppAnswering()
+    {
+        QVERIFY(addField(QString()));
+        constexpr int kEntries = 160000;
+        QVERIFY(m_app
+                    .runScript(u"exploreWebView"_s,
+                               u"var n = %1, a = new Array(n);"
+                               "for (var i = 0; i < n; ++i) a[i] = '.e' + (i % (n / 2));"
+                               "document.getElementById('mtCampoArchivo').accept = a.join(',');"
+                               "document.getElementById('mtCampoArchivo').accept.split(',').length"_s.arg(kEntries))
+                    .value.toInt()
+                == kEntries);
+        const qsizetype mark = m_app.lineMark();
+        StallProbe probe;
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector abierto"_s, 1000));
+        // An event-loop round trip while the dialog is up.
+        QTest::qWait(200);
+        QVERIFY2(probe.longestMs() < 2000, qPrintable(u"the app did not answer for %1 ms"_s.arg(probe.longestMs())));
+
+        const QStringList shown = m_dialog->property("nameFilters").toStringList();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(1), langText("file_filter_all") + u" (*)"_s);
+        const QString accepted = shown.at(0);
+        const qsizetype open = accepted.indexOf(u'(');
+        QCOMPARE(accepted.left(open), langText("file_filter_accepted") + u' ');
+        const QStringList patterns = accepted.mid(open + 1).chopped(1).split(u' ');
+        QCOMPARE(patterns.size(), kMaxAcceptedPatterns);
+        QCOMPARE(QSet<QString>(patterns.cbegin(), patterns.cend()).size(), patterns.size());
+        for (const QString &pattern : patterns)
+            QVERIFY2(pattern.startsWith(u"*.e"_s), qPrintable(pattern));
     }
 
 private:

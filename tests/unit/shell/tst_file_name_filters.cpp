@@ -52,6 +52,40 @@ private slots:
         QCOMPARE(images.removeDuplicates(), 0);
     }
 
+    // A page's flood of entries: the first patterns, each once, up to the
+    // bound; entries past the ones read are not looked at.
+    void floodIsBounded_data()
+    {
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("expected");
+
+        QStringList repeated;
+        QStringList firstDistinct;
+        for (int i = 0; i < 40000; ++i)
+            repeated.append(u".e%1"_s.arg(i % 20000));
+        for (int i = 0; i < kMaxAcceptedPatterns; ++i)
+            firstDistinct.append(u"*.e%1"_s.arg(i));
+        QTest::newRow("many extensions, each twice") << repeated << firstDistinct;
+
+        QStringList sameTwice(kMaxAcceptedEntries - 1, u"IMAGE/PNG"_s);
+        sameTwice.append(u".pdf"_s);
+        QTest::newRow("one type many times, then another within the entries read")
+            << sameTwice << QStringList{u"*.png"_s, u"*.pdf"_s};
+
+        QStringList unusable(kMaxAcceptedEntries, u"application/x-nada"_s);
+        unusable.append(u".pdf"_s);
+        QTest::newRow("past the entries read") << unusable << QStringList();
+        unusable.removeAt(0);
+        QTest::newRow("the last entry read") << unusable << QStringList{u"*.pdf"_s};
+    }
+
+    void floodIsBounded()
+    {
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, expected);
+        QCOMPARE(acceptedFilePatterns(accepted), expected);
+    }
+
     void filters_data()
     {
         QTest::addColumn<QStringList>("accepted");
