@@ -133,6 +133,45 @@ im "$work/shadow.miff" "$work/cloud.miff" -compose Over -composite \
   -filter Lanczos -resize 666x500 \
   "${png_out[@]}" PNG32:"$here/nointernet.png"
 
+# --- the same cloud for the other reasons a page is not shown ---------------
+# untrusted.png: a padlock struck through (a certificate the system does not
+# trust); stopped.png: a page with a crack across it (its web process died).
+offline_picture() { # signs.miff out.png
+  im "$work/shadow.miff" "$work/cloud.miff" -compose Over -composite \
+    "$1" -compose Over -composite \
+    -filter Lanczos -resize 666x500 \
+    "${png_out[@]}" PNG32:"$2"
+}
+shackle() { # the padlock's bow: a half circle of radius 66 over (670,540), with legs
+  awk 'BEGIN {
+    printf "stroke-linecap butt stroke-linejoin round polyline 604,570 604,540"
+    for (i = 0; i <= 60; i++) {
+      a = (180 + 180 * i / 60) * 3.14159265358979 / 180
+      printf " %.2f,%.2f", 670 + 66 * cos(a), 540 + 66 * sin(a)
+    }
+    printf " 736,570"
+  }'
+}
+im -size 1332x1000 xc:none \
+  -fill none -stroke '#8C929B' -strokewidth 30 -draw "$(shackle)" \
+  -stroke none -fill '#8C929B' -draw "roundrectangle 570,560 770,700 22,22" \
+  -fill '#F5F6F8' -draw "circle 670,616 670,636" -draw "rectangle 661,624 679,664" \
+  -fill none -stroke '#F5F6F8' -strokewidth 76 \
+  -draw "stroke-linecap round line 545,425 795,695" \
+  -stroke "$ACCENT" -strokewidth 34 \
+  -draw "stroke-linecap round line 545,425 795,695" \
+  "$work/lock.miff"
+offline_picture "$work/lock.miff" "$here/untrusted.png"
+im -size 1332x1000 xc:none \
+  -fill '#F5F6F8' -stroke '#8C929B' -strokewidth 26 -draw "stroke-linejoin round polygon 590,430 712,430 760,478 760,700 590,700" \
+  -fill none -draw "stroke-linejoin round polyline 712,430 712,478 760,478" \
+  -stroke '#F5F6F8' -strokewidth 70 \
+  -draw "stroke-linecap round stroke-linejoin round polyline 560,570 625,606 668,548 716,616 790,574" \
+  -stroke "$ACCENT" -strokewidth 30 \
+  -draw "stroke-linecap round stroke-linejoin round polyline 560,570 625,606 668,548 716,616 790,574" \
+  "$work/page.miff"
+offline_picture "$work/page.miff" "$here/stopped.png"
+
 # --- notification chime: two bell-like tones, rising a fourth ---------------
 # Each tone: fundamental plus a quiet octave, fast attack, smooth decay.
 # (-R -D: fixed seed, no dither, so reruns give identical samples)

@@ -20,6 +20,13 @@ const QHash<QString, Entry> &table()
         {u"no_internet_subtitle"_s,
          {u"Verifica tu conexión e intenta nuevamente"_s, u"Check your connection and try again"_s}},
         {u"no_internet_retry"_s, {u"Reintentar"_s, u"Retry"_s}},
+        // The same screen when the service's certificate is not trusted
+        // (%1: the host) and when the page's web process died.
+        {u"untrusted_title"_s, {u"La conexión no es segura"_s, u"The connection is not secure"_s}},
+        {u"untrusted_subtitle"_s,
+         {u"Este equipo no confía en el certificado de %1"_s, u"This computer does not trust the certificate of %1"_s}},
+        {u"page_stopped_title"_s, {u"La página dejó de funcionar"_s, u"The page stopped working"_s}},
+        {u"page_stopped_subtitle"_s, {u"Vuelve a cargarla para continuar"_s, u"Load it again to continue"_s}},
         {u"tab_explore"_s, {u"Explora"_s, u"Explore"_s}},
         {u"tab_profile"_s, {u"Acceder"_s, u"Sign in"_s}},
         {u"tab_profile_sesion"_s, {u"Perfil"_s, u"Profile"_s}},

@@ -82,6 +82,13 @@ struct JsDialogAnswer
 
 using JsDialogReply = std::function<void(const JsDialogAnswer &)>;
 
+// The engine's network errors from -200 to -299 are the server's
+// certificate's (not trusted, expired, for another name, revoked, ...).
+constexpr bool isCertificateError(int code)
+{
+    return code <= -200 && code >= -299;
+}
+
 // What a web view reports to the controller that owns it.
 class WebViewEvents
 {
@@ -103,7 +110,8 @@ public:
     virtual void openLinkInBrowser(const QUrl &url) = 0;
     virtual void pageStarted(const QUrl &url) = 0;
     virtual void pageFinished(const QUrl &url) = 0;
-    // code: 102 frame load interrupted, -999 cancelled, else the engine's code.
+    // code: 102 frame load interrupted, -999 cancelled, else the engine's
+    // code (its network error numbers; see isCertificateError).
     virtual void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) = 0;
     // A message posted on one of the page's channels by a document of the
     // service's origin (others never get here).

@@ -1,7 +1,8 @@
 import QtQuick
 import Ordalis.App
 
-// The offline screen: picture, texts and the red retry button.
+// The offline screen: picture, texts and the red retry button; what it
+// says follows the reason the page is not shown.
 Rectangle {
     id: screen
     objectName: "noInternet"
@@ -9,6 +10,8 @@ Rectangle {
 
     signal retryRequested()
     readonly property alias state: controller
+    property alias reason: controller.reason
+    property alias host: controller.host
 
     NoInternet {
         id: controller
@@ -25,7 +28,8 @@ Rectangle {
 
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/Ordalis/App/assets/nointernet.png"
+            objectName: "noInternetPicture"
+            source: controller.picture
             width: 222
             height: 222 * 500 / 666
             fillMode: Image.PreserveAspectFit
@@ -34,9 +38,11 @@ Rectangle {
         }
         Item { width: 1; height: 16 }
         Text {
+            objectName: "noInternetTitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: controller.title
             font.pixelSize: 18
             font.weight: Font.DemiBold
@@ -44,9 +50,11 @@ Rectangle {
         }
         Item { width: 1; height: 8 }
         Text {
+            objectName: "noInternetSubtitle"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             text: controller.subtitle
             font.pixelSize: 14
             color: Qt.rgba(0, 0, 0, 0.54)

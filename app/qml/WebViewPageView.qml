@@ -36,6 +36,8 @@ Item {
         // The handler reads this file's ids from inside the component,
         // where the Qt 6.4 qmllint cannot follow them.
         sourceComponent: NoInternetView {
+            reason: controller.offlineReason // qmllint disable unqualified
+            host: controller.offlineHost // qmllint disable unqualified
             onRetryRequested: controller.retryTap() // qmllint disable unqualified
         }
     }

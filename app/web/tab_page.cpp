@@ -95,7 +95,9 @@ QString TabPage::loadingText() const
 
 void TabPage::retryTap()
 {
-    if (m_retrySignal)
+    if (m_offline && m_offlineReason == NoInternet::Stopped)
+        mtReintentar();
+    else if (m_retrySignal)
         m_retrySignal->bump();
 }
 
@@ -141,7 +143,7 @@ bool TabPage::admitOnline(const QUrl &url, const QString &address, bool isMainFr
 
     auto blocked = [this, address] {
         log(u"NAV BLOCKED (sin internet): "_s + address);
-        m_offline = true;
+        showOffline(NoInternet::NoConnection);
         m_loading = false;
         emit redrawn();
     };
@@ -196,7 +198,7 @@ void TabPage::loadTimedOut()
         m_view->stop();
     // What arrived of it may finish now: the offline screen stays over it.
     m_failedUrl = m_startedUrl;
-    m_offline = true;
+    showOffline(NoInternet::NoConnection);
     m_loading = false;
     m_reloading = false;
     loadGaveUp();
@@ -240,7 +242,13 @@ void TabPage::resourceError(int code, const QString &description, bool isMainFra
         return;
     }
     m_failedUrl = failingUrl.isEmpty() ? std::nullopt : std::optional<QString>(addressOf(failingUrl));
-    m_offline = true;
+    // A certificate the system does not trust is no lost connection: the
+    // user is told whose it is (the host as its ASCII form, so look-alike
+    // letters show), and nothing lets the page past it.
+    if (isCertificateError(code))
+        showOffline(NoInternet::Untrusted, failingUrl.host(QUrl::FullyEncoded));
+    else
+        showOffline(NoInternet::NoConnection);
     // This engine reports no finish after a failed main-frame load: without
     // this the loading cover would hide the offline screen for good.
     if (isMainFrame)
@@ -255,9 +263,16 @@ void TabPage::renderProcessGone(const QString &reason)
     // cannot loop.
     log(u"WEB PROCESS TERMINADO: "_s + reason);
     m_loadLimit.stop();
-    m_offline = true;
+    showOffline(NoInternet::Stopped);
     m_loading = false;
     emit redrawn();
+}
+
+void TabPage::showOffline(NoInternet::Reason reason, const QString &host)
+{
+    m_offline = true;
+    m_offlineReason = reason;
+    m_offlineHost = host;
 }
 
 void TabPage::mtReintentar()

@@ -6,6 +6,7 @@
 #include "page_contract.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
+#include "shell/no_internet.h"
 #include "shell/tabs.h"
 #include "view_handle.h"
 #include "web_view_adapter.h"
@@ -46,6 +47,8 @@ class TabPage : public QObject, public WebViewEvents, public QQmlParserStatus
     Q_PROPERTY(ordalis::Tabs *tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
     Q_PROPERTY(ordalis::WebViewAdapter *view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(bool offline READ offline NOTIFY redrawn)
+    Q_PROPERTY(ordalis::NoInternet::Reason offlineReason READ offlineReason NOTIFY redrawn)
+    Q_PROPERTY(QString offlineHost READ offlineHost NOTIFY redrawn)
     Q_PROPERTY(bool loading READ loading NOTIFY redrawn)
     Q_PROPERTY(bool reloading READ reloading NOTIFY redrawn)
     Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
@@ -63,13 +66,18 @@ public:
     void setView(WebViewAdapter *view);
 
     bool offline() const { return m_offline; }
+    // Why the offline screen is up, and the host it names (a certificate's).
+    NoInternet::Reason offlineReason() const { return m_offlineReason; }
+    QString offlineHost() const { return m_offlineHost; }
     bool loading() const { return m_loading; }
     bool reloading() const { return m_reloading; }
     QString currentUrl() const { return m_currentUrl; }
     virtual bool blurStrip() const = 0;
     QString loadingText() const;
 
-    // The offline screen's retry: both tab pages retry together.
+    // The offline screen's retry: both tab pages retry together, for the
+    // connection is both pages'; a page whose web process died loads again
+    // alone, and the other tab keeps what it shows.
     Q_INVOKABLE void retryTap();
     // The user's reload key: over the offline screen it is that screen's
     // retry; on a page that is not the service's the tab goes to its start
@@ -154,6 +162,8 @@ protected:
     virtual void loadGaveUp() {}
 
 private:
+    // The offline screen goes up, for reason.
+    void showOffline(NoInternet::Reason reason, const QString &host = {});
     void mtReintentar();
     void reloadFromPushedPage();
     void loadTimedOut();
@@ -187,6 +197,8 @@ private:
     std::optional<LanguageLoad> m_languageLoad;
 
     bool m_offline = false;
+    NoInternet::Reason m_offlineReason = NoInternet::NoConnection;
+    QString m_offlineHost;
     QString m_currentUrl;
     bool m_loading = true;
     std::optional<QString> m_failedUrl;

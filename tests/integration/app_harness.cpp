@@ -321,6 +321,22 @@ QString jsStringLiteral(const QString &text)
     return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
+QStringList shownTexts(const QQuickItem *item)
+{
+    QStringList texts;
+    QList<const QQuickItem *> pending{item};
+    while (!pending.isEmpty()) {
+        const QQuickItem *next = pending.takeFirst();
+        if (!next->isVisible())
+            continue;
+        if (next->inherits("QQuickText"))
+            texts.append(next->property("text").toString());
+        for (const QQuickItem *child : next->childItems())
+            pending.append(child);
+    }
+    return texts;
+}
+
 bool killRenderProcess(qint64 pid)
 {
     // The engine's helper process, not anything else with that id.

@@ -147,6 +147,10 @@ QString jsStringLiteral(const QString &text);
 // summary line counts ("... (y N mas en 1 s)").
 int refusalsAccountedFor(const QStringList &lines);
 
+// The texts of item and of its visible items below it, in the order of
+// the tree: what the user reads there.
+QStringList shownTexts(const QQuickItem *item);
+
 // Kills (SIGKILL) the web engine's render process with that id; false when
 // the id is not one of the engine's helper processes or the kill failed.
 bool killRenderProcess(qint64 pid);

@@ -1,8 +1,13 @@
 // A page's render process dies wherever the page is: shown, in the hidden
-// tab, under a pushed page, or in a pushed page. The app lives on, the page
-// shows its offline screen once it is shown, and retry brings it back.
+// tab, under a pushed page, or in a pushed page, killed or run out of memory
+// by the page or by a frame of another site in it. The app lives on, the
+// page says that it stopped working (not that the connection was lost) once
+// it is shown, and retry brings it back.
 #include "app_harness.h"
+#include "base/app_locale.h"
 #include "demo_service_process.h"
+#include "foreign_frame.h"
+#include "page_server.h"
 #include "shell/tabs.h"
 #include "web/tab_page.h"
 #include "web/web_view_adapter.h"
@@ -27,8 +32,9 @@ enum class Victim {
 };
 
 enum class Death {
-    Killed,      // kill -9 of the render process
-    OutOfMemory, // the page's script exhausts the JavaScript heap
+    Killed,           // kill -9 of the render process
+    OutOfMemory,      // the page's script exhausts the JavaScript heap
+    FrameOutOfMemory, // a frame of another site in the page does
 };
 
 // Grows the heap until the engine gives up on the render process.
@@ -48,6 +54,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_service.start());
+        QVERIFY(m_foreign.start());
         QVERIFY(m_app.start(m_service.origin()));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
         QVERIFY(explore() && perfil() && tabs());
@@ -66,6 +73,7 @@ private slots:
         QTest::newRow("covered tab killed") << Victim::CoveredTab << Death::Killed;
         QTest::newRow("pushed page killed") << Victim::PushedPage << Death::Killed;
         QTest::newRow("hidden tab out of memory") << Victim::HiddenTab << Death::OutOfMemory;
+        QTest::newRow("shown tab, a frame out of memory") << Victim::ShownTab << Death::FrameOutOfMemory;
     }
 
     void renderProcessDeathLeavesTheAppAliveAndRetryRecovers()
@@ -88,10 +96,17 @@ private slots:
         QVERIFY(pid > 0);
 
         const qsizetype mark = m_app.lineMark();
-        if (death == Death::Killed)
+        switch (death) {
+        case Death::Killed:
             QVERIFY(killRenderProcess(pid));
-        else
+            break;
+        case Death::OutOfMemory:
             QVERIFY(m_app.startScript(view->objectName(), kExhaustMemory));
+            break;
+        case Death::FrameOutOfMemory:
+            QVERIFY(embedForeignFrame(m_app, m_foreign, scriptPage(kExhaustMemory)));
+            break;
+        }
         QVERIFY2(m_app.waitForLineSince(mark, u"WEB PROCESS TERMINADO: "_s, 60000), qPrintable(m_app.lastLines()));
         // The app outlives its renderer: it goes on answering and drawing.
         QTest::qWait(500);
@@ -145,7 +160,7 @@ private:
 
     static qint64 renderPid(const QQuickItem *view) { return view->property("renderProcessPid").toLongLong(); }
 
-    // The tab page shows its offline screen; its retry loads it again.
+    // The tab page says that its page stopped; its retry loads it again.
     bool recoversOnRetry(const QString &pageName, TabPage *page) const
     {
         const auto shown = [&] {
@@ -156,18 +171,34 @@ private:
             qWarning().noquote() << "no offline screen on" << pageName << m_app.lastLines();
             return false;
         }
+        const bool spanish = AppLocale::appLanguage() == "es"_L1;
+        const QStringList texts = shownTexts(m_app.findIn<QQuickItem>(pageName, u"noInternet"_s));
+        const QString stopped = spanish ? u"La página dejó de funcionar"_s : u"The page stopped working"_s;
+        const QString offline = spanish ? u"Sin conexión a internet"_s : u"No internet connection"_s;
+        if (!texts.contains(stopped) || texts.contains(offline)) {
+            qWarning().noquote() << pageName << "says" << texts;
+            return false;
+        }
+        const bool explorePage = pageName == "explorePage"_L1;
+        const qsizetype mark = m_app.lineMark();
         m_app.click(m_app.findIn<QQuickItem>(pageName, u"retryButton"_s));
         const bool back = QTest::qWaitFor([&] { return !page->offline() && !page->loading(); }, kSlow);
         if (!back)
             qWarning().noquote() << pageName << "did not come back" << m_app.lastLines();
-        return back
-               && m_app.runScript(pageName == "explorePage"_L1 ? u"exploreWebView"_s : u"perfilWebView"_s,
-                                  u"document.readyState"_s, kSlow)
+        // The page that stopped loads again; the other tab keeps its page.
+        const QStringList otherStarts =
+            m_app.linesSince(mark, (explorePage ? u"[MT PERFIL] "_s : u"[MT] "_s) + u"PAGE START: "_s);
+        if (!otherStarts.isEmpty())
+            qWarning().noquote() << "the other tab loaded again:" << otherStarts;
+        return back && otherStarts.isEmpty()
+               && m_app.runScript(explorePage ? u"exploreWebView"_s : u"perfilWebView"_s, u"document.readyState"_s,
+                                  kSlow)
                           .text()
                       == "complete"_L1;
     }
 
     DemoServiceProcess m_service;
+    PageServer m_foreign;
     AppHarness m_app;
 };
 

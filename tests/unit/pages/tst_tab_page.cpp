@@ -200,6 +200,66 @@ private slots:
         QCOMPARE(f->fakes.view.reloads, 0);
     }
 
+    // The offline screen says why: a certificate the system does not trust
+    // (with its host as ASCII), a dead web process, or no connection. Its
+    // retry is both pages' for a connection, this page's alone for a page
+    // that stopped.
+    void offlineReasons_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("code"); // 0: the render process died
+        QTest::addColumn<NoInternet::Reason>("reason");
+        QTest::addColumn<QString>("host");
+        struct Row
+        {
+            const char *name;
+            int code;
+            NoInternet::Reason reason;
+            const char *host;
+        };
+        const Row rows[] = {
+            {"connection refused", -102, NoInternet::NoConnection, ""},
+            {"no address", -105, NoInternet::NoConnection, ""},
+            {"a protocol error of the secure connection", -107, NoInternet::NoConnection, ""},
+            {"certificate for another name", -200, NoInternet::Untrusted, "xn--tst-qla.example"},
+            {"certificate of an unknown authority", -202, NoInternet::Untrusted, "xn--tst-qla.example"},
+            {"last certificate error", -299, NoInternet::Untrusted, "xn--tst-qla.example"},
+            {"past the certificate errors", -300, NoInternet::NoConnection, ""},
+            {"render process died", 0, NoInternet::Stopped, ""},
+        };
+        addKindRows([&rows](const char *name, Kind kind) {
+            for (const Row &row : rows)
+                QTest::addRow("%s, %s", name, row.name)
+                    << kind << row.code << row.reason << QString::fromLatin1(row.host);
+        });
+    }
+
+    void offlineReasons()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, code);
+        QFETCH(NoInternet::Reason, reason);
+        QFETCH(QString, host);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        if (code == 0)
+            page.renderProcessGone(u"killed"_s);
+        else
+            page.resourceError(code, QString(), true, QUrl(u"https://täst.example/x"_s));
+        QVERIFY(page.offline());
+        QCOMPARE(page.offlineReason(), reason);
+        QCOMPARE(page.offlineHost(), host);
+
+        int retries = 0;
+        ScopedListener<int> otherPage(f->retrySignal, [&] { ++retries; });
+        const qsizetype loadsBefore = f->fakes.view.loads.size();
+        page.retryTap();
+        QCOMPARE(retries, reason == NoInternet::Stopped ? 0 : 1);
+        QVERIFY(!page.offline());
+        QVERIFY(page.reloading());
+        QCOMPARE(f->fakes.view.loads.size(), loadsBefore + 1);
+    }
+
     void offlineTwiceBlocksTheNavigation_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -323,8 +383,9 @@ private slots:
 
     // Ctrl+R and F5: a shown page reloads in place under the "loading"
     // overlay; over the offline screen (a failed load or a dead renderer)
-    // the key is that screen's retry, so both pages load their start again;
-    // on another site (or no web page at all) this tab goes to its start.
+    // the key is that screen's retry, so both pages load their start again
+    // after a failed load, and this page alone after a dead renderer; on
+    // another site (or no web page at all) this tab goes to its start.
     void userReload_data()
     {
         QTest::addColumn<Kind>("kind");
@@ -360,7 +421,7 @@ private slots:
         page.userReload();
         QVERIFY(page.reloading());
         QVERIFY(!page.offline());
-        QCOMPARE(retries, offline ? 1 : 0);
+        QCOMPARE(retries, state == "failed load"_L1 ? 1 : 0);
         QCOMPARE(f->fakes.view.reloads, offline || elsewhere ? 0 : 1);
         QCOMPARE(f->fakes.view.loads.size(), loadsBefore + (offline || elsewhere ? 1 : 0));
         if (elsewhere)
