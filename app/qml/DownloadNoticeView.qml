@@ -107,6 +107,9 @@ Item {
                     implicitHeight: 28
                     Accessible.name: DownloadNotice.closeLabel
                     Accessible.ignored: !visible
+                    EnterKey.clicks: close
+                    // The keys come by Tab, not by a click: they stay with the page.
+                    focusPolicy: Qt.TabFocus
                     // Assistive technology's Press (offered with the role) is a click.
                     function accessiblePressAction() { if (enabled) clicked() }
                     onClicked: DownloadNotice.dismiss()
@@ -179,6 +182,8 @@ Item {
         Accessible.name: text
         Accessible.ignored: !visible
         function accessiblePressAction() { if (enabled) clicked() }
+        EnterKey.clicks: button
+        focusPolicy: Qt.TabFocus
         implicitHeight: 34
         leftPadding: 14
         rightPadding: 14

@@ -1,7 +1,8 @@
 import QtQuick
 
 // The ring around a control that has the keyboard focus. These controls take
-// the focus by Tab only, never by a click, so a pointer user never sees it.
+// the focus by Tab, or as their dialog opens, never by a click, so a pointer
+// user sees it only where Enter would answer.
 Rectangle {
     anchors.fill: parent
     anchors.margins: -3

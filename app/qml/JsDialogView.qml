@@ -83,97 +83,118 @@ Popup {
     }
 
     // The field's id makes the content immediate rather than deferred: the
-    // dialog's own functions reach it.
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
-        spacing: 0
+    // dialog's own functions reach it. The scope holds the keys when no
+    // button has them (a pushed page's prompt after Enter in its field):
+    // Enter there is OK.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        focus: true
+        EnterKey.clicks: ok
 
-        Text {
-            objectName: "jsDialogOrigin"
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-            visible: text.length > 0
-            text: JsDialogs.foreignOrigin
-            textFormat: Text.PlainText
-            wrapMode: Text.WrapAnywhere
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: "#DD000000"
-        }
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            spacing: 0
 
-        Text {
-            objectName: "jsDialogMessage"
-            Layout.fillWidth: true
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            text: JsDialogs.message
-            // A page's text, never markup.
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: 18
-            color: "#DD000000"
-        }
-
-        TextField {
-            id: field
-            objectName: "jsDialogField"
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            visible: JsDialogs.kind === JsDialogs.Prompt
-            font.pixelSize: 16
-            Accessible.name: Lang.text("a11y_answer", AppLocale.languageCode)
-            Accessible.description: JsDialogs.message
-            onAccepted: {
-                if (JsDialogs.enterAccepts)
-                    dialog.reply(true)
-                else
-                    field.focus = false
-            }
-        }
-
-        CheckBox {
-            id: silence
-            objectName: "jsDialogSilence"
-            Layout.fillWidth: true
-            Layout.topMargin: 12
-            visible: JsDialogs.offerSilence
-            text: JsDialogs.silenceLabel
-            Accessible.name: text
-            font.pixelSize: 14
-            // The whole sentence, on two lines if need be.
-            contentItem: Text {
-                leftPadding: silence.indicator.width + silence.spacing
-                verticalAlignment: Text.AlignVCenter
-                text: silence.text
-                font: silence.font
-                wrapMode: Text.Wrap
+            Text {
+                objectName: "jsDialogOrigin"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                visible: text.length > 0
+                text: JsDialogs.foreignOrigin
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
                 color: "#DD000000"
             }
-        }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            Layout.topMargin: 20
-            spacing: 8
-
-            DialogButton {
-                objectName: "jsDialogCancel"
-                visible: JsDialogs.kind !== JsDialogs.Alert
-                text: JsDialogs.rejectText
-                Accessible.name: JsDialogs.rejectAccessibleName
-                onClicked: dialog.reply(false)
+            Text {
+                objectName: "jsDialogMessage"
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                text: JsDialogs.message
+                // A page's text, never markup.
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 18
+                color: "#DD000000"
             }
-            DialogButton {
-                id: ok
-                objectName: "jsDialogOk"
-                text: JsDialogs.acceptText
-                onClicked: dialog.reply(true)
+
+            TextField {
+                id: field
+                objectName: "jsDialogField"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                visible: JsDialogs.kind === JsDialogs.Prompt
+                font.pixelSize: 16
+                Accessible.name: Lang.text("a11y_answer", AppLocale.languageCode)
+                Accessible.description: JsDialogs.message
+                onAccepted: {
+                    if (JsDialogs.enterAccepts)
+                        dialog.reply(true)
+                    else
+                        field.focus = false
+                }
+                // Enter is the field's alone: it goes no further, to OK.
+                Keys.priority: Keys.AfterItem
+                Keys.onReturnPressed: event => event.accepted = true
+                Keys.onEnterPressed: event => event.accepted = true
+            }
+
+            CheckBox {
+                id: silence
+                objectName: "jsDialogSilence"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                visible: JsDialogs.offerSilence
+                text: JsDialogs.silenceLabel
+                Accessible.name: text
+                focusPolicy: Qt.TabFocus
+                font.pixelSize: 14
+                // The whole sentence, on two lines if need be.
+                contentItem: Text {
+                    leftPadding: silence.indicator.width + silence.spacing
+                    verticalAlignment: Text.AlignVCenter
+                    text: silence.text
+                    font: silence.font
+                    wrapMode: Text.Wrap
+                    color: "#DD000000"
+                }
+                FocusRing {}
+            }
+
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 20
+                spacing: 8
+
+                DialogButton {
+                    objectName: "jsDialogCancel"
+                    visible: JsDialogs.kind !== JsDialogs.Alert
+                    text: JsDialogs.rejectText
+                    Accessible.name: JsDialogs.rejectAccessibleName
+                    onClicked: dialog.reply(false)
+                }
+                DialogButton {
+                    id: ok
+                    objectName: "jsDialogOk"
+                    text: JsDialogs.acceptText
+                    onClicked: dialog.reply(true)
+                }
             }
         }
     }
 
     component DialogButton: Button {
+        id: button
         // Named from the start, also for a screen reader started later.
         Accessible.name: text
+        EnterKey.clicks: button
+        // The keys come by Tab or as the dialog opens, not by a click.
+        focusPolicy: Qt.TabFocus
         // Assistive technology's Press (offered with the role) is a click.
         function accessiblePressAction() { if (enabled) clicked() }
         flat: true
@@ -182,5 +203,8 @@ Popup {
         // A flat button draws its text in windowText.
         palette.windowText: JsDialogs.buttonColor
         palette.buttonText: JsDialogs.buttonColor
+        // With the keys from Tab, a flat button draws its text in highlight.
+        palette.highlight: JsDialogs.buttonColor
+        FocusRing {}
     }
 }

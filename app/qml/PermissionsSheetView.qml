@@ -30,47 +30,63 @@ Popup {
         radius: 16
     }
 
-    contentItem: ColumnLayout {
-        spacing: 16
+    // The scope holds the keys when no control has them, as the sheet
+    // opens: Enter there is "Hecho". The button's id makes it immediate.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        focus: true
+        EnterKey.clicks: done
 
-        Text {
-            objectName: "permissionsTitle"
-            Layout.fillWidth: true
-            text: Lang.text("permissions_title", AppLocale.languageCode)
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            color: "#000000"
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            spacing: 16
 
-        PermissionRow {
-            objectName: "permissionsLocation"
-            label: Lang.text("permissions_location", AppLocale.languageCode)
-            stateText: Lang.text(Permissions.locationStateKey, AppLocale.languageCode)
-            allowed: Permissions.locationAllowed
-            onToggledTo: checked => Permissions.locationAllowed = checked
-        }
+            Text {
+                objectName: "permissionsTitle"
+                Layout.fillWidth: true
+                text: Lang.text("permissions_title", AppLocale.languageCode)
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: "#000000"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
 
-        PermissionRow {
-            objectName: "permissionsNotifications"
-            label: Lang.text("permissions_notifications", AppLocale.languageCode)
-            stateText: Lang.text(Permissions.notificationsStateKey, AppLocale.languageCode)
-            allowed: Permissions.notificationsAllowed
-            onToggledTo: checked => Permissions.notificationsAllowed = checked
-        }
+            PermissionRow {
+                objectName: "permissionsLocation"
+                label: Lang.text("permissions_location", AppLocale.languageCode)
+                stateText: Lang.text(Permissions.locationStateKey, AppLocale.languageCode)
+                allowed: Permissions.locationAllowed
+                onToggledTo: checked => Permissions.locationAllowed = checked
+            }
 
-        Button {
-            objectName: "permissionsDone"
-            Layout.alignment: Qt.AlignRight
-            text: Lang.text("permissions_done", AppLocale.languageCode)
-            Accessible.name: text
-            flat: true
-            font.pixelSize: 16
-            font.weight: Font.DemiBold
-            palette.windowText: "#E3120B"
-            palette.buttonText: "#E3120B"
-            onClicked: sheet.close()
+            PermissionRow {
+                objectName: "permissionsNotifications"
+                label: Lang.text("permissions_notifications", AppLocale.languageCode)
+                stateText: Lang.text(Permissions.notificationsStateKey, AppLocale.languageCode)
+                allowed: Permissions.notificationsAllowed
+                onToggledTo: checked => Permissions.notificationsAllowed = checked
+            }
+
+            Button {
+                id: done
+                objectName: "permissionsDone"
+                Layout.alignment: Qt.AlignRight
+                text: Lang.text("permissions_done", AppLocale.languageCode)
+                Accessible.name: text
+                flat: true
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                palette.windowText: "#E3120B"
+                palette.buttonText: "#E3120B"
+                palette.highlight: "#E3120B"
+                onClicked: sheet.close()
+                EnterKey.clicks: done
+                focusPolicy: Qt.TabFocus
+                FocusRing {}
+            }
         }
     }
 
@@ -108,6 +124,7 @@ Popup {
             Accessible.name: row.label
             Accessible.description: row.stateText
             onToggled: row.toggledTo(checked)
+            FocusRing {}
         }
     }
 }

@@ -192,6 +192,9 @@ Item {
                 implicitHeight: 52
                 text: AppShareSheet.label(AppShareSheet.Cancel)
                 Accessible.name: text
+                EnterKey.clicks: cancel
+                // The keys come by Tab or as the sheet opens, not by a click.
+                focusPolicy: Qt.TabFocus
                 // Assistive technology's Press (offered with the role) is a click.
                 function accessiblePressAction() { if (enabled) clicked() }
                 font.pixelSize: 17
@@ -207,6 +210,9 @@ Item {
                 background: Rectangle {
                     radius: 12
                     color: cancel.down ? "#E5E5EA" : "#F2F2F7"
+                }
+                FocusRing {
+                    radius: 15
                 }
             }
         }
@@ -262,6 +268,8 @@ Item {
         Accessible.name: text
         // Assistive technology's Press (offered with the role) is a click.
         function accessiblePressAction() { if (enabled) clicked() }
+        EnterKey.clicks: row
+        focusPolicy: Qt.TabFocus
         Layout.fillWidth: true
         implicitHeight: 54
         leftPadding: 16
@@ -294,6 +302,11 @@ Item {
                 height: 1
                 color: "#DCDCE1"
             }
+        }
+        // Inside the row: the group clips what lies outside it.
+        FocusRing {
+            anchors.margins: 2
+            radius: 10
         }
     }
 }

@@ -50,6 +50,7 @@ Rectangle {
             }
             // Closing it answers nothing: the app asks again next time.
             ToolButton {
+                id: closeButton
                 objectName: "pushPermissionClose"
                 Layout.alignment: Qt.AlignTop
                 focusPolicy: Qt.TabFocus
@@ -59,6 +60,8 @@ Rectangle {
                 Accessible.ignored: !visible
                 function accessiblePressAction() { if (enabled) clicked() }
                 onClicked: PushPermissionPrompt.dismiss()
+                EnterKey.clicks: closeButton
+                FocusRing {}
             }
         }
         Label {
@@ -74,6 +77,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
             Button {
+                id: denyButton
                 objectName: "pushPermissionDeny"
                 // A click leaves the keyboard with the app (Esc still goes
                 // back); Tab still reaches the buttons.
@@ -85,8 +89,11 @@ Rectangle {
                 // Assistive technology's Press (offered with the role) is a click.
                 function accessiblePressAction() { if (enabled) clicked() }
                 onClicked: PushPermissionPrompt.answer(false)
+                EnterKey.clicks: denyButton
+                FocusRing {}
             }
             Button {
+                id: allowButton
                 objectName: "pushPermissionAllow"
                 focusPolicy: Qt.TabFocus
                 Layout.fillWidth: true
@@ -96,6 +103,8 @@ Rectangle {
                 function accessiblePressAction() { if (enabled) clicked() }
                 highlighted: true
                 onClicked: PushPermissionPrompt.answer(true)
+                EnterKey.clicks: allowButton
+                FocusRing {}
             }
         }
     }

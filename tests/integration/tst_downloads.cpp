@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
@@ -198,6 +199,15 @@ private slots:
         m_app.click(folder);
         QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 2, 5000);
         QCOMPARE(m_opener.opened.at(1), QUrl::fromLocalFile(m_folder));
+        // With the keys from Tab, Enter on either key is the button's click.
+        for (const auto &[key, modifiers] :
+             {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            const qsizetype before = m_opener.opened.size();
+            open->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_app.window(), key, modifiers);
+            QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), before + 1, 5000);
+            QCOMPARE(m_opener.opened.last(), QUrl::fromLocalFile(path));
+        }
 
         m_app.click(m_app.find<QQuickItem>(u"downloadClose"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find<QQuickItem>(u"downloadNotice"_s)->isVisible(), 5000);
