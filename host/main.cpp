@@ -2,6 +2,8 @@
 #include "launch/app_id.h"
 #include "launch/application_activation.h"
 #include "launch/command_line.h"
+#include "launch/display_check.h"
+#include "launch/qt_arguments.h"
 #include "launch/self_test.h"
 #include "launch/single_instance.h"
 #include "location/geo_scheme_handler.h"
@@ -11,8 +13,11 @@
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
 
+#include "base/app_locale.h"
+#include "base/app_log.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
+#include "base/session_folders.h"
 #include "base/unreadable_settings.h"
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
@@ -102,12 +107,24 @@ std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
 
 int main(int argc, char *argv[])
 {
+    // Before Qt, the engine or the settings read them.
+    const ordalis::SessionFolders folders = ordalis::SessionFolders::decideForThisProcess();
+    folders.applyToEnvironment();
     const ordalis::CommandLine options = ordalis::parseCommandLine(ordalis::argumentsOf(argc, argv));
     if (const std::optional<int> status = answerCommandLine(options))
         return *status;
     // A second launch hands its request to the running app and ends here.
     if (const std::optional<int> status = ordalis::handOverToRunningInstance(options))
         return *status;
+    if (const QString line = folders.logLine(); !line.isEmpty())
+        ordalis::mtLog(line);
+    // Qt's plugin aborts, asking to reinstall, when it finds no display.
+    const ordalis::PlatformChoice platform = ordalis::choosePlatform(
+        ordalis::DisplaySession::ofThisProcess(options, folders.runtimeDir()), ordalis::DisplayProbes::ofThisMachine());
+    if (platform.problem != ordalis::DisplayProblem::None) {
+        printAndFlush(stderr, ordalis::describeDisplayProblem(platform, ordalis::AppLocale::appLanguage()) + u'\n');
+        return 1;
+    }
 
     // Chromium refuses to start as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
@@ -120,7 +137,8 @@ int main(int argc, char *argv[])
     // The engine prints its whole GPU set-up at start otherwise.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 
-    QGuiApplication app(argc, argv);
+    ordalis::QtArguments qtArguments(argc, argv, platform.platform);
+    QGuiApplication app(qtArguments.count(), qtArguments.values());
     nameTheApplication();
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));

@@ -7,6 +7,8 @@ packages=(
     # Web Push message encryption and VAPID signatures; the command makes
     # the tests' self-signed certificates.
     libssl-dev openssl
+    # Asking the X server whether it answers before the window's plugin loads.
+    libxcb1-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev

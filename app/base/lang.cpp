@@ -105,6 +105,22 @@ const QHash<QString, Entry> &table()
         {u"file_chooser_open"_s, {u"Abrir"_s, u"Open"_s}},
         {u"file_filter_accepted"_s, {u"Archivos admitidos"_s, u"Accepted files"_s}},
         {u"file_filter_all"_s, {u"Todos los archivos"_s, u"All files"_s}},
+        // Said on the terminal when there is no display to open the window on;
+        // %1 is the X display (":5") or the Wayland socket.
+        {u"display_no_session"_s,
+         {u"ordalis: no hay sesión gráfica: DISPLAY no está definida y no hay ningún compositor Wayland."_s,
+          u"ordalis: no graphical session: DISPLAY is not set and no Wayland compositor is running."_s}},
+        {u"display_not_set"_s,
+         {u"ordalis: no hay sesión gráfica: DISPLAY no está definida."_s,
+          u"ordalis: no graphical session: DISPLAY is not set."_s}},
+        {u"display_x_silent"_s,
+         {u"ordalis: el servidor X %1 no responde."_s, u"ordalis: the X server %1 does not answer."_s}},
+        {u"display_wayland_gone"_s,
+         {u"ordalis: no hay sesión gráfica: ningún compositor Wayland escucha en %1."_s,
+          u"ordalis: no graphical session: no Wayland compositor listens on %1."_s}},
+        {u"display_wayland_plugin"_s,
+         {u"ordalis: esta sesión Wayland necesita el complemento Wayland de Qt (paquete qt6-wayland)."_s,
+          u"ordalis: this Wayland session needs Qt's Wayland plugin (package qt6-wayland)."_s}},
     };
     return texts;
 }

@@ -3,9 +3,12 @@
 #include "accept_language_interceptor.h"
 #include "base/app_locale.h"
 #include "base/app_user_agent.h"
+#include "base/session_folders.h"
 
 #include <QCoreApplication>
 #include <QQuickWebEngineProfile>
+
+using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
@@ -15,6 +18,10 @@ QQuickWebEngineProfile *WebProfile::shared()
         auto *p = new QQuickWebEngineProfile(QCoreApplication::instance());
         p->setStorageName(QString::fromUtf16(kStorageName));
         p->setOffTheRecord(false);
+        // From the folders the app decided, not from what Qt makes of the
+        // environment.
+        p->setPersistentStoragePath(storageFolder());
+        p->setCachePath(cacheFolder());
         p->setHttpUserAgent(QString::fromUtf16(kShortUserAgent));
         // Without it the engine sends no Accept-Language at all; the loads
         // that carry their own header keep it (the interceptor sets it).
@@ -27,6 +34,18 @@ QQuickWebEngineProfile *WebProfile::shared()
         return p;
     }();
     return profile;
+}
+
+QString WebProfile::storageFolder()
+{
+    return SessionFolders::ofThisApp(SessionFolders::current().dataHome()) + u"/QtWebEngine/"_s
+           + QString::fromUtf16(kStorageName);
+}
+
+QString WebProfile::cacheFolder()
+{
+    return SessionFolders::ofThisApp(SessionFolders::current().cacheHome()) + u"/QtWebEngine/"_s
+           + QString::fromUtf16(kStorageName);
 }
 
 AcceptLanguageInterceptor *WebProfile::interceptor()

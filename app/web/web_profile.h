@@ -25,6 +25,10 @@ public:
     static constexpr auto kStorageName = u"ordalis";
 
     static QQuickWebEngineProfile *shared();
+    // Where the profile keeps its storage (cookies, the sign-in) and its
+    // cache: the app's folders of this run.
+    static QString storageFolder();
+    static QString cacheFolder();
     static AcceptLanguageInterceptor *interceptor();
     static WebProfile *create(QQmlEngine *, QJSEngine *);
 

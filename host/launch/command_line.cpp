@@ -89,6 +89,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.resetPermissions = parser.isSet(u"reset-permissions"_s);
     result.serviceOrigin = parser.value(u"service-origin"_s);
     result.locationNmea = parser.value(u"location-nmea"_s);
+    result.platform = parser.value(u"platform"_s);
+    result.display = parser.value(u"display"_s);
     if (!parser.positionalArguments().isEmpty())
         result.error = u"Unexpected argument: "_s + parser.positionalArguments().constFirst();
     return result;

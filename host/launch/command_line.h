@@ -9,6 +9,8 @@ struct CommandLine
 {
     QString serviceOrigin; // empty: the built-in origin
     QString locationNmea;  // empty: the platform's location service
+    QString platform;      // Qt's -platform; empty: not given
+    QString display;       // Qt's -display (X11); empty: not given
     bool selfTest = false;
     bool resetPermissions = false;
     bool showHelp = false;

@@ -1,4 +1,5 @@
 #include "launch/command_line.h"
+#include "launch/qt_arguments.h"
 
 #include <QTest>
 
@@ -13,6 +14,9 @@ private slots:
     void parse();
     void helpNamesTheOptions();
     void helpListsTheShortcuts();
+    void displayOptionsForTheChoice_data();
+    void displayOptionsForTheChoice();
+    void chosenPlatformGoesToQt();
 };
 
 void TestCommandLine::parse_data()
@@ -115,6 +119,51 @@ void TestCommandLine::helpListsTheShortcuts()
         QVERIFY2(keys.contains(u"\n  "_s + entry), qPrintable(entry));
     // Ctrl+W closes a page, it no longer quits.
     QVERIFY2(!keys.contains(u"Ctrl+Q, Ctrl+W"_s), qPrintable(keys));
+}
+
+// The platform and X display the user names, for the display check.
+void TestCommandLine::displayOptionsForTheChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+
+    QTest::newRow("none") << QStringList{u"--self-test"_s} << QString() << QString();
+    QTest::newRow("platform") << QStringList{u"-platform"_s, u"wayland"_s} << u"wayland"_s << QString();
+    QTest::newRow("platform, double dash with =") << QStringList{u"--platform=xcb"_s} << u"xcb"_s << QString();
+    QTest::newRow("display") << QStringList{u"-display"_s, u":3"_s, u"-platform"_s, u"xcb"_s} << u"xcb"_s << u":3"_s;
+    QTest::newRow("engine's own after --webEngineArgs")
+        << QStringList{u"--webEngineArgs"_s, u"-platform"_s, u"vnc"_s} << QString() << QString();
+}
+
+void TestCommandLine::displayOptionsForTheChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    const ordalis::CommandLine options = ordalis::parseCommandLine(QStringList{u"ordalis"_s} + arguments);
+    QCOMPARE(options.error, QString());
+    QCOMPARE(options.platform, platform);
+    QCOMPARE(options.display, display);
+}
+
+// The chosen plugin comes right after the program's name, before what is
+// the web engine's; the arguments end in a null pointer as argv does.
+void TestCommandLine::chosenPlatformGoesToQt()
+{
+    std::string program = "ordalis", engineArgs = "--webEngineArgs", flag = "--disable-gpu";
+    char *argv[] = {program.data(), engineArgs.data(), flag.data(), nullptr};
+
+    ordalis::QtArguments chosen(3, argv, u"wayland"_s);
+    QCOMPARE(chosen.count(), 5);
+    const QStringList given = ordalis::argumentsOf(chosen.count(), chosen.values());
+    QCOMPARE(given,
+             (QStringList{u"ordalis"_s, u"-platform"_s, u"wayland"_s, u"--webEngineArgs"_s, u"--disable-gpu"_s}));
+    QCOMPARE(chosen.values()[chosen.count()], nullptr);
+
+    ordalis::QtArguments asGiven(3, argv, QString());
+    QCOMPARE(ordalis::argumentsOf(asGiven.count(), asGiven.values()),
+             (QStringList{u"ordalis"_s, u"--webEngineArgs"_s, u"--disable-gpu"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,0 +1,387 @@
+// The built app started in the environments that real sessions hand to
+// programs: folders named wrongly, no display, no home but the password
+// database's, no session bus, a language the app does not speak. The starts
+// that open a window run side by side, each with an X server, a session bus
+// and a home of its own; those without a display end at once and say why.
+#include "demo_service_process.h"
+#include "start_fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace ordalis::testing;
+
+namespace {
+
+using Variables = QList<std::pair<QString, QString>>;
+
+constexpr int kIdleSampleMs = 4000;
+// Of one core, the app and every process it started.
+constexpr double kIdleCpuLimit = 0.05;
+// The last thing start-up does: the profile tab's throw-away view.
+const QString kStartedLine = u"[MT PERFIL] WEBVIEW WARMUP: ok"_s;
+
+// The built app, or the one ORDALIS_TEST_APP names (an installed one, or
+// another build's).
+QString appPath()
+{
+    return qEnvironmentVariable("ORDALIS_TEST_APP", QStringLiteral(ORDALIS_APP_PATH));
+}
+
+// The environment without anything that names a display, a bus or folders.
+QProcessEnvironment bareEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name :
+         {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s,
+          u"XDG_CACHE_HOME"_s, u"XDG_RUNTIME_DIR"_s, u"DBUS_SESSION_BUS_ADDRESS"_s, u"XAUTHORITY"_s})
+        environment.remove(name);
+    environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
+    return environment;
+}
+
+// A start that opens the window; "{home}" in a value or a mention stands
+// for the start's home.
+struct RunningStart
+{
+    QString tag;
+    Variables variables;
+    QStringList unset;
+    bool sessionBus = true;
+    // HOME empty, the account made for the test: its home is only in the
+    // password database.
+    bool asAccount = false;
+    QStringList consoleMentions;
+    QString nativeLogMention;
+};
+
+std::vector<RunningStart> runningStarts()
+{
+    return {
+        {u"relative folders"_s,
+         {{u"XDG_CONFIG_HOME"_s, u"cfg"_s},
+          {u"XDG_DATA_HOME"_s, u"data"_s},
+          {u"XDG_CACHE_HOME"_s, u"cache"_s},
+          {u"XDG_RUNTIME_DIR"_s, u"run"_s}},
+         {},
+         true,
+         false,
+         {u"CARPETAS: XDG_CONFIG_HOME=\"cfg\" (no es una ruta absoluta): se usa {home}/.config; "
+          "XDG_DATA_HOME=\"data\" (no es una ruta absoluta): se usa {home}/.local/share; "
+          "XDG_CACHE_HOME=\"cache\" (no es una ruta absoluta): se usa {home}/.cache; "
+          "XDG_RUNTIME_DIR=\"run\" (no es una ruta absoluta): no se usa"_s},
+         {}},
+        {u"runtime folder that does not exist"_s,
+         {{u"XDG_RUNTIME_DIR"_s, u"/nonexistent/ordalis-runtime"_s}},
+         {},
+         true,
+         false,
+         {},
+         {}},
+        {u"empty HOME, the account's home"_s,
+         {{u"HOME"_s, QString()}},
+         {},
+         true,
+         true,
+         {u"CARPETAS: HOME (está vacía; se toma la de la cuenta): se usa {home}"_s},
+         {}},
+        {u"no session bus"_s,
+         {},
+         {},
+         false,
+         false,
+         {u"INSTANCIA: sin bus de sesion"_s},
+         u"APNs registro fallo: no hay bus de sesion D-Bus"_s},
+        {u"unknown language"_s,
+         {{u"LANGUAGE"_s, u"fr"_s}, {u"LANG"_s, u"fr_FR.UTF-8"_s}},
+         {u"LC_ALL"_s, u"LC_MESSAGES"_s},
+         true,
+         false,
+         {u"[MT TAB] locale detectado: es"_s},
+         {}},
+    };
+}
+
+// One running start and what was seen of it.
+struct Started
+{
+    RunningStart start;
+    QString skipped;
+    QString setUpFailure;
+    QString home;
+    QString work;
+    std::unique_ptr<TestAccount> account;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<SessionBus> bus;
+    std::unique_ptr<QProcess> app;
+    QString out;
+    QString err;
+    bool settled = false;
+    std::optional<double> idleCpuShare;
+
+    QString withHome(const QString &text) const { return QString(text).replace(u"{home}"_s, home); }
+    void read()
+    {
+        out += QString::fromUtf8(app->readAllStandardOutput());
+        err += QString::fromUtf8(app->readAllStandardError());
+    }
+    QString tail() const { return out.right(1500) + u"\n--- stderr ---\n"_s + err.right(1500); }
+};
+
+} // namespace
+
+class TestStartEnvironments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void endsWithAMessage_data();
+    void endsWithAMessage();
+    void runs_data();
+    void runs();
+    void cleanupTestCase();
+
+private:
+    bool setUp(Started &started);
+    QTemporaryDir m_scratch{u"/tmp/ordalis-starts-XXXXXX"_s};
+    DemoServiceProcess m_service;
+    std::vector<std::unique_ptr<Started>> m_started;
+};
+
+// Every start that opens a window, at once; each row then reads its own.
+void TestStartEnvironments::initTestCase()
+{
+    QVERIFY(m_scratch.isValid());
+    // A test account must reach its own folders in here.
+    QVERIFY(QFile::setPermissions(m_scratch.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                        | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                        | QFileDevice::ExeOther));
+    QVERIFY(m_service.start());
+    for (const RunningStart &start : runningStarts()) {
+        auto started = std::make_unique<Started>();
+        started->start = start;
+        if (!setUp(*started) && started->setUpFailure.isEmpty() && started->skipped.isEmpty())
+            started->setUpFailure = u"could not be set up"_s;
+        m_started.push_back(std::move(started));
+    }
+    const auto running = [](const Started &s) { return s.app && s.app->state() != QProcess::NotRunning; };
+    // A start that does not settle in time fails its own row.
+    (void)QTest::qWaitFor(
+        [&] {
+            bool waiting = false;
+            for (const auto &started : m_started) {
+                if (!started->app)
+                    continue;
+                started->read();
+                started->settled = started->settled || started->out.contains(kStartedLine);
+                waiting = waiting || (running(*started) && !started->settled);
+            }
+            return !waiting;
+        },
+        150000);
+
+    // Once all have settled, over the same seconds.
+    std::vector<std::optional<double>> before;
+    for (const auto &started : m_started)
+        before.push_back(started->settled ? processTreeCpuSeconds(started->app->processId()) : std::nullopt);
+    QTest::qWait(kIdleSampleMs);
+    for (size_t i = 0; i < m_started.size(); ++i) {
+        Started &started = *m_started[i];
+        if (!before[i] || !running(started))
+            continue;
+        if (const std::optional<double> after = processTreeCpuSeconds(started.app->processId()))
+            started.idleCpuShare = (*after - *before[i]) * 1000.0 / kIdleSampleMs;
+        started.read();
+    }
+}
+
+bool TestStartEnvironments::setUp(Started &started)
+{
+    const RunningStart &start = started.start;
+    // Letters and dashes only: a bus address takes no commas.
+    QString name = start.tag;
+    name.replace(QRegularExpression(u"[^A-Za-z0-9]+"_s), u"-"_s);
+    const QString folder = m_scratch.filePath(name);
+    started.home = folder + u"/home"_s;
+    started.work = folder + u"/work"_s;
+    const QString runtime = folder + u"/runtime"_s;
+    const QString temporary = folder + u"/tmp"_s;
+    for (const QString &path : {started.home, started.work, runtime, temporary}) {
+        if (!QDir().mkpath(path))
+            return false;
+    }
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QStringList runAs;
+    if (start.asAccount) {
+        started.account = std::make_unique<TestAccount>();
+        started.skipped = started.account->create(started.home);
+        if (!started.skipped.isEmpty())
+            return false;
+        runAs = started.account->runAs();
+        for (const QString &path : {folder, started.home, started.work, runtime, temporary}) {
+            if (chown(QFile::encodeName(path).constData(), started.account->uid(), started.account->gid()) != 0)
+                return false;
+        }
+    }
+
+    started.x = std::make_unique<XServer>();
+    if (!started.x->start()) {
+        started.setUpFailure = u"Xvfb did not start"_s;
+        return false;
+    }
+    QProcessEnvironment environment = bareEnvironment();
+    environment.insert(u"HOME"_s, started.home);
+    environment.insert(u"DISPLAY"_s, started.x->display());
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    environment.insert(u"TMPDIR"_s, temporary);
+    if (start.sessionBus) {
+        started.bus = std::make_unique<SessionBus>();
+        if (!started.bus->start(folder + u"/bus"_s, runAs)) {
+            started.setUpFailure = u"the session bus did not start"_s;
+            return false;
+        }
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, started.bus->address());
+    } else {
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + folder + u"/no-bus"_s);
+    }
+    for (const QString &name : start.unset)
+        environment.remove(name);
+    for (const auto &[name, value] : start.variables)
+        environment.insert(name, started.withHome(value));
+
+    started.app = std::make_unique<QProcess>();
+    started.app->setProcessEnvironment(environment);
+    started.app->setWorkingDirectory(started.work);
+    QStringList command = runAs;
+    command << appPath() << u"--service-origin"_s << m_service.origin();
+    started.app->start(command.takeFirst(), command);
+    return started.app->waitForStarted(10000);
+}
+
+void TestStartEnvironments::cleanupTestCase()
+{
+    for (const auto &started : m_started) {
+        if (started->app && started->app->state() != QProcess::NotRunning) {
+            started->app->terminate();
+            if (!started->app->waitForFinished(10000))
+                started->app->kill();
+            started->app->waitForFinished(5000);
+        }
+    }
+    // The buses, servers and accounts go after their apps.
+    m_started.clear();
+}
+
+// Without a display the app says in one line what is missing and ends
+// with status 1: no abort, no core.
+void TestStartEnvironments::endsWithAMessage_data()
+{
+    QTest::addColumn<Variables>("variables");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("line");
+
+    const QString unserved = XServer::unservedDisplay();
+    const QString runtime = m_scratch.filePath(u"runtime-without-compositor"_s);
+    QDir().mkpath(runtime);
+    QTest::newRow("no display") << Variables{{u"LANGUAGE"_s, u"es"_s}} << QStringList{}
+                                << u"ordalis: no hay sesión gráfica: DISPLAY no está definida y no hay ningún "
+                                   "compositor Wayland."_s;
+    QTest::newRow("no display, in English")
+        << Variables{{u"LANGUAGE"_s, u"en"_s}} << QStringList{}
+        << u"ordalis: no graphical session: DISPLAY is not set and no Wayland compositor is running."_s;
+    QTest::newRow("no display, unknown language")
+        << Variables{{u"LANGUAGE"_s, u"fr"_s}, {u"LANG"_s, u"fr_FR.UTF-8"_s}} << QStringList{}
+        << u"ordalis: no hay sesión gráfica: DISPLAY no está definida y no hay ningún compositor Wayland."_s;
+    QTest::newRow("a display nobody serves")
+        << Variables{{u"LANGUAGE"_s, u"es"_s}, {u"DISPLAY"_s, unserved}} << QStringList{}
+        << u"ordalis: el servidor X %1 no responde."_s.arg(unserved);
+    QTest::newRow("a compositor that is gone")
+        << Variables{{u"LANGUAGE"_s, u"en"_s}, {u"WAYLAND_DISPLAY"_s, u"wayland-0"_s}, {u"XDG_RUNTIME_DIR"_s, runtime}}
+        << QStringList{}
+        << u"ordalis: no graphical session: no Wayland compositor listens on %1/wayland-0."_s.arg(runtime);
+    QTest::newRow("X11 asked for, DISPLAY not set")
+        << Variables{{u"LANGUAGE"_s, u"en"_s}} << QStringList{u"-platform"_s, u"xcb"_s}
+        << u"ordalis: no graphical session: DISPLAY is not set."_s;
+}
+
+void TestStartEnvironments::endsWithAMessage()
+{
+    QFETCH(Variables, variables);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, line);
+
+    QProcessEnvironment environment = bareEnvironment();
+    environment.remove(u"LC_ALL"_s);
+    environment.insert(u"HOME"_s, m_scratch.path());
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_scratch.filePath(u"no-bus"_s));
+    for (const auto &[name, value] : variables)
+        environment.insert(name, value);
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.start(appPath(), arguments << u"--service-origin"_s << m_service.origin());
+    QVERIFY(app.waitForFinished(30000));
+    const QString err = QString::fromUtf8(app.readAllStandardError());
+    QVERIFY2(app.exitStatus() == QProcess::NormalExit, qPrintable(err));
+    QVERIFY2(app.exitCode() == 1, qPrintable(u"status %1: %2"_s.arg(app.exitCode()).arg(err)));
+    QCOMPARE(err, line + u'\n');
+}
+
+void TestStartEnvironments::runs_data()
+{
+    QTest::addColumn<QString>("tag");
+    for (const RunningStart &start : runningStarts())
+        QTest::newRow(qPrintable(start.tag)) << start.tag;
+}
+
+// Each start opens its window, keeps its files where the folders it was
+// given say (under the home for what could not be used), says in the log
+// what it did not use, and rests once started.
+void TestStartEnvironments::runs()
+{
+    QFETCH(QString, tag);
+    const auto found = std::find_if(m_started.cbegin(), m_started.cend(),
+                                    [&tag](const auto &started) { return started->start.tag == tag; });
+    QVERIFY(found != m_started.cend());
+    const Started &started = **found;
+    if (!started.skipped.isEmpty())
+        QSKIP(qPrintable(started.skipped));
+    QVERIFY2(started.setUpFailure.isEmpty(), qPrintable(started.setUpFailure));
+
+    QVERIFY2(started.settled, qPrintable(started.tail()));
+    QVERIFY2(started.app->state() == QProcess::Running, qPrintable(started.tail()));
+    QVERIFY2(started.idleCpuShare && *started.idleCpuShare < kIdleCpuLimit,
+             qPrintable(u"%1 % of a core over %2 ms after start-up"_s.arg(started.idleCpuShare.value_or(-1) * 100)
+                            .arg(kIdleSampleMs)));
+
+    // The engine's profile and cache in the home's folders, and nothing in
+    // the working folder.
+    for (const QString &folder : {u"{home}/.local/share/Ordalis/ordalis/QtWebEngine/ordalis"_s,
+                                  u"{home}/.cache/Ordalis/ordalis/QtWebEngine/ordalis"_s})
+        QVERIFY2(QFileInfo(started.withHome(folder)).isDir(), qPrintable(started.withHome(folder)));
+    QVERIFY2(QDir(started.work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             qPrintable(QDir(started.work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u", "_s)));
+
+    for (const QString &mention : started.start.consoleMentions)
+        QVERIFY2(started.out.contains(started.withHome(mention)), qPrintable(started.tail()));
+    if (!started.start.nativeLogMention.isEmpty()) {
+        QFile log(started.withHome(u"{home}/.local/share/Ordalis/ordalis/mtgeo.log"_s));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QString lines = QString::fromUtf8(log.readAll());
+        QVERIFY2(lines.contains(started.start.nativeLogMention), qPrintable(lines));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStartEnvironments)
+#include "tst_start_environments.moc"
