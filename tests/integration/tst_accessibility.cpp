@@ -331,8 +331,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(explore->property("offline").toBool(), kSlow);
         checkControls({{u"retryButton"_s, QAccessible::Button, u"Reintentar"_s, u"Retry"_s}});
         checkEveryControlNamed();
+        // A web process that died: the screen says the page stopped.
         QCOMPARE(node(u"retryButton"_s)->description,
-                 inLanguage(u"Sin conexión a internet"_s, u"No internet connection"_s));
+                 inLanguage(u"La página dejó de funcionar"_s, u"The page stopped working"_s));
 
         focus(u"retryButton"_s);
         QCOMPARE(tabWalk(2), (QStringList{u"tabExplore"_s, u"tabProfile"_s}));
