@@ -18,6 +18,7 @@
 #include "base/qml_setup.h"
 #include "base/service_config.h"
 #include "base/session_folders.h"
+#include "base/toolkit_translations.h"
 #include "base/unreadable_settings.h"
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
@@ -146,6 +147,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(ordalis::kAppId.toString());
     // Before anything writes a setting: a broken file is rewritten then.
     ordalis::keepUnreadableSettings(QSettings());
+    ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();

@@ -17,6 +17,8 @@ packages=(
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     qml6-module-qtqml qml6-module-qtqml-workerscript
     qml6-module-qtwebengine qml6-module-qtwebchannel
+    # Qt's own texts (dialog labels, standard buttons) in the app's language.
+    qt6-translations-l10n
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils

@@ -1,5 +1,7 @@
 #include "app_locale.h"
 
+#include "lang.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -10,20 +12,30 @@ QString resolveAppLanguage(const QStringList &preferredLanguages)
 {
     for (const QString &tag : preferredLanguages) {
         const QString code = tag.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
-        if (code == "es"_L1 || code == "en"_L1)
+        if (Lang::speaks(code))
             return code;
     }
-    return u"es"_s;
+    return Lang::languages().constFirst();
 }
 
 QString acceptLanguageFor(const QString &systemLanguageCode)
 {
-    return systemLanguageCode == "es"_L1 ? u"es-ES,es;q=0.9"_s : u"en-US,en;q=0.9"_s;
+    const QString language = Lang::speaks(systemLanguageCode) ? systemLanguageCode : Lang::fallbackLanguage();
+    return Lang::regionalTag(language) + u',' + language + u";q=0.9"_s;
 }
 
 QString browsingLanguagesFor(const QString &appLanguage)
 {
-    return appLanguage == "en"_L1 ? u"en-US,en;q=0.9,es;q=0.8"_s : u"es-ES,es;q=0.9,en;q=0.8"_s;
+    const QString first = Lang::speaks(appLanguage) ? appLanguage : Lang::languages().constFirst();
+    QString value = Lang::regionalTag(first) + u',' + first + u";q=0.9"_s;
+    int weight = 8; // tenths, falling by one for each further language
+    for (const QString &other : Lang::languages()) {
+        if (other == first)
+            continue;
+        value += u',' + other + u";q=0."_s + QString::number(weight);
+        weight = qMax(1, weight - 1);
+    }
+    return value;
 }
 
 QString AppLocale::appLanguage()
@@ -35,6 +47,11 @@ QString AppLocale::appLanguage()
 QString AppLocale::systemLanguageCode()
 {
     return QLocale::languageToCode(QLocale::system().language());
+}
+
+QLocale AppLocale::locale()
+{
+    return QLocale(Lang::regionalTag(appLanguage()));
 }
 
 } // namespace ordalis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,15 +8,16 @@
 
 namespace ordalis {
 
-// First of the user's preferred languages that is Spanish or English; Spanish
-// when none is. Entries are BCP 47 tags such as "fr-FR" or "en".
+// First of the user's preferred languages that the shell speaks (Lang); the
+// first of those when none is. Entries are BCP 47 tags such as "fr-FR" or "en".
 QString resolveAppLanguage(const QStringList &preferredLanguages);
 
-// Accept-Language value for a system language code.
+// Accept-Language value for a system language code: that language with its
+// region when the shell speaks it, else the fallback language's.
 QString acceptLanguageFor(const QString &systemLanguageCode);
 
 // What every other request says, as a browser would: the app's language
-// first, then the other one the app speaks ("es" gives
+// first, then the others the app speaks ("es" gives
 // "es-ES,es;q=0.9,en;q=0.8").
 QString browsingLanguagesFor(const QString &appLanguage);
 
@@ -36,6 +38,8 @@ public:
     static QString systemLanguageCode();
     static QString acceptLanguage() { return acceptLanguageFor(systemLanguageCode()); }
     static QString browsingLanguages() { return browsingLanguagesFor(appLanguage()); }
+    // How numbers and sizes are written in the app's language.
+    static QLocale locale();
 
     QString languageCode() const { return appLanguage(); }
 };

@@ -55,7 +55,7 @@ void DownloadNotice::setUrlLauncher(UrlLauncher *launcher)
 
 QString DownloadNotice::sizeText(qint64 bytes)
 {
-    const QLocale locale(AppLocale::appLanguage() == "es"_L1 ? QLocale::Spanish : QLocale::English);
+    const QLocale locale = AppLocale::locale();
     // One decimal where it says something: "2,5 MB", but "5 MB".
     QString text = locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
     return text.replace(locale.decimalPoint() + u"0 "_s, u" "_s);

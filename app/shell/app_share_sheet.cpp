@@ -2,6 +2,7 @@
 
 #include "base/app_locale.h"
 #include "base/app_log.h"
+#include "base/lang.h"
 #include "base/service_config.h"
 #include "platform/url_launcher.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSaveFile>
@@ -61,8 +61,7 @@ QString localPath(const QUrl &url)
 
 QString sizeText(qint64 bytes)
 {
-    const QLocale locale(AppLocale::appLanguage() == "es"_L1 ? QLocale::Spanish : QLocale::English);
-    return locale.formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    return AppLocale::locale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 QUrl saveFolder()
@@ -174,22 +173,21 @@ bool AppShareSheet::canOpenInBrowser() const
 
 QString AppShareSheet::labelText(Label label, const QString &language)
 {
-    const bool es = language == "es"_L1;
     switch (label) {
     case CopyLink:
-        return es ? u"Copiar enlace"_s : u"Copy link"_s;
+        return Lang::t(u"share_copy_link"_s, language);
     case OpenInBrowser:
-        return es ? u"Abrir en el navegador"_s : u"Open in browser"_s;
+        return Lang::t(u"share_open_in_browser"_s, language);
     case SaveCopy:
-        return es ? u"Guardar una copia…"_s : u"Save a copy…"_s;
+        return Lang::t(u"share_save_copy"_s, language);
     case OpenFolder:
-        return es ? u"Abrir carpeta"_s : u"Open folder"_s;
+        return Lang::t(u"share_open_folder"_s, language);
     case Cancel:
-        return es ? u"Cancelar"_s : u"Cancel"_s;
+        return Lang::t(u"share_cancel"_s, language);
     case SaveDialogTitle:
-        return es ? u"Guardar una copia"_s : u"Save a copy"_s;
+        return Lang::t(u"share_save_dialog_title"_s, language);
     case SaveDialogAccept:
-        return es ? u"Guardar"_s : u"Save"_s;
+        return Lang::t(u"share_save_dialog_accept"_s, language);
     }
     return {};
 }

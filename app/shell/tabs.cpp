@@ -6,6 +6,8 @@
 
 #include <QQuickWindow>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -31,6 +33,9 @@ Tabs::Tabs(QObject *parent) : QObject(parent)
     m_startPageWait.setSingleShot(true);
     m_startPageWait.setInterval(kStartPageWaitMs);
     connect(&m_startPageWait, &QTimer::timeout, this, &Tabs::markStartPageSettled);
+    m_nextPageWait.setSingleShot(true);
+    m_nextPageWait.setInterval(kNextPageWaitMs);
+    connect(&m_nextPageWait, &QTimer::timeout, this, &Tabs::startNextPage);
     afterFirstFrame(this, [this] { mtWarmupWebView(); });
 }
 
@@ -60,6 +65,34 @@ void Tabs::showBarBeforeMode(const QString &url)
     m_currentUrl = url;
     emit redrawn();
     markStartPageSettled();
+}
+
+void Tabs::pageReady(int index, std::function<void()> start)
+{
+    if (index < int(m_nextPage) || index >= int(m_pageStarts.size()) || !start)
+        return;
+    m_pageStarts[size_t(index)] = std::move(start);
+    if (size_t(index) == m_nextPage && (m_nextPage == 0 || !m_nextPageWait.isActive()))
+        startNextPage();
+}
+
+void Tabs::firstLoadAnswered(int index)
+{
+    if (index + 1 != int(m_nextPage) || !m_nextPageWait.isActive())
+        return;
+    m_nextPageWait.stop();
+    startNextPage();
+}
+
+void Tabs::startNextPage()
+{
+    if (m_nextPage >= m_pageStarts.size() || !m_pageStarts[m_nextPage])
+        return;
+    const auto start = std::exchange(m_pageStarts[m_nextPage], {});
+    ++m_nextPage;
+    if (m_nextPage < m_pageStarts.size())
+        m_nextPageWait.start();
+    start();
 }
 
 void Tabs::onSwitchNegocio()

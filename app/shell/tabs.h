@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -51,6 +52,16 @@ public:
     // The Explore tab's start page gave up before the mode was known: the
     // tab bar comes with its offline screen, so the user is not shut in.
     void showBarBeforeMode(const QString &url);
+
+    // A tab page (0 Explore, 1 profile) is ready to start. The pages start
+    // in that order, whichever QML completes first: the profile tab once the
+    // Explore tab's first load has been answered (finished or failed), so
+    // that the service sees the Explore tab's request first whichever view
+    // the engine sets up first; kNextPageWaitMs after the Explore tab
+    // started at the latest, for a slow or held-back load.
+    void pageReady(int index, std::function<void()> start);
+    void firstLoadAnswered(int index);
+    static constexpr int kNextPageWaitMs = 500;
 
     // Actions handed to the pages.
     void onSwitchNegocio();
@@ -108,6 +119,11 @@ private:
         std::function<void()> run;
     };
     std::vector<FrameTask> m_frameTasks;
+    void startNextPage();
+    std::array<std::function<void()>, 2> m_pageStarts;
+    // The page that starts next; the one before it has started.
+    size_t m_nextPage = 0;
+    QTimer m_nextPageWait;
     bool m_firstFrameDrawn = false;
     bool m_startPageSettled = false;
     bool m_settling = false;

@@ -68,6 +68,10 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
     }});
 
     loadWithLanguage(QUrl(mtServiceOrigin() + u"/perfil/"_s));
+    // A destination handed over before this page started (the tab host
+    // starts it after the Explore tab's first load) opens now.
+    if (m_inputs.urlDestinoSignal && m_inputs.urlDestinoSignal->value())
+        mtOnUrlDestino();
 }
 
 QColor Perfil::topColor() const

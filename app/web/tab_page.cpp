@@ -13,6 +13,8 @@
 #include "shell/avatar_state.h"
 #include "shell/tabs.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -69,7 +71,16 @@ void TabPage::componentComplete()
     }
     m_adapter->setEvents(this);
     m_adapter->setChannels(channelsFor(m_kind));
-    startFromTabs(*m_tabs, m_adapter);
+    // The tab host starts its pages in its own order.
+    m_tabs->pageReady(tabIndex(), [self = QPointer<TabPage>(this)] {
+        if (self && self->m_tabs && self->m_adapter)
+            self->startFromTabs(*self->m_tabs, self->m_adapter);
+    });
+}
+
+int TabPage::tabIndex() const
+{
+    return m_kind == PageKind::Explore ? 0 : 1;
 }
 
 bool TabPage::begin(WebViewCommands *view, const PageServices &services, MtSignal<int> *retrySignal)
@@ -224,6 +235,7 @@ void TabPage::pageFinished(const QUrl &url)
     m_failedUrl.reset();
     finished(address);
     emit redrawn();
+    firstLoadAnswered();
 }
 
 void TabPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
@@ -254,6 +266,14 @@ void TabPage::resourceError(int code, const QString &description, bool isMainFra
     if (isMainFrame)
         m_loading = false;
     emit redrawn();
+    if (isMainFrame)
+        firstLoadAnswered();
+}
+
+void TabPage::firstLoadAnswered()
+{
+    if (!std::exchange(m_firstLoadAnswered, true) && m_tabs)
+        m_tabs->firstLoadAnswered(tabIndex());
 }
 
 void TabPage::renderProcessGone(const QString &reason)

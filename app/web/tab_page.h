@@ -142,6 +142,11 @@ protected:
     // a bound (a frame may navigate itself in a loop).
     void logNavigation(const QString &line, bool isMainFrame);
     const ViewHandle &webView() const { return m_view; }
+    // The tab bar item of this page: 0 Explore, 1 profile.
+    int tabIndex() const;
+    // The page's first load finished or failed: the tab host may start the
+    // next page.
+    void firstLoadAnswered();
     const PageServices &services() const { return m_services; }
     bool started() const { return m_started; }
 
@@ -182,6 +187,7 @@ private:
     QPointer<WebViewAdapter> m_adapter;
 
     bool m_started = false;
+    bool m_firstLoadAnswered = false;
     ViewHandle m_view;
     PageServices m_services;
     ConnectivityGate m_connectivity;

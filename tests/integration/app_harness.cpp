@@ -1,7 +1,9 @@
 #include "app_harness.h"
 
+#include "base/app_locale.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
+#include "base/toolkit_translations.h"
 #include "launch/app_delegate.h"
 #include "location/geo_scheme_handler.h"
 #include "web/web_view_adapter.h"
@@ -49,6 +51,7 @@ void prepareApplication()
     QGuiApplication::setApplicationName(u"ordalis-integration"_s);
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
     QQuickStyle::setStyle(u"Basic"_s);
+    installToolkitTranslations(*QCoreApplication::instance(), AppLocale::appLanguage());
     // The renderer the app would pick on this machine.
     chooseSceneGraphBackend();
     forceLightAppearance();

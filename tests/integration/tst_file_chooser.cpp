@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,7 +241,83 @@ private slots:
             QVERIFY2(pattern.startsWith(u"*.e"_s), qPrintable(pattern));
     }
 
+    // The file dialog of a file field and the save dialog of Ctrl+P speak
+    // the app's language, Qt's own labels included: no English left in the
+    // window of a Spanish run, no Spanish in an English one.
+    void dialogsSpeakTheAppsLanguage()
+    {
+        const bool spanish = AppLocale::appLanguage() == u"es"_s;
+        // Qt's own labels: the filter's in both dialogs, the name field's
+        // in the save dialog only.
+        const QString filterLabel = spanish ? u"Filtro"_s : u"Filter"_s;
+        const QString nameLabel = spanish ? u"Nombre de archivo"_s : u"File name"_s;
+        const QStringList foreign =
+            spanish ? QStringList{u"File name"_s, u"Filter"_s,    u"Cancel"_s,         u"Open"_s,         u"Save"_s,
+                                  u"All Files"_s, u"All files"_s, u"Accepted files"_s, u"PDF documents"_s}
+                    : QStringList{u"Nombre de archivo"_s, u"Filtro"_s, u"Cancelar"_s, u"Abrir"_s, u"Guardar"_s,
+                                  u"Todos los archivos"_s};
+        const auto checkTexts = [&](const QString &dialogName, const QStringList &own) {
+            const QStringList texts = visibleTexts();
+            for (const QString &text : own)
+                QVERIFY2(texts.contains(text),
+                         qPrintable(dialogName + u": no \""_s + text + u"\" in "_s + texts.join(u" | "_s)));
+            for (const QString &word : foreign) {
+                const QRegularExpression asWords(u"\\b"_s + QRegularExpression::escape(word) + u"\\b"_s);
+                for (const QString &text : texts)
+                    QVERIFY2(!text.contains(asWords), qPrintable(dialogName + u": \""_s + text + u'"'));
+            }
+        };
+
+        // Qt's standard texts come from the system's catalogues of Qt.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), spanish ? u"Cancelar"_s : u"Cancel"_s);
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "All Files (*)"),
+                 spanish ? u"Todos los ficheros (*)"_s : u"All Files (*)"_s);
+
+        QVERIFY(addField(u"accept='.pdf'"_s));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
+        m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            dialogItem([](QQuickItem *item) { return item->objectName().startsWith(u"fileDialogDelegate"_s); }), kSlow);
+        checkTexts(u"file dialog"_s, {filterLabel});
+        QVERIFY(m_app.saveScreenshot(u"file-dialog-labels-"_s + AppLocale::appLanguage()));
+        QMetaObject::invokeMethod(m_dialog, "reject");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_dialog->property("visible").toBool(), 5000);
+
+        QObject *printDialog = m_app.find(u"printDialog"_s);
+        QVERIFY(printDialog);
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+        QTest::keyClick(m_app.window(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(printDialog->property("visible").toBool(), kSlow);
+        checkTexts(u"save dialog"_s, {nameLabel, filterLabel});
+        QVERIFY(m_app.saveScreenshot(u"save-dialog-labels-"_s + AppLocale::appLanguage()));
+        QMetaObject::invokeMethod(printDialog, "reject");
+        QTRY_VERIFY_WITH_TIMEOUT(!printDialog->property("visible").toBool(), 5000);
+    }
+
 private:
+    // What the window shows in words: the texts, placeholders and shown
+    // choices of its visible items, dialogs included.
+    QStringList visibleTexts() const
+    {
+        QStringList texts;
+        QList<QQuickItem *> pending{m_app.window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem *item = pending.takeFirst();
+            // A web view's title and content are the page's words.
+            if (!item->isVisible() || item->opacity() == 0.0 || item->inherits("QQuickWebEngineView"))
+                continue;
+            for (const char *name : {"text", "displayText", "placeholderText", "title"}) {
+                const QVariant value = item->property(name);
+                if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+                    texts.append(value.toString());
+            }
+            pending.append(item->childItems());
+        }
+        return texts;
+    }
+
     // The first visible item of the window (the file dialog's included)
     // that matches.
     QQuickItem *dialogItem(const std::function<bool(QQuickItem *)> &matches) const

@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -81,6 +84,27 @@ private slots:
         QVERIFY(m_app.waitForLine(u"[MT TAB] locale detectado: "_s));
         // Before the first page was resolved the bar was drawn empty.
         QVERIFY(m_app.countLines(u"[MT TAB BUILD] currentUrl=\"\""_s) >= 1);
+    }
+
+    // The Explore tab's start page is asked for before the profile tab's,
+    // as the tab host creates them.
+    void explorePageIsRequestedFirst()
+    {
+        QVERIFY(m_app.waitForLine(u"[MT PERFIL] PAGE START: "_s + m_service.origin() + u"/perfil/"_s, 20000));
+        const auto firstIndexOf = [](const QJsonArray &requests, const QString &path) {
+            for (qsizetype i = 0; i < requests.size(); ++i) {
+                if (requests.at(i)[u"path"_s].toString() == path)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QJsonArray requests;
+        QTRY_VERIFY_WITH_TIMEOUT(firstIndexOf(requests = m_service.requests(), u"/perfil/"_s) >= 0, 10000);
+        const qsizetype explore = firstIndexOf(requests, u"/"_s);
+        const qsizetype perfil = firstIndexOf(requests, u"/perfil/"_s);
+        const QByteArray seen = QJsonDocument(requests).toJson(QJsonDocument::Compact).left(600);
+        QVERIFY2(explore >= 0, seen.constData());
+        QVERIFY2(explore < perfil, seen.constData());
     }
 
     void warmUpIsLoggedWithTime()

@@ -78,8 +78,11 @@ struct PerfilFixture : TabPageFixture
     std::function<void()> firstFrameTask;
     std::unique_ptr<Perfil> page = std::make_unique<Perfil>();
 
-    PerfilFixture()
+    // destinoBeforeStart: the tab host's destination, handed over before the
+    // page starts.
+    explicit PerfilFixture(NullableString destinoBeforeStart = std::nullopt)
     {
+        urlDestinoSignal.set(std::move(destinoBeforeStart));
         PerfilInputs inputs;
         inputs.onUrlChange = [this](const QString &url) { calls.append(QStringLiteral("urlChange:") + url); };
         inputs.switchNegocioSignal = &switchNegocioSignal;

@@ -72,7 +72,10 @@ private slots:
         QCOMPARE(perfilView->channels(), channelsFor(PageKind::Perfil));
         QCOMPARE(exploreLoads.size(), 1);
         QCOMPARE(exploreLoads[0][0].toUrl(), QUrl(kOrigin));
-        QCOMPARE(perfilLoads.size(), 1);
+        // The profile tab starts after the Explore tab's first load was
+        // answered; this one never is, so a moment later.
+        QCOMPARE(perfilLoads.size(), 0);
+        QTRY_COMPARE(perfilLoads.size(), 1);
         const QUrl perfil(kOrigin + u"/perfil/"_s);
         QCOMPARE(perfilLoads[0][0].toUrl(), perfil);
         QCOMPARE(WebProfile::interceptor()->take(perfil), std::optional(AppLocale::acceptLanguage().toUtf8()));
@@ -94,13 +97,16 @@ private slots:
     void teardownInEitherOrder_data()
     {
         QTest::addColumn<bool>("tabHostFirst");
-        QTest::newRow("tab host dies first") << true;
-        QTest::newRow("pages die first") << false;
+        QTest::addColumn<bool>("profileStarted");
+        QTest::newRow("tab host dies first") << true << true;
+        QTest::newRow("pages die first") << false << true;
+        QTest::newRow("before the profile tab starts") << true << false;
     }
 
     void teardownInEitherOrder()
     {
         QFETCH(bool, tabHostFirst);
+        QFETCH(bool, profileStarted);
         const auto sessionListeners = mtSessionRefreshSignal().listenerCount();
         const auto turnosListeners = avatarState().mtTurnosCantidadSignal.listenerCount();
         {
@@ -108,9 +114,13 @@ private slots:
             component.setData(tree(tabHostFirst), QUrl(u"file:///teardown.qml"_s));
             std::unique_ptr<QObject> root(component.create());
             QVERIFY2(root, qPrintable(component.errorString()));
-            QCOMPARE(mtSessionRefreshSignal().listenerCount(), sessionListeners + 1);
             QCOMPARE(avatarState().mtTurnosCantidadSignal.listenerCount(), turnosListeners + 1);
+            if (profileStarted)
+                QTRY_COMPARE(mtSessionRefreshSignal().listenerCount(), sessionListeners + 1);
         }
+        // A profile tab start still due finds no page.
+        if (!profileStarted)
+            QTest::qWait(Tabs::kNextPageWaitMs * 2);
         // The process-wide signals no longer reach the dead pages.
         QCOMPARE(mtSessionRefreshSignal().listenerCount(), sessionListeners);
         QCOMPARE(avatarState().mtTurnosCantidadSignal.listenerCount(), turnosListeners);

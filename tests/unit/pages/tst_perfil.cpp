@@ -492,6 +492,32 @@ private slots:
         QCOMPARE(f.urlDestinoSignal.value(), destino); // not reset here
     }
 
+    // A destination that came before the page started opens after its first
+    // load, as one that comes later does.
+    void destinationBeforeStart_data()
+    {
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<bool>("pushed");
+
+        QTest::newRow("loads in place") << at(u"/tablero/#encurso"_s) << false;
+        QTest::newRow("pushed") << at(u"/turno/9"_s) << true;
+    }
+
+    void destinationBeforeStart()
+    {
+        QFETCH(QString, destino);
+        QFETCH(bool, pushed);
+        PerfilFixture f(destino);
+
+        QCOMPARE(f.fakes.view.loads.size(), pushed ? 1 : 2);
+        QCOMPARE(f.fakes.view.loads[0].url, QUrl(at(u"/perfil/"_s)));
+        if (!pushed)
+            QCOMPARE(f.fakes.view.loads[1].url, QUrl(destino));
+        QCOMPARE(f.fakes.navigator.pushes.size(), pushed ? 1 : 0);
+        if (pushed)
+            QCOMPARE(f.fakes.navigator.pushes[0].url, QUrl(destino));
+    }
+
     void reloadCallbackOfAPushedPage()
     {
         PerfilFixture f;

@@ -1,5 +1,6 @@
 #include "base/app_locale.h"
 #include "base/lang.h"
+#include "base/toolkit_translations.h"
 
 #include <QTest>
 
@@ -16,6 +17,11 @@ private slots:
     void resolveAppLanguage();
     void acceptLanguage_data();
     void acceptLanguage();
+    void browsingLanguages_data();
+    void browsingLanguages();
+    void languagesOfTheTable();
+    void toolkitTexts_data();
+    void toolkitTexts();
 };
 
 void TestLang::text_data()
@@ -107,6 +113,72 @@ void TestLang::acceptLanguage()
     QFETCH(QString, expected);
 
     QCOMPARE(ordalis::acceptLanguageFor(systemCode), expected);
+}
+
+void TestLang::browsingLanguages_data()
+{
+    QTest::addColumn<QString>("appLanguage");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("Spanish") << u"es"_s << u"es-ES,es;q=0.9,en;q=0.8"_s;
+    QTest::newRow("English") << u"en"_s << u"en-US,en;q=0.9,es;q=0.8"_s;
+    // Never the app's language; as for the default.
+    QTest::newRow("other") << u"fr"_s << u"es-ES,es;q=0.9,en;q=0.8"_s;
+}
+
+void TestLang::browsingLanguages()
+{
+    QFETCH(QString, appLanguage);
+    QFETCH(QString, expected);
+
+    QCOMPARE(ordalis::browsingLanguagesFor(appLanguage), expected);
+}
+
+// What the rest of the app reads about the languages, and a text for every
+// key in each of them.
+void TestLang::languagesOfTheTable()
+{
+    using ordalis::Lang;
+    QCOMPARE(Lang::languages(), (QStringList{u"es"_s, u"en"_s}));
+    QCOMPARE(Lang::fallbackLanguage(), u"en"_s);
+    QVERIFY(Lang::speaks(u"es"_s));
+    QVERIFY(!Lang::speaks(u"ES"_s));
+    QVERIFY(!Lang::speaks(u"es-ES"_s));
+    QVERIFY(!Lang::speaks(QString()));
+    QCOMPARE(Lang::regionalTag(u"es"_s), u"es-ES"_s);
+    QCOMPARE(Lang::regionalTag(u"en"_s), u"en-US"_s);
+    QCOMPARE(Lang::regionalTag(u"fr"_s), QString());
+    QCOMPARE(QLocale(Lang::regionalTag(u"es"_s)).language(), QLocale::Spanish);
+}
+
+void TestLang::toolkitTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("context");
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("expected"); // "": left to Qt's catalogues
+
+    QTest::newRow("file name es") << u"es"_s << QByteArray("FileDialog") << QByteArray("File name")
+                                  << u"Nombre de archivo"_s;
+    QTest::newRow("filter es") << u"es"_s << QByteArray("FileDialog") << QByteArray("Filter") << u"Filtro"_s;
+    QTest::newRow("filter en") << u"en"_s << QByteArray("FileDialog") << QByteArray("Filter") << u"Filter"_s;
+    QTest::newRow("filter fr falls back") << u"fr"_s << QByteArray("FileDialog") << QByteArray("Filter") << u"Filter"_s;
+    QTest::newRow("same text, other context")
+        << u"es"_s << QByteArray("QFileDialog") << QByteArray("Filter") << QString();
+    QTest::newRow("other text") << u"es"_s << QByteArray("FileDialog") << QByteArray("Cancel") << QString();
+    QTest::newRow("no context") << u"es"_s << QByteArray() << QByteArray("Filter") << QString();
+}
+
+void TestLang::toolkitTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, context);
+    QFETCH(QByteArray, source);
+    QFETCH(QString, expected);
+
+    const ordalis::ToolkitTexts texts(language);
+    QVERIFY(!texts.isEmpty());
+    QCOMPARE(texts.translate(context.isNull() ? nullptr : context.constData(), source.constData()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLang)

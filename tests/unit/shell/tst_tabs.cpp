@@ -58,6 +58,9 @@ private slots:
     void pageActions();
     void switchNegocioBumpsBeforeSelecting();
     void urlReportsWaitForInitialMode();
+    void pagesStartExploreFirst_data();
+    void pagesStartExploreFirst();
+    void profileStartsWhenExploreLoadIsHeldBack();
     void notificationRouting_data();
     void notificationRouting();
     void sameNotificationUrlTwice();
@@ -194,6 +197,63 @@ void TestTabs::switchNegocioBumpsBeforeSelecting()
 
     QCOMPARE(indexSeenByProfile, 0);
     QCOMPARE(tabs.selectedIndex(), 1);
+}
+
+// The Explore tab's first load goes out first, whichever page QML completes
+// first: the profile tab starts once that load has been answered.
+void TestTabs::pagesStartExploreFirst_data()
+{
+    QTest::addColumn<QList<int>>("readyOrder");
+    QTest::addColumn<bool>("profileReadyAfterExploreLoad");
+
+    QTest::newRow("profile completes first") << QList<int>{1, 0} << false;
+    QTest::newRow("explore completes first") << QList<int>{0, 1} << false;
+    QTest::newRow("profile completes after explore's load") << QList<int>{0} << true;
+}
+
+void TestTabs::pagesStartExploreFirst()
+{
+    QFETCH(QList<int>, readyOrder);
+    QFETCH(bool, profileReadyAfterExploreLoad);
+
+    ProcessStateGuard guard;
+    Tabs tabs;
+    QStringList started;
+    const auto ready = [&](int index) {
+        tabs.pageReady(index, [&started, index] { started.append(index == 0 ? u"explore"_s : u"profile"_s); });
+    };
+    for (int index : readyOrder)
+        ready(index);
+    QCOMPARE(started, QStringList{u"explore"_s});
+
+    // The profile's own first load does not count; nor does a page twice.
+    tabs.firstLoadAnswered(1);
+    ready(0);
+    QCOMPARE(started, QStringList{u"explore"_s});
+
+    tabs.firstLoadAnswered(0);
+    if (profileReadyAfterExploreLoad) {
+        QCOMPARE(started, QStringList{u"explore"_s});
+        ready(1);
+    }
+    QCOMPARE(started, (QStringList{u"explore"_s, u"profile"_s}));
+    tabs.firstLoadAnswered(0);
+    ready(1);
+    QCOMPARE(started, (QStringList{u"explore"_s, u"profile"_s}));
+}
+
+// Without a connection the Explore tab's load is held back: the profile tab
+// starts all the same, a moment later.
+void TestTabs::profileStartsWhenExploreLoadIsHeldBack()
+{
+    ProcessStateGuard guard;
+    Tabs tabs;
+    QStringList started;
+    tabs.pageReady(1, [&started] { started.append(u"profile"_s); });
+    tabs.pageReady(0, [&started] { started.append(u"explore"_s); });
+    QTest::qWait(Tabs::kNextPageWaitMs / 2);
+    QCOMPARE(started, QStringList{u"explore"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(started, (QStringList{u"explore"_s, u"profile"_s}), Tabs::kNextPageWaitMs * 4);
 }
 
 void TestTabs::urlReportsWaitForInitialMode()
