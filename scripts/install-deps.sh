@@ -23,7 +23,7 @@ packages=(
     ccache
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
-    openbox dunst x11-utils xdotool
+    openbox dunst x11-utils xdotool wmctrl
     # The desktop's location service and what feeds it a fix in the tests.
     geoclue-2.0 python3
     # The accessibility bus and the screen reader's client library, to read
