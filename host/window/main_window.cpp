@@ -1,9 +1,11 @@
 #include "window/main_window.h"
 
 #include "push/push_permission_prompt.h"
+#include "window/desktop_identity.h"
 #include "window/window_geometry.h"
 
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
@@ -30,12 +32,16 @@ MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent),
 {
     if (!m_window)
         return;
+    // The window manager reads the window's class when it maps the window:
+    // it is named as soon as it exists, before it shows.
+    m_window->installEventFilter(this);
+    if (m_window->handle())
+        nameTheWindowForTheDesktop(*m_window);
     m_window->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
     mtAjustarAlto();
     // Once more after the window system has had a turn: frame margins are
     // only known once the window is mapped.
     QTimer::singleShot(0, this, &MainWindow::fitDuringSetUp);
-    m_window->installEventFilter(this);
     connect(m_window, &QWindow::screenChanged, this, &MainWindow::fitDuringSetUp);
     // Maximised, full screen or minimised before the frame came: the user's
     // choice stands.
@@ -45,6 +51,8 @@ MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent),
     });
     auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_window);
     connect(fullScreen, &QShortcut::activated, this, &MainWindow::toggleFullScreen);
+    // Shown once named, shaped and placed: its first frame is the right one.
+    m_window->setVisible(true);
 }
 
 void MainWindow::mtAjustarAlto()
@@ -85,6 +93,9 @@ void MainWindow::fitDuringSetUp()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+        nameTheWindowForTheDesktop(*m_window);
     // The window manager reports its frame with the move or expose that
     // follows framing the window: the one fit that takes it into account
     // comes a turn later, outside the event.

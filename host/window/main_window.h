@@ -7,8 +7,9 @@ class QQuickWindow;
 
 namespace ordalis {
 
-// Gives the app's single window its phone-like 9:16 shape over the screen's
-// usable height and its minimum size, and F11 for full screen.
+// Sets up the app's single window and shows it: its name for the desktop,
+// its phone-like 9:16 shape over the screen's usable height, its minimum
+// size, and F11 for full screen.
 //
 // The shape is set when the window is set up and once more when the window
 // manager first reports its frame (only then is it known, and the frame is

@@ -10,6 +10,10 @@ namespace ordalis::testing {
 std::optional<QString> runDesktopTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
+    // Text as it is, not escaped for the C locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
@@ -49,6 +53,47 @@ QString windowProperty(WId window, const QString &name)
     const QString line = runDesktopTool(u"xprop"_s, {u"-id"_s, QString::number(window), name}).value_or(QString());
     const qsizetype equals = line.indexOf(u" = "_s);
     return equals < 0 ? QString() : line.mid(equals + 3).trimmed();
+}
+
+QString windowText(WId window, const QString &name)
+{
+    const QString value = windowProperty(window, name);
+    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
+        return QString();
+    QString text;
+    for (qsizetype i = 1; i < value.size() - 1; ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size() - 1)
+            ++i;
+        text += value[i];
+    }
+    return text;
+}
+
+QList<QImage> windowIcons(WId window)
+{
+    // 32-bit numbers: width, height, then its pixels (ARGB), for each size.
+    const QString values = runDesktopTool(u"xprop"_s, {u"-id"_s, QString::number(window), u"-len"_s, u"4000000"_s,
+                                                       u"-notype"_s, u"32c"_s, u"_NET_WM_ICON"_s})
+                               .value_or(QString());
+    const qsizetype equals = values.indexOf(u" = "_s);
+    if (equals < 0)
+        return {};
+    const QStringList numbers = values.mid(equals + 3).split(u',', Qt::SkipEmptyParts);
+    QList<QImage> icons;
+    qsizetype at = 0;
+    while (at + 2 <= numbers.size()) {
+        const int width = numbers[at].trimmed().toInt();
+        const int height = numbers[at + 1].trimmed().toInt();
+        at += 2;
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+            return {};
+        QImage icon(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                icon.setPixel(x, y, numbers[at++].trimmed().toUInt());
+        icons << icon;
+    }
+    return icons;
 }
 
 QStringList netWmState(WId window)

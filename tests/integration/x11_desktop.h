@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QRect>
 #include <QString>
@@ -28,5 +30,9 @@ QStringList netWmState(WId window);
 QMargins frameExtents(WId window);
 // A property as xprop prints it after "NAME(TYPE) = ", empty when unset.
 QString windowProperty(WId window, const QString &name);
+// A text property's text ("WM_NAME", "_NET_WM_NAME"), unquoted.
+QString windowText(WId window, const QString &name);
+// The icons on the window (_NET_WM_ICON), one image a size.
+QList<QImage> windowIcons(WId window);
 
 } // namespace ordalis::testing
