@@ -1,5 +1,4 @@
 #include "launch/app_delegate.h"
-#include "launch/app_id.h"
 #include "launch/application_activation.h"
 #include "launch/command_line.h"
 #include "launch/display_check.h"
@@ -9,6 +8,7 @@
 #include "location/geo_scheme_handler.h"
 #include "location/mt_geo_install.h"
 #include "window/deferred_app_content.h"
+#include "window/desktop_identity.h"
 #include "window/main_window.h"
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
@@ -144,7 +144,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
     // The desktop matches the window to the installed entry and its icon.
-    QGuiApplication::setDesktopFileName(ordalis::kAppId.toString());
+    ordalis::nameTheAppForTheDesktop();
     // Before anything writes a setting: a broken file is rewritten then.
     ordalis::keepUnreadableSettings(QSettings());
     ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());

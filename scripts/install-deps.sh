@@ -12,6 +12,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev
+    # The window's class on X11.
+    libxcb1-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
@@ -25,7 +27,7 @@ packages=(
     ccache
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
-    openbox dunst x11-utils xdotool
+    openbox dunst x11-utils xdotool wmctrl
     # The desktop's location service and what feeds it a fix in the tests.
     geoclue-2.0 python3
     # The accessibility bus and the screen reader's client library, to read

@@ -118,6 +118,14 @@ Item {
         function onDownloadRequested(download) { DownloadCenter.take(download) }
     }
 
+    // The window's title follows the page on show.
+    WindowTitle {
+        window: root.Window.window
+        pageTitle: root.webViewOnShow ? root.webViewOnShow.title : ""
+        pageUrl: root.webViewOnShow ? root.webViewOnShow.url : ""
+        startUrl: navigator.currentItem ? navigator.currentItem.startUrlOnShow : "" // qmllint disable type
+    }
+
     Binding {
         target: FindInPage
         property: "viewOnShow"

@@ -15,6 +15,8 @@ Item {
     property PushedPage controller
     readonly property WebViewAdapter webAdapter: web.adapter
     readonly property ShellWebView webViewOnShow: web
+    // No tab's start page: the window shows the page's own title.
+    readonly property url startUrlOnShow: ""
     // Where the page's own area starts, below the top bar when there is one.
     readonly property real pageTop: body.y
     readonly property bool hideTopBar: controller ? controller.hideTopBar : false

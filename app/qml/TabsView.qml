@@ -14,6 +14,8 @@ Item {
     // The web view the user sees: find, print and the keys act on it.
     readonly property ShellWebView webViewOnShow: tabs.selectedIndex === 0 ? explorePage.webView : perfilPage.webView
     readonly property real pageTop: 0
+    // The selected tab's own page (the window names the app there).
+    readonly property url startUrlOnShow: tabs.selectedIndex === 0 ? explorePage.controller.startUrl : perfilPage.controller.startUrl
 
     // The selected tab's page has the keyboard whenever the tabs are on top:
     // at start, after a tab switch and once the pages above have gone. It

@@ -54,6 +54,8 @@ class TabPage : public QObject, public WebViewEvents, public QQmlParserStatus
     Q_PROPERTY(QString currentUrl READ currentUrl NOTIFY redrawn)
     Q_PROPERTY(bool blurStrip READ blurStrip NOTIFY redrawn)
     Q_PROPERTY(QString loadingText READ loadingText CONSTANT)
+    // The tab's own page: where retry and the way home go.
+    Q_PROPERTY(QUrl startUrl READ startUrl CONSTANT)
 
 public:
     using Log = void (*)(const QString &);
@@ -74,6 +76,7 @@ public:
     QString currentUrl() const { return m_currentUrl; }
     virtual bool blurStrip() const = 0;
     QString loadingText() const;
+    QUrl startUrl() const { return retryUrl(); }
 
     // The offline screen's retry: both tab pages retry together, for the
     // connection is both pages'; a page whose web process died loads again

@@ -43,6 +43,7 @@ constexpr auto kShortcuts = "Keyboard shortcuts:\n"
                             "  Mouse back button    Go back.\n"
                             "  Ctrl+W               Close the page on top (not the tabs).\n"
                             "  Shift+F10            The context menu of what has the keys (a form field).\n"
+                            "  F11                  Full screen, and back.\n"
                             "  Ctrl+Q               Quit.\n"_L1;
 
 void describe(QCommandLineParser &parser)

@@ -19,7 +19,8 @@ Window {
     color: "#FFFFFF"
     width: 445
     height: 792
-    visible: true
+    // Shown by the host once it is named and shaped (MainWindow).
+    visible: false
 
     // Closing the window ends the app; the key does it also while a dialog
     // is open. Ctrl+W closes a pushed page only (PushedPageView).

@@ -1,12 +1,15 @@
 #include "window/main_window.h"
 
 #include "push/push_permission_prompt.h"
+#include "window/desktop_identity.h"
 #include "window/window_geometry.h"
 
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,13 +32,27 @@ MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent),
 {
     if (!m_window)
         return;
+    // The window manager reads the window's class when it maps the window:
+    // it is named as soon as it exists, before it shows.
+    m_window->installEventFilter(this);
+    if (m_window->handle())
+        nameTheWindowForTheDesktop(*m_window);
     m_window->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
     mtAjustarAlto();
     // Once more after the window system has had a turn: frame margins are
     // only known once the window is mapped.
-    QTimer::singleShot(0, this, &MainWindow::mtAjustarAlto);
-    m_window->installEventFilter(this);
-    connect(m_window, &QWindow::screenChanged, this, &MainWindow::mtAjustarAlto);
+    QTimer::singleShot(0, this, &MainWindow::fitDuringSetUp);
+    connect(m_window, &QWindow::screenChanged, this, &MainWindow::fitDuringSetUp);
+    // Maximised, full screen or minimised before the frame came: the user's
+    // choice stands.
+    connect(m_window, &QWindow::windowStateChanged, this, [this] {
+        if (m_window->windowStates() != Qt::WindowNoState)
+            m_awaitingFrame = false;
+    });
+    auto *fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), m_window);
+    connect(fullScreen, &QShortcut::activated, this, &MainWindow::toggleFullScreen);
+    // Shown once named, shaped and placed: its first frame is the right one.
+    m_window->setVisible(true);
 }
 
 void MainWindow::mtAjustarAlto()
@@ -55,22 +72,36 @@ void MainWindow::mtAjustarAlto()
     const QSize content = placement.contentSize.toSize();
     m_window->setMinimumSize(
         QSize(std::min(kMinimumWidth, content.width()), std::min(kMinimumHeight, content.height())));
-    m_marginsUsed = frame;
     m_window->resize(content);
     m_window->setFramePosition(placement.frameOrigin.toPoint());
+    // Fitted with the real frame: the set-up is over.
+    if (!frame.isNull())
+        m_awaitingFrame = false;
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (m_window)
+        m_window->setWindowStates(m_window->windowStates() ^ Qt::WindowFullScreen);
+}
+
+void MainWindow::fitDuringSetUp()
+{
+    if (m_window && m_awaitingFrame && m_window->windowStates() == Qt::WindowNoState)
+        mtAjustarAlto();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && event->type() == QEvent::PlatformSurface
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+        nameTheWindowForTheDesktop(*m_window);
     // The window manager reports its frame with the move or expose that
-    // follows framing the window; the user's own resizing leaves the frame
-    // as it was, and so the size the user chose.
+    // follows framing the window: the one fit that takes it into account
+    // comes a turn later, outside the event.
     const bool framed = event->type() == QEvent::Move || event->type() == QEvent::Expose;
-    if (watched == m_window && framed && m_window->frameMargins() != m_marginsUsed)
-        QTimer::singleShot(0, this, [this] {
-            if (m_window && m_window->frameMargins() != m_marginsUsed)
-                mtAjustarAlto();
-        });
+    if (watched == m_window && framed && m_awaitingFrame && !m_window->frameMargins().isNull())
+        QTimer::singleShot(0, this, &MainWindow::fitDuringSetUp);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "location/geo_scheme_handler.h"
 #include "web/web_view_adapter.h"
 #include "window/deferred_app_content.h"
+#include "window/desktop_identity.h"
 #include "window/main_window.h"
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
@@ -50,6 +51,8 @@ void prepareApplication()
 {
     QGuiApplication::setApplicationName(u"ordalis-integration"_s);
     QGuiApplication::setOrganizationName(u"Ordalis"_s);
+    // The desktop entry and icon, as the app names itself.
+    nameTheAppForTheDesktop();
     QQuickStyle::setStyle(u"Basic"_s);
     installToolkitTranslations(*QCoreApplication::instance(), AppLocale::appLanguage());
     // The renderer the app would pick on this machine.

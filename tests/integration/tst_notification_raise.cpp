@@ -7,9 +7,9 @@
 #include "launch/application_activation.h"
 #include "push/mt_push_bridge.h"
 #include "shell/tabs.h"
+#include "x11_desktop.h"
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
@@ -24,35 +24,18 @@ namespace {
 
 constexpr int kSlow = 20000;
 
-// What a desktop tool prints; nothing when it fails.
-std::optional<QString> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The window the window manager calls active (_NET_ACTIVE_WINDOW).
-WId activeWindow()
-{
-    const QString line = run(u"xprop"_s, {u"-root"_s, u"_NET_ACTIVE_WINDOW"_s}).value_or(QString());
-    const qsizetype hash = line.lastIndexOf(u'#');
-    return hash < 0 ? 0 : line.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
-}
-
 // The window's ICCCM state as the window manager set it: "Normal" or "Iconic".
 QString wmState(WId window)
 {
-    const QString text = run(u"xprop"_s, {u"-id"_s, QString::number(window), u"WM_STATE"_s}).value_or(QString());
+    const QString text =
+        runDesktopTool(u"xprop"_s, {u"-id"_s, QString::number(window), u"WM_STATE"_s}).value_or(QString());
     const qsizetype at = text.indexOf(u"window state: "_s);
     return at < 0 ? QString() : text.mid(at + 14).section(u'\n', 0, 0).trimmed();
 }
 
 int shownByDunst()
 {
-    return run(u"dunstctl"_s, {u"count"_s, u"displayed"_s}).value_or(QString()).toInt();
+    return runDesktopTool(u"dunstctl"_s, {u"count"_s, u"displayed"_s}).value_or(QString()).toInt();
 }
 
 } // namespace
@@ -81,7 +64,7 @@ private slots:
     {
         QQuickWindow *window = m_app.window();
         const WId id = window->winId();
-        QVERIFY(run(u"xdotool"_s, {u"windowminimize"_s, QString::number(id)}));
+        QVERIFY(runDesktopTool(u"xdotool"_s, {u"windowminimize"_s, QString::number(id)}));
         QTRY_COMPARE_WITH_TIMEOUT(wmState(id), u"Iconic"_s, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != id, 5000);
 
@@ -92,7 +75,7 @@ private slots:
 
         // The user opens it on the notification server.
         const qsizetype mark = m_app.lineMark();
-        QVERIFY(run(u"dunstctl"_s, {u"action"_s, u"0"_s}));
+        QVERIFY(runDesktopTool(u"dunstctl"_s, {u"action"_s, u"0"_s}));
         QVERIFY2(m_app.waitForLineSince(mark, u"PUSH TAP: "_s + url, kSlow), qPrintable(m_app.lastLines()));
         QTRY_COMPARE_WITH_TIMEOUT(wmState(id), u"Normal"_s, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), id, 5000);

@@ -113,9 +113,9 @@ void TestCommandLine::helpListsTheShortcuts()
     const qsizetype section = help.indexOf(u"Keyboard shortcuts:"_s);
     QVERIFY2(section > help.indexOf(u"--self-test"_s), qPrintable(help));
     const QString keys = help.mid(section);
-    for (const QString &entry :
-         {u"Ctrl+F "_s, u"Ctrl+plus, Ctrl+= "_s, u"Ctrl+minus "_s, u"Ctrl+0 "_s, u"Ctrl+wheel "_s, u"Ctrl+P "_s,
-          u"Ctrl+R, F5 "_s, u"Esc, Alt+Left "_s, u"Mouse back button "_s, u"Ctrl+W "_s, u"Shift+F10 "_s, u"Ctrl+Q "_s})
+    for (const QString &entry : {u"Ctrl+F "_s, u"Ctrl+plus, Ctrl+= "_s, u"Ctrl+minus "_s, u"Ctrl+0 "_s,
+                                 u"Ctrl+wheel "_s, u"Ctrl+P "_s, u"Ctrl+R, F5 "_s, u"Esc, Alt+Left "_s,
+                                 u"Mouse back button "_s, u"Ctrl+W "_s, u"Shift+F10 "_s, u"F11 "_s, u"Ctrl+Q "_s})
         QVERIFY2(keys.contains(u"\n  "_s + entry), qPrintable(entry));
     // Ctrl+W closes a page, it no longer quits.
     QVERIFY2(!keys.contains(u"Ctrl+Q, Ctrl+W"_s), qPrintable(keys));
