@@ -7,6 +7,7 @@
 #include "launch/single_instance.h"
 #include "location/geo_scheme_handler.h"
 #include "location/mt_geo_install.h"
+#include "window/accessibility_switch.h"
 #include "window/deferred_app_content.h"
 #include "window/desktop_identity.h"
 #include "window/main_window.h"
@@ -134,12 +135,15 @@ int main(int argc, char *argv[])
     // object exists.
     ordalis::GeoSchemeHandler::registerScheme();
     ordalis::exposePagesToAssistiveTechnology();
+    const bool accessibilityForcedOn = ordalis::keepBridgeOnTheAccessibilityBus();
     QtWebEngineQuick::initialize();
     // The engine prints its whole GPU set-up at start otherwise.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 
     ordalis::QtArguments qtArguments(argc, argv, platform.platform);
     QGuiApplication app(qtArguments.count(), qtArguments.values());
+    // A screen reader may start before or after the app.
+    ordalis::AccessibilitySwitch accessibilitySwitch(accessibilityForcedOn);
     nameTheApplication();
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));

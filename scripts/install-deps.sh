@@ -33,6 +33,9 @@ packages=(
     # The accessibility bus and the screen reader's client library, to read
     # the app as a screen reader does.
     at-spi2-core python3-pyatspi
+    # The screen reader itself, and the speech server it talks to, to hear
+    # the app as a blind user does.
+    orca speech-dispatcher speech-dispatcher-audio-plugins
 )
 # The fuzz targets build with clang's libFuzzer when it is available.
 optional=(clang libclang-rt-14-dev)

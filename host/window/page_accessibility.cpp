@@ -10,4 +10,12 @@ void exposePagesToAssistiveTechnology()
         qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
+bool keepBridgeOnTheAccessibilityBus()
+{
+    if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return true;
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    return false;
+}
+
 } // namespace ordalis

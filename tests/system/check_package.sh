@@ -41,7 +41,7 @@ usr="$root/usr"
 for file in bin/ordalis "$libdir/libordalis-app.so" \
     share/applications/app.ordalis.Ordalis.desktop share/metainfo/app.ordalis.Ordalis.metainfo.xml \
     share/icons/hicolor/scalable/apps/app.ordalis.Ordalis.svg share/dbus-1/services/app.ordalis.Ordalis.service \
-    share/ordalis/sounds/smartnotif2.wav; do
+    share/ordalis/sounds/smartnotif2.wav lib/python3/dist-packages/orca/scripts/apps/ordalis/__init__.py; do
     [ -f "$usr/$file" ] || fail "missing /usr/$file"
 done
 for size in 16 22 24 32 48 64 128 256 512; do

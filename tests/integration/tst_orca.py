@@ -1,0 +1,302 @@
+#!/usr/bin/python3
+# The app as a blind user hears it: Debian's Orca reads the running app,
+# speech-dispatcher writes every word Orca says to a file, and the keys are
+# pressed on the X server as the user presses them. The app starts first,
+# with the desktop's accessibility switches off, as on a desktop where the
+# screen reader is started later.
+#
+# Usage (on a desktop with a window manager and an accessibility bus,
+# tests/desktop_session.sh --window-manager --accessibility):
+#   tst_orca.py APP DEMO_SERVICE ORCA_SCRIPT_DIR
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+# How long a step may take on a busy machine: a deadline for waits, never
+# a measure of speed.
+DEADLINE_S = 30
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def wait_for(predicate, what, deadline_s=DEADLINE_S):
+    deadline = time.monotonic() + deadline_s
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise CheckFailed("timed out waiting for " + (what() if callable(what) else what))
+        time.sleep(0.05)
+
+
+class Speech:
+    """What Orca said, line by line, from speech-dispatcher's output module."""
+
+    def __init__(self, scratch):
+        self.folder = os.path.join(scratch, "speech")
+        self.spoken = os.path.join(self.folder, "spoken.txt")
+        modules = os.path.join(self.folder, "conf", "modules")
+        os.makedirs(modules)
+        os.makedirs(os.path.join(self.folder, "log"))
+        with open(os.path.join(self.folder, "conf", "speechd.conf"), "w") as conf:
+            conf.write(
+                'LogLevel 3\nLogDir "%s"\nAudioOutputMethod "libao"\n'
+                'AddModule "file" "sd_generic" "file.conf"\nDefaultModule file\nDefaultLanguage "es"\n'
+                % os.path.join(self.folder, "log")
+            )
+        # The module gets the text already quoted for the shell.
+        with open(os.path.join(modules, "file.conf"), "w") as conf:
+            conf.write(
+                "GenericExecuteSynth \"printf '%%s\\\\n' '$DATA' >> %s\"\n"
+                'GenericLanguage "es" "es" "utf-8"\nGenericLanguage "en" "en" "utf-8"\n'
+                'AddVoice "es" "MALE1" "es"\nAddVoice "en" "MALE1" "en"\nDefaultVoice "es"\n'
+                # Each message on one line, not cut at its full stops.
+                'GenericMaxChunkLength 100000\nGenericDelimiters ""\n' % self.spoken
+            )
+        open(self.spoken, "w").close()
+        # Where Orca's client looks for the server by default.
+        socket_dir = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speech-dispatcher")
+        os.makedirs(socket_dir, exist_ok=True)
+        self.socket = os.path.join(socket_dir, "speechd.sock")
+        self.process = subprocess.Popen(
+            ["speech-dispatcher", "-s", "-t", "0", "-c", "unix_socket", "-S", self.socket,
+             "-C", os.path.join(self.folder, "conf")],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        )
+        wait_for(lambda: os.path.exists(self.socket), "speech-dispatcher's socket")
+
+    def lines(self):
+        with open(self.spoken, encoding="utf-8", errors="replace") as spoken:
+            return [line.strip() for line in spoken if line.strip()]
+
+    def mark(self):
+        return len(self.lines())
+
+    def since(self, mark):
+        return self.lines()[mark:]
+
+    def expect(self, mark, pattern, what):
+        """Waits until something said since mark matches pattern (a regular
+        expression); gives that line."""
+        regex = re.compile(pattern)
+
+        def heard():
+            for line in self.since(mark):
+                if regex.search(line):
+                    return line
+            return None
+
+        return wait_for(heard, lambda: "%s (heard: %r)" % (what, self.since(mark)))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def set_switch(name, on):
+    subprocess.run(
+        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+         "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:" + name,
+         "variant:boolean:" + ("true" if on else "false")],
+        check=True, stdout=subprocess.DEVNULL,
+    )
+
+
+def other_orcas():
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+class Orca:
+    """Debian's Orca with its own preferences and the app's script, its
+    debug log beside the speech."""
+
+    def __init__(self, scratch, script_dir):
+        self.prefs = os.path.join(scratch, "orca")
+        os.makedirs(os.path.join(self.prefs, "orca-scripts"))
+        open(os.path.join(self.prefs, "orca-scripts", "__init__.py"), "w").close()
+        # Where a user's own scripts go; the package installs it with Orca's.
+        os.symlink(script_dir, os.path.join(self.prefs, "orca-scripts", "ordalis"))
+        self.log = os.path.join(scratch, "orca-debug.log")
+        # Orca refuses to start beside another one of this user's.
+        if other_orcas():
+            raise SystemExit("another Orca runs for this user (%s): the test needs the only one" % other_orcas())
+        self.process = subprocess.Popen(
+            ["orca", "-d", "braille", "-u", self.prefs, "--debug-file", self.log],
+            # Spanish (Orca's role names come through the C library's locale).
+            env=dict(os.environ, LANGUAGE="es", LC_ALL="C.UTF-8"),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        )
+
+    def log_tail(self, lines=60):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as log:
+                return "".join(log.readlines()[-lines:])
+        except OSError:
+            return ""
+
+    def stop(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def press(*keys):
+    for key in keys:
+        subprocess.run(["xdotool", "key", "--delay", "40", key], check=True)
+
+
+def app_window(pid):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    windows = found.stdout.split()
+    return windows[-1] if windows else None
+
+
+class Session:
+    def __init__(self, app, speech, orca, service, window):
+        self.app = app
+        self.speech = speech
+        self.orca = orca
+        self.service = service
+        self.window = window
+
+    def press_until(self, key, pattern, what, tries=12):
+        """Presses key until Orca says something that matches pattern."""
+        regex = re.compile(pattern)
+        for _ in range(tries):
+            mark = self.speech.mark()
+            press(key)
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                for line in self.speech.since(mark):
+                    if regex.search(line):
+                        return line
+                time.sleep(0.05)
+        raise CheckFailed("%s: %d presses of %s, last heard %r" % (what, tries, key, self.speech.lines()[-6:]))
+
+
+# Each step leaves the app on the Explore page.
+
+
+def step_heard_after_a_late_start(session):
+    # The app was already running when Orca started.
+    session.press_until("Tab", r"enlace|botón|cabecera|entrada", "the page's controls read on Tab")
+
+
+def step_heading_by_h(session):
+    press("ctrl+Home")
+    line = session.press_until("h", r"^Cerca de ti cabecera", "H to the heading Cerca de ti")
+    check_not_repeated(session, line)
+
+
+def step_link_by_k(session):
+    session.press_until("k", r"^Barbería Sur .*Abierto enlace", "K to the business's link")
+
+
+def step_field_named_on_tab(session):
+    # From the first link, before the search field.
+    press("ctrl+Home")
+    session.press_until("k", r"^Ordalis, inicio enlace", "K to the first link")
+    session.press_until("Tab", r"Buscar servicios.*(entrada|texto)", "the search field's name on Tab")
+    press("Escape")
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def check_not_repeated(session, line):
+    """A heading or link is said once, not again for each of its words."""
+    time.sleep(0.5)
+    said = session.speech.lines()
+    check(said.count(line) == 1, "said more than once: %r in %r" % (line, said[-6:]))
+
+
+STEPS = [
+    step_heard_after_a_late_start,
+    step_heading_by_h,
+    step_link_by_k,
+    step_field_named_on_tab,
+]
+
+
+def start_service(path, port="0"):
+    service = subprocess.Popen([path, "--port", port], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    line = service.stdout.readline()
+    prefix = "ordalis-demo-service listening on "
+    if prefix not in line:
+        service.kill()
+        raise SystemExit("the demo service did not start: " + line)
+    return service, line.split(prefix, 1)[1].strip()
+
+
+def main():
+    app_path, service_path, script_dir = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    for tool in ("orca", "speech-dispatcher", "xdotool"):
+        if not shutil.which(tool):
+            raise SystemExit(tool + " is missing (scripts/install-deps.sh installs it)")
+    scratch = os.environ["TMPDIR"]
+    # ORDALIS_ORCA_KEEP=DIR keeps Orca's debug log and the speech there.
+    keep = os.environ.get("ORDALIS_ORCA_KEEP")
+    service, origin = start_service(service_path)
+    speech = Speech(scratch)
+    # As on a desktop where no screen reader runs yet.
+    set_switch("IsEnabled", False)
+    set_switch("ScreenReaderEnabled", False)
+    environment = dict(os.environ, LANGUAGE="es", LC_ALL="es_ES.UTF-8")
+    environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    app = subprocess.Popen([app_path, "--service-origin", origin], env=environment)
+    orca = None
+    failed = []
+    try:
+        window = wait_for(lambda: app_window(app.pid), "the app's window")
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=False)
+        mark = speech.mark()
+        orca = Orca(scratch, script_dir)
+        speech.expect(mark, r"Lector de pantalla activado", "Orca's start")
+        session = Session(app, speech, orca, service, window)
+        for step in STEPS:
+            name = step.__name__[len("step_"):]
+            try:
+                step(session)
+                print("PASS   " + name, flush=True)
+            except Exception as error:
+                failed.append(name)
+                print("FAIL!  %s: %s" % (name, error), flush=True)
+                if not isinstance(error, CheckFailed):
+                    traceback.print_exc()
+                for _ in range(3):
+                    press("Escape")
+                    time.sleep(0.3)
+    finally:
+        if failed and orca is not None:
+            print("Orca's debug log ends:\n" + orca.log_tail(), flush=True)
+        if orca is not None:
+            orca.stop()
+        app.terminate()
+        app.wait()
+        speech.stop()
+        if keep:
+            shutil.copy(speech.spoken, keep)
+            if orca is not None and os.path.exists(orca.log):
+                shutil.copy(orca.log, keep)
+        service.terminate()
+        service.wait()
+    print("%d passed, %d failed" % (len(STEPS) - len(failed), len(failed)), flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
