@@ -117,7 +117,7 @@ void TestPageContract::channels()
 {
     QFETCH(PageKind, kind);
     QFETCH(QStringList, channels);
-    QCOMPARE(ordalis::channelsFor(kind), channels);
+    QCOMPARE(ordalis::channelNamesFor(kind), channels);
 }
 
 void TestPageContract::verbatimScripts_data()

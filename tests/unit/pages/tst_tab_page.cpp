@@ -461,7 +461,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(HapticKind, played);
         const auto f = startPage(kind);
-        f->tabPage().channelMessage(u"MTHAPTIC"_s, type);
+        f->tabPage().events().channelMessage(Channel::Haptic, type);
         QCOMPARE(f->fakes.haptics.played, QList<HapticKind>{played});
     }
 };
