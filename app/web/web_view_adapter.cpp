@@ -206,6 +206,7 @@ void WebViewAdapter::setChannels(const QList<Channel> &channels)
         m_webChannel->registerObject(channelName(channel), object);
         m_channelObjects.append(object);
     }
+    emit channelsChanged();
 }
 
 QVariantList WebViewAdapter::userScripts() const

@@ -101,6 +101,8 @@ public:
     void channelMessageOversized(Channel channel, qsizetype length);
 
 signals:
+    // The channels changed: the view installs the scripts that give them.
+    void channelsChanged();
     // A channel message passed the origin and size checks and goes to the
     // controller now; for observers (the benchmarks count a burst here).
     void channelMessageAccepted(ordalis::Channel channel, const QString &message);
