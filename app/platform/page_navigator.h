@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace ordalis {
 
@@ -15,6 +17,9 @@ public:
     // False while a pushed page or a script dialog covers the tabs.
     virtual bool tabsAreTopMost() const = 0;
 
+    // Why a push of url would be refused now (its log line), or nothing
+    // when it would be pushed. Asks only; nothing is logged.
+    virtual std::optional<QString> pushRefusal(const QUrl &url, bool userGesture) const = 0;
     // Pushes a page above the Explore tab. onRecargarPadre may be empty.
     // False when the navigator refuses (a page pushed by script alone may
     // not push another, the stack is full): the page loads it in place.

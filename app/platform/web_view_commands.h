@@ -49,6 +49,10 @@ public:
     virtual void clearCaches() = 0;
 };
 
+// The named message channels pages post to (their names, limits and the
+// pages that get them are the page contract's channel table).
+enum class Channel { Log, Push, Haptic, Share, Csv };
+
 // Kinds of script dialog a page can open.
 enum class JsDialogKind { Alert, Confirm, Prompt };
 
@@ -115,7 +119,7 @@ public:
     virtual void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) = 0;
     // A message posted on one of the page's channels by a document of the
     // service's origin (others never get here).
-    virtual void channelMessage(const QString &channel, const QString &message) = 0;
+    virtual void channelMessage(Channel channel, const QString &message) = 0;
     // reply must be called exactly once.
     virtual void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) = 0;
     // The page's render process died; the view is blank.

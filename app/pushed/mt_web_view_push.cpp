@@ -56,50 +56,10 @@ void MtWebViewPush::created()
     mtLog(u"Push init: "_s + address());
 }
 
-bool MtWebViewPush::decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture)
-{
-    const QString target = addressOf(url);
-    // First, so frames and covered pages open external links too.
-    if (opensOutside(url, target)) {
-        mtAbrirExterno(target, *services().urlLauncher, &mtLog);
-        return false;
-    }
-    // A covered page never pushes.
-    if (covered())
-        return true;
-    if (isMainFrame && target.startsWith(mtServiceOrigin() + u"/tablero"_s)) {
-        // The business board lives in the profile tab: close every pushed
-        // page and hand over.
-        services().haptics->play(HapticKind::SelectionClick);
-        const auto onSwitchNegocio = callbacks().onSwitchNegocio;
-        AppNavigator::instance().popToFirst();
-        if (onSwitchNegocio)
-            onSwitchNegocio();
-        return false;
-    }
-    if (!isMainFrame)
-        return true;
-    if (mtNoPush(target))
-        return true;
-    if (target == address())
-        return true;
-    mtLog(u"Push NAV: "_s + target);
-    services().haptics->play(HapticKind::SelectionClick);
-    // Nested pages never reload the tab below. A refused push loads in place.
-    return !services().navigator->pushExplorePage(url, userGesture, callbacks().onSwitchNegocio, {});
-}
-
-void MtWebViewPush::logMessage(const QString &message)
+void MtWebViewPush::pageLogMessage(const QString &message)
 {
     if (message == "session_refresh"_L1)
         mtSessionRefreshSignal().bump();
-}
-
-void MtWebViewPush::hapticMessage(const QString &message)
-{
-    // This page kind ignores the requested type.
-    Q_UNUSED(message);
-    services().haptics->play(HapticKind::LightImpact);
 }
 
 void MtWebViewPush::back()

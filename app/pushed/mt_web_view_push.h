@@ -23,11 +23,9 @@ public:
     ~MtWebViewPush() override;
 
 protected:
-    bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) override;
     void created() override;
     StyleVariant styleVariant() const override { return StyleVariant::A; }
-    void logMessage(const QString &message) override;
-    void hapticMessage(const QString &message) override;
+    void pageLogMessage(const QString &message) override;
     void back() override;
 
     // RouteAware

@@ -20,30 +20,6 @@ QByteArray PerfilPush::firstLoadAcceptLanguage() const
     return AppLocale::acceptLanguage().toUtf8();
 }
 
-bool PerfilPush::decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture)
-{
-    const QString target = addressOf(url);
-    if (opensOutside(url, target)) {
-        mtAbrirExterno(target, *services().urlLauncher, &perfil::mtLog);
-        return false;
-    }
-    if (!isMainFrame)
-        return true;
-    if (perfil::mtNoPush(target))
-        return true;
-    if (target == address())
-        return true;
-    // No covered-page check and no business-board hand-over on this side.
-    services().haptics->play(HapticKind::SelectionClick);
-    // A refused push loads in place.
-    return !services().navigator->pushPerfilPage(url, userGesture, {});
-}
-
-void PerfilPush::hapticMessage(const QString &message)
-{
-    mtHapticDesdeTipo(message, *services().haptics);
-}
-
 void PerfilPush::back()
 {
     // Vibrates first, so the pop's own report finds it done.

@@ -26,10 +26,8 @@ public:
     void mtVibrar();
 
 protected:
-    bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) override;
     QByteArray firstLoadAcceptLanguage() const override;
     StyleVariant styleVariant() const override { return StyleVariant::C; }
-    void hapticMessage(const QString &message) override;
     void back() override;
 
     // The pop guard's report that the page was popped. A page that was a

@@ -24,14 +24,11 @@ constexpr std::chrono::milliseconds kFirstLoadDelay{500};
 } // namespace
 
 PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log),
-      m_titleGate([log](const QString &line) { log(line); })
+    : QObject(parent), m_core(kind, log, *this, this), m_titleGate([log](const QString &line) { log(line); })
 {}
 
 PushedPage::~PushedPage()
 {
-    if (m_adapter)
-        m_adapter->setEvents(nullptr);
     routeObserver().unsubscribe(this);
     routeObserver().unsubscribe(&m_popWatch);
 }
@@ -54,9 +51,9 @@ void PushedPage::setToken(int token)
 
 void PushedPage::setView(WebViewAdapter *view)
 {
-    if (m_adapter == view)
+    if (m_core.adapter() == view)
         return;
-    m_adapter = view;
+    m_core.setAdapter(view);
     emit inputsChanged();
 }
 
@@ -81,29 +78,25 @@ void PushedPage::setRouteStatus(int status)
 
 void PushedPage::componentComplete()
 {
-    if (!m_adapter || m_urlInput.isEmpty()) {
+    WebViewAdapter *adapter = m_core.adapter();
+    if (!adapter || m_urlInput.isEmpty()) {
         qWarning("A pushed page needs its url and view");
         return;
     }
-    m_adapter->setEvents(this);
-    m_adapter->setChannels(channelsFor(m_kind));
-    connect(m_adapter, &WebViewAdapter::documentUrlChanged, this, &PushedPage::updateOrigin);
-    start(m_urlInput, AppNavigator::instance().takeCallbacks(m_token), m_adapter, systemPageServices());
+    m_core.attachAdapter();
+    connect(adapter, &WebViewAdapter::documentUrlChanged, this, &PushedPage::updateOrigin);
+    start(m_urlInput, AppNavigator::instance().takeCallbacks(m_token), adapter, systemPageServices());
 }
 
 void PushedPage::start(const QUrl &url, AppNavigator::PushCallbacks callbacks, WebViewCommands *view,
                        PageServices services)
 {
-    if (m_started)
+    Q_ASSERT(services.shareSheet);
+    if (!m_core.start(view, services))
         return;
-    Q_ASSERT(view && services.haptics && services.urlLauncher && services.navigator && services.dialogs
-             && services.shareSheet);
-    m_started = true;
     m_url = url;
     m_address = addressOf(url);
     m_callbacks = std::move(callbacks);
-    m_view = ViewHandle(view);
-    m_services = services;
 
     updateOrigin();
     created();
@@ -113,24 +106,24 @@ void PushedPage::start(const QUrl &url, AppNavigator::PushCallbacks callbacks, W
 
 void PushedPage::mtStartLoad()
 {
-    if (!m_started || m_loadStarted || !m_view)
+    if (!started() || m_loadStarted || !webView())
         return;
     m_loadStarted = true;
     if (m_callbacks.userGesture)
-        m_view->load(m_url, firstLoadAcceptLanguage());
+        webView()->load(m_url, firstLoadAcceptLanguage());
     else
-        m_view->loadUnprompted(m_url, firstLoadAcceptLanguage());
+        webView()->loadUnprompted(m_url, firstLoadAcceptLanguage());
 }
 
 void PushedPage::userReload()
 {
-    if (m_loadStarted && m_view)
-        m_view->reload();
+    if (m_loadStarted && webView())
+        webView()->reload();
 }
 
 void PushedPage::attachToRoute()
 {
-    if (!m_started || !m_route)
+    if (!started() || !m_route)
         return;
     m_attached = true;
     routeObserver().subscribe(m_route, &m_popWatch);
@@ -145,7 +138,7 @@ bool PushedPage::covered() const
 
 void PushedPage::updateOrigin()
 {
-    const QUrl document = m_view ? m_view->documentUrl() : QUrl();
+    const QUrl document = webView() ? webView()->documentUrl() : QUrl();
     const QUrl shown = isWebAddress(document) ? document : m_url;
     const bool foreign = isWebAddress(shown) && originOf(shown) != mtServiceOrigin();
     const QString host = foreign ? shown.host(QUrl::EncodeUnicode) : QString();
@@ -176,7 +169,7 @@ void PushedPage::rebuild()
         }
         return;
     }
-    usuarioTopBarEstado(m_view, this, [this, generation = m_estadoGeneration](std::optional<EstadoRow> row) {
+    usuarioTopBarEstado(webView(), this, [this, generation = m_estadoGeneration](std::optional<EstadoRow> row) {
         if (generation != m_estadoGeneration)
             return;
         m_estado = std::move(row);
@@ -186,28 +179,24 @@ void PushedPage::rebuild()
 
 bool PushedPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
 {
-    // What a page loads while it leaves nobody sees, and a page it pushed
-    // would outlive the pop: a script could chain pages without a click.
-    if (m_popWatch.popped()) {
-        log(u"NAV DESCARTADA (pagina cerrada): "_s + addressOf(url));
-        return false;
-    }
-    return decideNavigation(url, isMainFrame, userGesture);
+    PageFacts facts;
+    facts.url = url;
+    facts.mainFrame = isMainFrame;
+    facts.gesture = userGesture;
+    facts.covered = covered();
+    facts.popped = m_popWatch.popped();
+    facts.ownAddress = m_address;
+    // Nested pages never reload the tab below.
+    return m_core.navigate(facts, m_callbacks.onSwitchNegocio, {});
 }
 
-void PushedPage::externalRedirect(const QUrl &url)
+void PushedPage::handOverToBusinessBoard()
 {
-    openRedirectOutside(url, *m_services.urlLauncher, m_log);
-}
-
-void PushedPage::openInBrowser(const QUrl &url)
-{
-    openWebPageInBrowser(url, *m_services.urlLauncher, m_log);
-}
-
-void PushedPage::openLinkInBrowser(const QUrl &url)
-{
-    openChosenLinkInBrowser(url, *m_services.urlLauncher, m_log);
+    // The callback outlives the pop that takes this page away.
+    const auto onSwitchNegocio = m_callbacks.onSwitchNegocio;
+    AppNavigator::instance().popToFirst();
+    if (onSwitchNegocio)
+        onSwitchNegocio();
 }
 
 void PushedPage::pageStarted(const QUrl &url)
@@ -226,8 +215,8 @@ void PushedPage::pageFinished(const QUrl &url)
     mtCheckHideTopBar();
     m_loading = false;
     rebuild();
-    if (m_view)
-        m_view->runScript(scripts::styleSheet(styleVariant()));
+    if (webView())
+        webView()->runScript(scripts::styleSheet(styleVariant()));
 }
 
 void PushedPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
@@ -255,8 +244,8 @@ void PushedPage::loadBecameDownload(const QUrl &url)
 void PushedPage::strayDocument(const QUrl &url)
 {
     Q_UNUSED(url);
-    if (m_loadStarted && m_view && !m_popWatch.popped())
-        m_view->load(m_url);
+    if (m_loadStarted && webView() && !m_popWatch.popped())
+        webView()->load(m_url);
 }
 
 void PushedPage::renderProcessGone(const QString &reason)
@@ -266,17 +255,17 @@ void PushedPage::renderProcessGone(const QString &reason)
     rebuild();
     // One fresh attempt per page; a page that keeps crashing stays on the
     // spinner instead of looping.
-    if (!m_reloadedAfterCrash && m_view) {
+    if (!m_reloadedAfterCrash && webView()) {
         m_reloadedAfterCrash = true;
-        m_view->reload();
+        webView()->reload();
     }
 }
 
 void PushedPage::mtUpdateTitle()
 {
-    if (!m_view)
+    if (!webView())
         return;
-    m_view->runScript(scripts::appTitleRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &meta) {
+    webView()->runScript(scripts::appTitleRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &meta) {
         if (!page)
             return;
         if (!meta.ok) {
@@ -291,9 +280,9 @@ void PushedPage::mtUpdateTitle()
             page->mtSetTitleGated(value);
             return;
         }
-        if (!page->m_view)
+        if (!page->webView())
             return;
-        page->m_view->runScript(scripts::documentTitleRead(), [page](const ScriptResult &doc) {
+        page->webView()->runScript(scripts::documentTitleRead(), [page](const ScriptResult &doc) {
             if (!page)
                 return;
             if (!doc.ok) {
@@ -315,9 +304,9 @@ void PushedPage::mtSetTitleGated(const QString &value)
 
 void PushedPage::mtCheckHideTopBar()
 {
-    if (!m_view)
+    if (!webView())
         return;
-    m_view->runScript(scripts::hideTopBarRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &result) {
+    webView()->runScript(scripts::hideTopBarRead(), [page = QPointer<PushedPage>(this)](const ScriptResult &result) {
         if (!page || !result.ok)
             return;
         // Only the tag's presence counts, whatever its content.
@@ -329,49 +318,20 @@ void PushedPage::mtCheckHideTopBar()
     });
 }
 
-void PushedPage::channelMessage(const QString &channel, const QString &message)
+void PushedPage::logMessage(const QString &message)
 {
-    if (channel == "MTLOG"_L1) {
-        m_pageLines.write(u"JS: "_s + message);
-        if (message == "topbar:white"_L1) {
-            if (!m_topBarWhite) {
-                m_topBarWhite = true;
-                rebuild();
-            }
-        } else if (message == "topbar:clear"_L1) {
-            if (m_topBarWhite) {
-                m_topBarWhite = false;
-                rebuild();
-            }
+    if (message == "topbar:white"_L1) {
+        if (!m_topBarWhite) {
+            m_topBarWhite = true;
+            rebuild();
         }
-        logMessage(message);
-    } else if (channel == "MTHAPTIC"_L1) {
-        hapticMessage(message);
-    } else if (channel == "MTPUSH"_L1) {
-        onMtPush(message);
-    } else if (channel == "MTSHARE"_L1) {
-        mtShareLogged(message, m_log, *m_services.shareSheet, this);
+    } else if (message == "topbar:clear"_L1) {
+        if (m_topBarWhite) {
+            m_topBarWhite = false;
+            rebuild();
+        }
     }
-}
-
-void PushedPage::onMtPush(const QString &message)
-{
-    const Parsed<PushRequest> parsed = parsePushMessage(message);
-    if (!parsed.value) {
-        log(u"MTPUSH parse error: "_s + parsed.error);
-        return;
-    }
-    if (!parsed.value->telefono.isEmpty())
-        mtPedirPushToken(parsed.value->telefono, parsed.value->tipo);
-}
-
-void PushedPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
-{
-    // Enter in a pushed page's prompt only ends editing.
-    m_services.dialogs->present(request, /*enterAccepts=*/false,
-                                [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
-                                    reply(pageAnswerFor(kind, answer));
-                                });
+    pageLogMessage(message);
 }
 
 } // namespace ordalis

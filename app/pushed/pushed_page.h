@@ -8,6 +8,7 @@
 #include "title_gate.h"
 #include "top_bar_estado.h"
 #include "web/page_contract.h"
+#include "web/page_core.h"
 #include "web/view_handle.h"
 #include "web/web_view_adapter.h"
 
@@ -27,10 +28,11 @@ namespace ordalis {
 // What the two pushed page kinds (above the Explore tab and above the
 // profile tab) share: the delayed first load, the page's state for its top
 // area (title behind the title gate, hide-top-bar wish, state row, loading),
-// the page-finish reads, the common channel handling and script dialogs.
+// the page-finish reads and the top bar's MTLOG commands. What every page
+// has (channels, dialogs, links that leave the app) is its PageCore's.
 // Each kind adds its own navigation decision, back control, pop handling and
 // log function.
-class PushedPage : public QObject, public WebViewEvents, public QQmlParserStatus, protected RouteAware
+class PushedPage : public QObject, public QQmlParserStatus, protected PageKindEvents, protected RouteAware
 {
     Q_OBJECT
     QML_ELEMENT
@@ -70,8 +72,10 @@ public:
     void setUrl(const QUrl &url);
     int token() const { return m_token; }
     void setToken(int token);
-    WebViewAdapter *view() const { return m_adapter; }
+    WebViewAdapter *view() const { return m_core.adapter(); }
     void setView(WebViewAdapter *view);
+    // Where the page's view reports.
+    WebViewEvents &events() { return m_core; }
 
     // The page's item on the root navigator, once it is on it, and that
     // item's StackView status.
@@ -109,18 +113,12 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // WebViewEvents
-    // A popped page, still sliding away, loads nothing more; otherwise the
-    // page kind decides.
+    // PageKindEvents
+    // By the page contract's rules for the page's kind.
     bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) final;
-    void externalRedirect(const QUrl &url) override;
-    void openInBrowser(const QUrl &url) override;
-    void openLinkInBrowser(const QUrl &url) override;
     void pageStarted(const QUrl &url) override;
     void pageFinished(const QUrl &url) override;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) override;
-    void channelMessage(const QString &channel, const QString &message) override;
-    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) override;
     // A page whose load is a file to download has nothing to show: it goes
     // at once, and the page below stays as it was.
@@ -143,21 +141,18 @@ protected:
 
     // Hooks of the page kinds.
     virtual void created() {}
-    // The navigation decision of a page on the navigator.
-    virtual bool decideNavigation(const QUrl &url, bool isMainFrame, bool userGesture) = 0;
     virtual QByteArray firstLoadAcceptLanguage() const { return {}; }
     virtual StyleVariant styleVariant() const = 0;
-    // After the shared MTLOG handling.
-    virtual void logMessage(const QString &message) { Q_UNUSED(message); }
-    virtual void hapticMessage(const QString &message) = 0;
+    // After the top bar's MTLOG commands.
+    virtual void pageLogMessage(const QString &message) { Q_UNUSED(message); }
     virtual void back() = 0;
 
-    void log(const QString &message) const { m_log(message); }
+    void log(const QString &message) const { m_core.log(message); }
     const QString &address() const { return m_address; }
     const AppNavigator::PushCallbacks &callbacks() const { return m_callbacks; }
-    const PageServices &services() const { return m_services; }
-    const ViewHandle &webView() const { return m_view; }
-    bool started() const { return m_started; }
+    const PageServices &services() const { return m_core.services(); }
+    const ViewHandle &webView() const { return m_core.view(); }
+    bool started() const { return m_core.started(); }
     // The page went because its load was a download, not by the user's back.
     bool leftForDownload() const { return m_leftForDownload; }
     // Another page covers this one on the navigator, or a script dialog is open.
@@ -181,36 +176,32 @@ private:
     };
 
     void attachToRoute();
+    // The business board lives in the profile tab: every pushed page
+    // closes, and the tab switches to business mode.
+    void handOverToBusinessBoard() final;
     void mtSetTitleGated(const QString &value);
     // The page's state changed: redraw, and read the state row anew while
     // the top bar is shown with its content.
     void rebuild();
-    void onMtPush(const QString &message);
+    // PageKindEvents
+    void logMessage(const QString &message) final;
     // Reads whose document the view shows (the page's own address until
     // the first one comes).
     void updateOrigin();
 
-    PageKind m_kind;
-    Log m_log;
-    // The page's own lines ("JS: ..."): a page logging in a loop costs a
-    // line a second.
-    BurstLimitedLog m_pageLines;
+    PageCore m_core;
 
     // QML inputs.
     QUrl m_urlInput;
     int m_token = 0;
-    QPointer<WebViewAdapter> m_adapter;
     QPointer<QObject> m_route;
     int m_routeStatus = 0;
     bool m_attached = false;
     PopWatch m_popWatch;
 
-    bool m_started = false;
     QUrl m_url;
     QString m_address;
     AppNavigator::PushCallbacks m_callbacks;
-    ViewHandle m_view;
-    PageServices m_services;
 
     bool m_loadStarted = false;
     bool m_loading = true;

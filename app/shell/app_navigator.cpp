@@ -23,25 +23,27 @@ bool AppNavigator::tabsAreTopMost() const
     return m_depth <= 1 && !JsDialogs::instance().isOpen() && !AppShareSheet::instance().isOpen();
 }
 
-bool AppNavigator::admitsPush(const QUrl &url, bool userGesture) const
+std::optional<QString> AppNavigator::pushRefusal(const QUrl &url, bool userGesture) const
 {
     // A pushed page shows its own address nowhere: only web pages, never
     // data or local content made to look like one of the app's.
-    if (!isWebAddress(url)) {
-        mtLog(u"PUSH RECHAZADO (no es http/https): "_s + url.toDisplayString());
-        return false;
-    }
-    if (m_pushedByGesture.size() >= kMaxPushedPages) {
-        mtLog(u"PUSH LIMITADO (maximo %1 paginas), carga en la pagina: "_s.arg(kMaxPushedPages)
-              + url.toDisplayString());
-        return false;
-    }
+    if (!isWebAddress(url))
+        return u"PUSH RECHAZADO (no es http/https): "_s + url.toDisplayString();
+    if (m_pushedByGesture.size() >= kMaxPushedPages)
+        return u"PUSH LIMITADO (maximo %1 paginas), carga en la pagina: "_s.arg(kMaxPushedPages)
+               + url.toDisplayString();
     // A page that navigates itself may push one page, not a chain of them.
-    if (!userGesture && !m_pushedByGesture.isEmpty() && !m_pushedByGesture.last()) {
-        mtLog(u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s + url.toDisplayString());
-        return false;
-    }
-    return true;
+    if (!userGesture && !m_pushedByGesture.isEmpty() && !m_pushedByGesture.last())
+        return u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s + url.toDisplayString();
+    return std::nullopt;
+}
+
+bool AppNavigator::admitsPush(const QUrl &url, bool userGesture) const
+{
+    const std::optional<QString> refused = pushRefusal(url, userGesture);
+    if (refused)
+        mtLog(*refused);
+    return !refused;
 }
 
 bool AppNavigator::pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,

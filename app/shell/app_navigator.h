@@ -42,6 +42,7 @@ public:
     static AppNavigator *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
     bool tabsAreTopMost() const override;
+    std::optional<QString> pushRefusal(const QUrl &url, bool userGesture) const override;
     bool pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
                          std::function<void()> onRecargarPadre) override;
     bool pushPerfilPage(const QUrl &url, bool userGesture, std::function<void()> onRecargarPadre) override;

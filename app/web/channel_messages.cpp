@@ -103,13 +103,13 @@ Parsed<PushRequest> parsePushMessage(const QString &message)
     const std::optional<QJsonObject> object = jsonObject(message, parsed.error);
     if (!object)
         return parsed;
-    const auto tipo = optionalString(*object, u"tipo"_s, u"cliente"_s, parsed.error);
-    if (!tipo)
-        return parsed;
-    const auto accion = optionalString(*object, u"accion"_s, u"solicitar"_s, parsed.error);
-    if (!accion)
-        return parsed;
-    parsed.value = PushRequest{jsonValueText(object->value("telefono"_L1)), *tipo, *accion};
+    // Every value is used in its text form (a number as its digits).
+    const auto text = [&object](QLatin1StringView key, const QString &fallback) {
+        const QJsonValue value = object->value(key);
+        return value.isUndefined() || value.isNull() ? fallback : jsonValueText(value);
+    };
+    parsed.value = PushRequest{jsonValueText(object->value("telefono"_L1)), text("tipo"_L1, u"cliente"_s),
+                               text("accion"_L1, u"solicitar"_s)};
     return parsed;
 }
 

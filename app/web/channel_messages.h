@@ -22,9 +22,11 @@ struct Parsed
     QString error;
 };
 
+// Each value in its text form (a number as its digits, other JSON as
+// compact JSON).
 struct PushRequest
 {
-    QString telefono; // "" when missing or null; numbers as their digits
+    QString telefono; // "" when missing or null
     QString tipo;     // "cliente" when missing or null
     QString accion;   // "solicitar" when missing or null
 };

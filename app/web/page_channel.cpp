@@ -4,18 +4,18 @@
 
 namespace ordalis {
 
-PageChannel::PageChannel(const QString &name, WebViewAdapter *adapter)
-    : QObject(adapter), m_name(name), m_adapter(adapter)
+PageChannel::PageChannel(Channel channel, WebViewAdapter *adapter)
+    : QObject(adapter), m_channel(channel), m_adapter(adapter)
 {}
 
 void PageChannel::postMessage(const QString &text)
 {
-    m_adapter->channelMessage(m_name, text);
+    m_adapter->channelMessage(m_channel, text);
 }
 
 void PageChannel::refuseOversized(double length)
 {
-    m_adapter->channelMessageOversized(m_name, qsizetype(qBound(0.0, length, 1e15)));
+    m_adapter->channelMessageOversized(m_channel, qsizetype(qBound(0.0, length, 1e15)));
 }
 
 } // namespace ordalis

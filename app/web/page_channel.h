@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/web_view_commands.h"
+
 #include <QObject>
 #include <QString>
 
@@ -13,9 +15,9 @@ class PageChannel : public QObject
     Q_OBJECT
 
 public:
-    PageChannel(const QString &name, WebViewAdapter *adapter);
+    PageChannel(Channel channel, WebViewAdapter *adapter);
 
-    const QString &name() const { return m_name; }
+    Channel channel() const { return m_channel; }
 
     Q_INVOKABLE void postMessage(const QString &text);
     // The page's side refused a message of length code units as too long
@@ -23,7 +25,7 @@ public:
     Q_INVOKABLE void refuseOversized(double length);
 
 private:
-    QString m_name;
+    Channel m_channel;
     WebViewAdapter *m_adapter;
 };
 

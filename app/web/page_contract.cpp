@@ -4,54 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-QStringList channelsFor(PageKind kind)
-{
-    switch (kind) {
-    case PageKind::Explore:
-        return {u"MTLOG"_s, u"MTPUSH"_s, u"MTHAPTIC"_s};
-    case PageKind::Perfil:
-        return {u"MTLOG"_s, u"MTPUSH"_s, u"MTHAPTIC"_s, u"MTSHARE"_s, u"MTCSV"_s};
-    case PageKind::Push:
-    case PageKind::PerfilPush:
-        return {u"MTLOG"_s, u"MTHAPTIC"_s, u"MTPUSH"_s, u"MTSHARE"_s};
-    }
-    return {};
-}
-
-namespace {
-
-struct ChannelLimit
-{
-    QStringView channel;
-    qsizetype maxLength;
-};
-
-// Every channel but MTCSV carries a short text. 64 Ki code units is far above
-// any real one, yet small enough that logging, parsing and showing it stays
-// cheap (a 10 MB address held the UI for seconds and the share sheet kept
-// hundreds of MB). MTCSV carries a whole export file, so it gets 32 Mi code
-// units (32 MB of plain CSV): room for large exports, and still a bound on
-// what one message makes the app hold.
-constexpr qsizetype kShortMessage = 64 * 1024;
-constexpr ChannelLimit kChannelLimits[] = {
-    {u"MTLOG", kShortMessage},    // a log text or command
-    {u"MTPUSH", kShortMessage},   // {"telefono", "tipo", "accion"}
-    {u"MTHAPTIC", kShortMessage}, // a haptic kind
-    {u"MTSHARE", kShortMessage},  // {"url"}: one address
-    {u"MTCSV", 32 * 1024 * 1024}, // {"filename", "content"}: a whole file
-};
-
-} // namespace
-
-qsizetype channelMessageLimit(QStringView channel)
-{
-    for (const ChannelLimit &limit : kChannelLimits) {
-        if (limit.channel == channel)
-            return limit.maxLength;
-    }
-    return kShortMessage;
-}
-
 namespace scripts {
 
 namespace {

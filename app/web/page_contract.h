@@ -1,23 +1,14 @@
 #pragma once
 
 #include "channel_messages.h"
+#include "channel_table.h"
+#include "page_kind.h"
 #include "platform/web_view_commands.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace ordalis {
-
-// The four kinds of page that host a web view.
-enum class PageKind { Explore, Perfil, Push, PerfilPush };
-
-// Channels a page kind exposes to its documents, in registration order.
-QStringList channelsFor(PageKind kind);
-
-// The longest message, in UTF-16 code units, that a page may post on a
-// channel; a longer one is dropped before anything reads it. Channels not in
-// the table get the small limit.
-qsizetype channelMessageLimit(QStringView channel);
 
 // Selection-suppressing style sheet variants (see each page kind).
 enum class StyleVariant { A, B, C };

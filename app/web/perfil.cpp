@@ -67,7 +67,7 @@ void Perfil::start(PerfilInputs inputs, WebViewCommands *view, PageServices serv
             page->scrollToTop();
     }});
 
-    loadWithLanguage(QUrl(mtServiceOrigin() + u"/perfil/"_s));
+    loadPerfilStart();
     // A destination handed over before this page started (the tab host
     // starts it after the Explore tab's first load) opens now.
     if (m_inputs.urlDestinoSignal && m_inputs.urlDestinoSignal->value())
@@ -98,45 +98,6 @@ void Perfil::scrollToTop()
     }
     if (webView())
         webView()->runScript(scripts::perfilScrollTop());
-}
-
-void Perfil::loadWithLanguage(const QUrl &url)
-{
-    issueLoad(url, AppLocale::acceptLanguage().toUtf8());
-}
-
-bool Perfil::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
-{
-    const QString address = addressOf(url);
-    logNavigation(u"NAV CHECK: "_s + address, isMainFrame);
-    if (!admitOnline(url, address, isMainFrame))
-        return false;
-
-    if (opensOutside(url, address)) {
-        mtAbrirExterno(address, *services().urlLauncher, &perfil::mtLog);
-        return false;
-    }
-    // Frames included: the profile page only lives under the slash address.
-    if (address == mtServiceOrigin() + u"/perfil"_s) {
-        loadWithLanguage(QUrl(mtServiceOrigin() + u"/perfil/"_s));
-        return false;
-    }
-
-    logNavigation(u"NAV: "_s + address, isMainFrame);
-    const bool never = perfil::mtNoPush(address);
-    // A pushed page or a dialog covers the tabs: the link loads in place.
-    if (!services().navigator->tabsAreTopMost())
-        return true;
-    if (perfil::mtVibracionLarga(address))
-        mtVibrarLargo(*services().haptics, this);
-    if (isMainFrame && !never) {
-        perfil::mtLog(u"PUSH DECISION: haciendo push a "_s + address);
-        services().haptics->play(HapticKind::SelectionClick);
-        if (services().navigator->pushPerfilPage(url, userGesture, reloadCallbackFor(address)))
-            return false;
-    }
-    perfil::mtLog(u"PUSH DECISION: NO push, navega inline: "_s + address);
-    return true;
 }
 
 void Perfil::finished(const QString &address)
@@ -198,15 +159,7 @@ void Perfil::mtWarmupWebView()
         perfil::mtLog(u"WEBVIEW WARMUP FAIL: "_s + error);
 }
 
-void Perfil::otherChannelMessage(const QString &channel, const QString &message)
-{
-    if (channel == "MTSHARE"_L1)
-        mtShareQuiet(message, *services().shareSheet, this);
-    else if (channel == "MTCSV"_L1)
-        mtCsvMessage(message, *services().shareSheet, this);
-}
-
-void Perfil::logMessage(const QString &message)
+void Perfil::pageLogMessage(const QString &message)
 {
     applyPerfilAvatarMessage(message, mtServiceOrigin());
     if (message.startsWith(kTabInterno)) {
@@ -215,14 +168,6 @@ void Perfil::logMessage(const QString &message)
     }
     if (message == "logout:1"_L1)
         call(m_inputs.onIrExplorar);
-}
-
-void Perfil::pushRequest(const PushRequest &request)
-{
-    if (request.accion == "verificar"_L1)
-        mtVerificarPushActivo(request.telefono, request.tipo);
-    else
-        mtPedirPushToken(request.telefono, request.tipo);
 }
 
 } // namespace ordalis

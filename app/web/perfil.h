@@ -41,21 +41,15 @@ public:
 
     Q_INVOKABLE void scrollToTop();
 
-    // WebViewEvents
-    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
-
 protected:
     void startFromTabs(Tabs &tabs, WebViewAdapter *view) override;
     // TabPage
     void finished(const QString &address) override;
     QString webErrorLine(int code, const QString &description, bool isMainFrame) const override;
     QUrl retryUrl() const override;
-    void logMessage(const QString &message) override;
-    void pushRequest(const PushRequest &request) override;
-    void otherChannelMessage(const QString &channel, const QString &message) override;
+    void pageLogMessage(const QString &message) override;
 
 private:
-    void loadWithLanguage(const QUrl &url);
     void mtOnSwitchNegocio();
     void mtOnSessionRefresh();
     void mtOnUrlDestino();

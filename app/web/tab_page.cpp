@@ -26,8 +26,8 @@ constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
 } // namespace
 
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
-    : QObject(parent), m_kind(kind), m_log(log), m_pageLines(log), m_frameNavigationLines(log),
-      m_connectivity(this, [this](const QString &line, bool isMainFrame) { logNavigation(line, isMainFrame); })
+    : QObject(parent), m_core(kind, log, *this, this),
+      m_connectivity(this, [this](const QString &line, bool isMainFrame) { m_core.logNavigation(line, isMainFrame); })
 {
     m_loadLimit.setSingleShot(true);
     m_loadLimit.setInterval(loadLimit());
@@ -41,11 +41,7 @@ std::chrono::milliseconds TabPage::loadLimit()
     return ok && ms > 0 ? std::chrono::milliseconds(ms) : kDefaultLoadLimit;
 }
 
-TabPage::~TabPage()
-{
-    if (m_adapter)
-        m_adapter->setEvents(nullptr);
-}
+TabPage::~TabPage() = default;
 
 void TabPage::setTabs(Tabs *tabs)
 {
@@ -57,42 +53,37 @@ void TabPage::setTabs(Tabs *tabs)
 
 void TabPage::setView(WebViewAdapter *view)
 {
-    if (m_adapter == view)
+    if (m_core.adapter() == view)
         return;
-    m_adapter = view;
+    m_core.setAdapter(view);
     emit viewChanged();
 }
 
 void TabPage::componentComplete()
 {
-    if (!m_tabs || !m_adapter) {
+    if (!m_tabs || !m_core.adapter()) {
         qWarning("%s needs both tabs and view", metaObject()->className());
         return;
     }
-    m_adapter->setEvents(this);
-    m_adapter->setChannels(channelsFor(m_kind));
+    m_core.attachAdapter();
     // The tab host starts its pages in its own order.
     m_tabs->pageReady(tabIndex(), [self = QPointer<TabPage>(this)] {
-        if (self && self->m_tabs && self->m_adapter)
-            self->startFromTabs(*self->m_tabs, self->m_adapter);
+        if (self && self->m_tabs && self->m_core.adapter())
+            self->startFromTabs(*self->m_tabs, self->m_core.adapter());
     });
 }
 
 int TabPage::tabIndex() const
 {
-    return m_kind == PageKind::Explore ? 0 : 1;
+    return m_core.kind() == PageKind::Explore ? 0 : 1;
 }
 
 bool TabPage::begin(WebViewCommands *view, const PageServices &services, MtSignal<int> *retrySignal)
 {
-    if (m_started)
+    Q_ASSERT(services.connectivity);
+    if (!m_core.start(view, services))
         return false;
-    Q_ASSERT(view && services.connectivity && services.haptics && services.urlLauncher && services.navigator
-             && services.dialogs);
-    m_started = true;
-    m_view = ViewHandle(view);
-    m_services = services;
-    m_connectivity.setConnectivity(m_services.connectivity);
+    m_connectivity.setConnectivity(services.connectivity);
     m_retrySignal = retrySignal;
     if (m_retrySignal)
         m_retryListener = ScopedListener<int>(*m_retrySignal, [this] { mtReintentar(); });
@@ -114,7 +105,7 @@ void TabPage::retryTap()
 
 void TabPage::userReload()
 {
-    if (!m_started)
+    if (!started())
         return;
     if (m_offline)
         retryTap();
@@ -124,26 +115,18 @@ void TabPage::userReload()
         reloadFromPushedPage();
 }
 
-void TabPage::logNavigation(const QString &line, bool isMainFrame)
-{
-    if (isMainFrame)
-        log(line);
-    else
-        m_frameNavigationLines.write(line);
-}
-
 bool TabPage::showsServicePage() const
 {
-    return m_view && originOf(m_view->documentUrl()) == mtServiceOrigin();
+    return webView() && originOf(webView()->documentUrl()) == mtServiceOrigin();
 }
 
 void TabPage::issueLoad(const QUrl &url, const QByteArray &acceptLanguage)
 {
-    if (!m_view)
+    if (!webView())
         return;
     if (!acceptLanguage.isEmpty())
         m_languageLoad = LanguageLoad{addressOf(url), acceptLanguage};
-    m_view->load(url, acceptLanguage);
+    webView()->load(url, acceptLanguage);
 }
 
 bool TabPage::admitOnline(const QUrl &url, const QString &address, bool isMainFrame)
@@ -166,6 +149,27 @@ bool TabPage::admitOnline(const QUrl &url, const QString &address, bool isMainFr
     return m_connectivity.admit(address, std::move(blocked), std::move(reissue), isMainFrame);
 }
 
+bool TabPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
+{
+    const QString address = addressOf(url);
+    m_core.logNavigation(u"NAV CHECK: "_s + address, isMainFrame);
+    if (!admitOnline(url, address, isMainFrame))
+        return false;
+
+    PageFacts facts;
+    facts.url = url;
+    facts.mainFrame = isMainFrame;
+    facts.gesture = userGesture;
+    // A pushed page or a dialog covers the tabs: links load in place.
+    facts.covered = !services().navigator->tabsAreTopMost();
+    return m_core.navigate(facts, switchNegocioCallback(), reloadCallbackFor(address));
+}
+
+void TabPage::loadPerfilStart()
+{
+    issueLoad(QUrl(mtServiceOrigin() + u"/perfil/"_s), AppLocale::acceptLanguage().toUtf8());
+}
+
 std::function<void()> TabPage::reloadCallbackFor(const QString &address)
 {
     if (!mtRecargarPadreAlVolver(address))
@@ -174,21 +178,6 @@ std::function<void()> TabPage::reloadCallbackFor(const QString &address)
         if (page)
             page->reloadFromPushedPage();
     };
-}
-
-void TabPage::externalRedirect(const QUrl &url)
-{
-    openRedirectOutside(url, *m_services.urlLauncher, m_log);
-}
-
-void TabPage::openInBrowser(const QUrl &url)
-{
-    openWebPageInBrowser(url, *m_services.urlLauncher, m_log);
-}
-
-void TabPage::openLinkInBrowser(const QUrl &url)
-{
-    openChosenLinkInBrowser(url, *m_services.urlLauncher, m_log);
 }
 
 void TabPage::pageStarted(const QUrl &url)
@@ -205,8 +194,8 @@ void TabPage::loadTimedOut()
     if (!m_loading)
         return;
     log(u"CARGA CORTADA (sin terminar tras %1 s): "_s.arg(double(m_loadLimit.interval()) / 1000.0) + m_startedUrl);
-    if (m_view)
-        m_view->stop();
+    if (webView())
+        webView()->stop();
     // What arrived of it may finish now: the offline screen stays over it.
     m_failedUrl = m_startedUrl;
     showOffline(NoInternet::NoConnection);
@@ -307,62 +296,23 @@ void TabPage::mtReintentar()
         && url.adjusted(QUrl::RemoveFragment) == QUrl(m_currentUrl).adjusted(QUrl::RemoveFragment);
     m_reloading = !withinDocument;
     emit redrawn();
-    if (m_view)
-        m_view->load(url);
+    if (webView())
+        webView()->load(url);
 }
 
 void TabPage::reloadFromPushedPage()
 {
     m_reloading = true;
     emit redrawn();
-    if (m_view)
-        m_view->reload();
+    if (webView())
+        webView()->reload();
 }
 
-void TabPage::channelMessage(const QString &channel, const QString &message)
+void TabPage::logMessage(const QString &message)
 {
-    if (channel == "MTLOG"_L1) {
-        m_pageLines.write(u"JS: "_s + message);
-        if (message.startsWith("turnos:"_L1))
-            mtSetTurnosCantidad(parseTurnos(message));
-        logMessage(message);
-    } else if (channel == "MTPUSH"_L1) {
-        onMtPush(message);
-    } else if (channel == "MTHAPTIC"_L1) {
-        mtHapticDesdeTipo(message, *m_services.haptics);
-    } else {
-        otherChannelMessage(channel, message);
-    }
-}
-
-void TabPage::onMtPush(const QString &message)
-{
-    const Parsed<PushRequest> parsed = parsePushMessage(message);
-    if (!parsed.value) {
-        log(u"MTPUSH parse error: "_s + parsed.error);
-        return;
-    }
-    if (!parsed.value->telefono.isEmpty())
-        pushRequest(*parsed.value);
-}
-
-void TabPage::pushRequest(const PushRequest &request)
-{
-    mtPedirPushToken(request.telefono, request.tipo);
-}
-
-void TabPage::otherChannelMessage(const QString &channel, const QString &message)
-{
-    Q_UNUSED(channel);
-    Q_UNUSED(message);
-}
-
-void TabPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
-{
-    auto answerPage = [kind = request.kind, reply = std::move(reply)](const JsDialogAnswer &answer) {
-        reply(pageAnswerFor(kind, answer));
-    };
-    m_services.dialogs->present(request, /*enterAccepts=*/true, std::move(answerPage));
+    if (message.startsWith("turnos:"_L1))
+        mtSetTurnosCantidad(parseTurnos(message));
+    pageLogMessage(message);
 }
 
 } // namespace ordalis

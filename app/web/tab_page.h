@@ -4,6 +4,7 @@
 #include "base/mt_signal.h"
 #include "connectivity_gate.h"
 #include "page_contract.h"
+#include "page_core.h"
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
 #include "shell/no_internet.h"
@@ -26,19 +27,18 @@
 
 namespace ordalis {
 
-struct PushRequest;
-
 // What the two tab pages (Explore and profile) share: the QML binding (tab
 // host and web view, start once both are set), the offline / loading /
 // reloading state behind the offline screen and the loading cover, the
 // connectivity gate in front of every navigation, the handling of failed
-// loads and dead renderers, retry, the reload asked for by a pushed page,
-// the common channels and script dialogs.
+// loads and dead renderers, retry, the reload asked for by a pushed page.
+// What every page has (channels, dialogs, links that leave the app) is its
+// PageCore's.
 //
 // Each page adds what is its own: its log, its first load and retry
 // address, its navigation decision, its after-finish scripts and the
-// channel messages only it understands.
-class TabPage : public QObject, public WebViewEvents, public QQmlParserStatus
+// MTLOG messages only it understands.
+class TabPage : public QObject, public QQmlParserStatus, protected PageKindEvents
 {
     Q_OBJECT
     QML_ELEMENT
@@ -64,8 +64,10 @@ public:
 
     Tabs *tabs() const { return m_tabs; }
     void setTabs(Tabs *tabs);
-    WebViewAdapter *view() const { return m_adapter; }
+    WebViewAdapter *view() const { return m_core.adapter(); }
     void setView(WebViewAdapter *view);
+    // Where the page's view reports.
+    WebViewEvents &events() { return m_core; }
 
     bool offline() const { return m_offline; }
     // Why the offline screen is up, and the host it names (a certificate's).
@@ -96,15 +98,13 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    // WebViewEvents (the navigation decision is each page's own)
-    void externalRedirect(const QUrl &url) final;
-    void openInBrowser(const QUrl &url) final;
-    void openLinkInBrowser(const QUrl &url) final;
+    // PageKindEvents
+    // Through the connectivity gate, then the page contract's rules for
+    // the page's kind.
+    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) final;
     void pageStarted(const QUrl &url) final;
     void pageFinished(const QUrl &url) final;
     void resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl) final;
-    void channelMessage(const QString &channel, const QString &message) final;
-    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
     void renderProcessGone(const QString &reason) final;
     // Taken away: the tab goes to its start page.
     void strayDocument(const QUrl &url) final;
@@ -133,25 +133,18 @@ protected:
     virtual QString webErrorLine(int code, const QString &description, bool isMainFrame) const = 0;
     // Where the offline screen's retry loads.
     virtual QUrl retryUrl() const = 0;
-    // MTLOG messages, after the shared handling.
-    virtual void logMessage(const QString &message) = 0;
-    // A well-formed MTPUSH request with a phone number.
-    virtual void pushRequest(const PushRequest &request);
-    // Channels that only this page kind listens to.
-    virtual void otherChannelMessage(const QString &channel, const QString &message);
+    // MTLOG messages, after the tab pages' own handling.
+    virtual void pageLogMessage(const QString &message) = 0;
 
-    void log(const QString &message) const { m_log(message); }
-    // A navigation's line: the main frame's as it comes, a frame's through
-    // a bound (a frame may navigate itself in a loop).
-    void logNavigation(const QString &line, bool isMainFrame);
-    const ViewHandle &webView() const { return m_view; }
+    void log(const QString &message) const { m_core.log(message); }
+    const ViewHandle &webView() const { return m_core.view(); }
+    const PageServices &services() const { return m_core.services(); }
+    bool started() const { return m_core.started(); }
     // The tab bar item of this page: 0 Explore, 1 profile.
     int tabIndex() const;
     // The page's first load finished or failed: the tab host may start the
     // next page.
     void firstLoadAnswered();
-    const PageServices &services() const { return m_services; }
-    bool started() const { return m_started; }
 
     // The connectivity test of a navigation (see ConnectivityGate). A refused
     // main-frame navigation is issued again with the header of the load it
@@ -162,6 +155,10 @@ protected:
     // The reload a pushed page asks for when it is popped, for the links
     // that want it; empty otherwise. The callback may outlive this page.
     std::function<void()> reloadCallbackFor(const QString &address);
+    // What a page pushed from here may call to switch to business mode.
+    virtual std::function<void()> switchNegocioCallback() const { return {}; }
+    // Loads the profile's own address (its slash form), with its language.
+    void loadPerfilStart() final;
     // The view shows a page of the service (not another site, nor nothing).
     bool showsServicePage() const;
     // Loads the tab's start page, the way home from wherever the tab is.
@@ -175,24 +172,15 @@ private:
     void mtReintentar();
     void reloadFromPushedPage();
     void loadTimedOut();
-    void onMtPush(const QString &message);
+    // PageKindEvents
+    void logMessage(const QString &message) final;
 
-    PageKind m_kind;
-    Log m_log;
-    // The page's own lines ("JS: ..."): a page logging in a loop costs a
-    // line a second.
-    BurstLimitedLog m_pageLines;
-    // A frame's navigation lines ("NAV CHECK", "CONNECTIVITY", "NAV").
-    BurstLimitedLog m_frameNavigationLines;
+    PageCore m_core;
 
-    // QML inputs.
+    // QML input.
     QPointer<Tabs> m_tabs;
-    QPointer<WebViewAdapter> m_adapter;
 
-    bool m_started = false;
     bool m_firstLoadAnswered = false;
-    ViewHandle m_view;
-    PageServices m_services;
     ConnectivityGate m_connectivity;
     ScopedListener<int> m_retryListener;
 

@@ -8,6 +8,7 @@
 #include "engine_version.h"
 #include "external_links.h"
 #include "js_dialog_answer.h"
+#include "navigation_policy.h"
 #include "page_channel.h"
 #include "page_contract.h"
 #include "query_flags.h"
@@ -52,8 +53,11 @@ constexpr QLatin1StringView kChannelEvent("__mtchannelmessage");
 // Gives the page its channel globals at once. They hand each message to the
 // channel's world through a DOM event: the page never touches the channel's
 // transport itself.
-QString channelShim(const QStringList &names)
+QString channelShim(const QList<Channel> &channels)
 {
+    QStringList names;
+    for (Channel channel : channels)
+        names.append(channelName(channel));
     const QString list =
         QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
     return uR"JS((function () {
@@ -76,11 +80,11 @@ QString channelShim(const QStringList &names)
 // before it is sent, so that an oversized one never leaves the page's
 // process, and keeps the page's order (messages posted before the channel
 // is connected are queued).
-QString channelRelay(const QStringList &names)
+QString channelRelay(const QList<Channel> &channels)
 {
     QJsonObject limits;
-    for (const QString &name : names)
-        limits.insert(name, double(channelMessageLimit(name)));
+    for (Channel channel : channels)
+        limits.insert(channelName(channel), double(channelMessageLimit(channel)));
     const QString limitsJson = QString::fromUtf8(QJsonDocument(limits).toJson(QJsonDocument::Compact));
     return uR"JS((function () {
   if (window.__mtChannelRelay || typeof qt === 'undefined' || !qt.webChannelTransport) return;
@@ -146,6 +150,27 @@ QString pressTargetProbe(qreal x, qreal y)
         .arg(y);
 }
 
+NavigationKind navigationKindOf(QWebEngineNavigationRequest::NavigationType type)
+{
+    switch (type) {
+    case QWebEngineNavigationRequest::LinkClickedNavigation:
+        return NavigationKind::Link;
+    case QWebEngineNavigationRequest::TypedNavigation:
+        return NavigationKind::Typed;
+    case QWebEngineNavigationRequest::FormSubmittedNavigation:
+        return NavigationKind::Form;
+    case QWebEngineNavigationRequest::BackForwardNavigation:
+        return NavigationKind::BackForward;
+    case QWebEngineNavigationRequest::ReloadNavigation:
+        return NavigationKind::Reload;
+    case QWebEngineNavigationRequest::RedirectNavigation:
+        return NavigationKind::Redirect;
+    case QWebEngineNavigationRequest::OtherNavigation:
+        break;
+    }
+    return NavigationKind::Other;
+}
+
 // Runs a script so that its completion value comes back, or the exception
 // it threw, marked so that it cannot be mistaken for a value.
 QString guarded(const QString &source)
@@ -166,20 +191,20 @@ int WebViewAdapter::webChannelWorld()
 
 WebViewAdapter::~WebViewAdapter() = default;
 
-void WebViewAdapter::setChannels(const QStringList &names)
+void WebViewAdapter::setChannels(const QList<Channel> &channels)
 {
-    if (names == m_channels)
+    if (channels == m_channels)
         return;
     for (PageChannel *channel : std::as_const(m_channelObjects)) {
         m_webChannel->deregisterObject(channel);
         delete channel;
     }
     m_channelObjects.clear();
-    m_channels = names;
-    for (const QString &name : names) {
-        auto *channel = new PageChannel(name, this);
-        m_webChannel->registerObject(name, channel);
-        m_channelObjects.append(channel);
+    m_channels = channels;
+    for (Channel channel : channels) {
+        auto *object = new PageChannel(channel, this);
+        m_webChannel->registerObject(channelName(channel), object);
+        m_channelObjects.append(object);
     }
     emit channelsChanged();
 }
@@ -221,34 +246,37 @@ void WebViewAdapter::notePress(qreal x, qreal y)
 {
     // Only the last press counts; its answer may come after a later one.
     const int generation = ++m_pressGeneration;
-    m_pressTarget = PressTarget::Pending;
+    m_pressTarget = InputPlace::Pending;
     runScript(pressTargetProbe(x, y), [self = QPointer<WebViewAdapter>(this), generation](const ScriptResult &result) {
         if (!self || generation != self->m_pressGeneration)
             return;
         const QString where = result.ok ? result.text() : QString();
         if (where == "main"_L1) {
-            self->m_pressTarget = PressTarget::MainDocument;
+            self->m_pressTarget = InputPlace::MainDocument;
         } else if (where == "frame"_L1) {
-            self->m_pressTarget = PressTarget::Frame;
+            self->m_pressTarget = InputPlace::Frame;
         } else {
             // Not answered (the page's script is stuck): as if in another site's frame.
-            self->m_pressTarget = PressTarget::ForeignFrame;
+            self->m_pressTarget = InputPlace::ForeignFrame;
             self->m_foreignFrameClicked = true;
         }
         if (const QUrl link = std::exchange(self->m_frameLinkAwaitingPress, QUrl()); !link.isEmpty()) {
-            const bool gesture = self->pressWasInAFrame() && self->m_activation.consume();
-            if (self->mayLaunch(link, false, gesture) && self->m_events)
-                self->m_events->navigationRequested(link, false, true);
+            const ViewVerdict verdict = heldFrameLink(link, self->userInput());
+            self->noteVerdict(verdict);
+            if (verdict.action == ViewVerdict::Action::AskPage && self->m_events)
+                self->m_events->navigationRequested(link, false, verdict.gesture);
         }
-        if (const QUrl page = std::exchange(self->m_pageMoveAwaitingPress, QUrl()); !page.isEmpty())
-            self->movePageOnUsersPress(page);
+        if (const QUrl page = std::exchange(self->m_pageMoveAwaitingPress, QUrl()); !page.isEmpty()) {
+            const ViewVerdict verdict = heldPageMove(page, self->m_foreignFrameClicked);
+            self->noteVerdict(verdict);
+            self->movePage(verdict, page);
+        }
     });
 }
 
-void WebViewAdapter::movePageOnUsersPress(const QUrl &url)
+void WebViewAdapter::movePage(const ViewVerdict &verdict, const QUrl &url)
 {
-    if (!m_foreignFrameClicked) {
-        // The service's own link: decided as the user's, like any other.
+    if (verdict.action == ViewVerdict::Action::LoadAsUsers) {
         // The load of the held navigation is a real one now: its start and
         // its end reach the page (the engine may never have reported the
         // held one's).
@@ -258,19 +286,34 @@ void WebViewAdapter::movePageOnUsersPress(const QUrl &url)
         load(url);
         return;
     }
-    mtLog(u"NAV DE UN MARCO AJENO -> navegador: "_s + addressOf(url));
-    if (m_events)
+    if (verdict.action == ViewVerdict::Action::OpenInBrowser && m_events)
         m_events->openInBrowser(url);
 }
 
-bool WebViewAdapter::pressWasInAFrame() const
+UserInput WebViewAdapter::userInput() const
 {
-    return m_pressTarget == PressTarget::Frame || m_pressTarget == PressTarget::ForeignFrame;
+    UserInput input;
+    input.active = m_activation.isActive();
+    input.place = m_pressTarget;
+    return input;
 }
 
-bool WebViewAdapter::foreignFrameMayNavigate() const
+DocumentRef WebViewAdapter::shownDocument() const
 {
-    return m_foreignFrameClicked || m_pressTarget == PressTarget::Pending;
+    DocumentRef shown;
+    shown.url = m_documentUrl;
+    shown.origin = originOf(m_documentUrl);
+    return shown;
+}
+
+void WebViewAdapter::noteVerdict(const ViewVerdict &verdict)
+{
+    if (verdict.consumesInput)
+        m_activation.consume();
+    if (!verdict.refusal.isEmpty())
+        m_refusals.write(verdict.refusal);
+    if (!verdict.line.isEmpty())
+        mtLog(verdict.line);
 }
 
 void WebViewAdapter::runScript(const QString &source, ScriptCallback done)
@@ -338,106 +381,74 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
 {
     if (!request)
         return;
-    const QUrl url = request->url();
-    const bool mainFrame = request->isMainFrame();
-    const auto type = request->navigationType();
-    // The engine reports client-side redirects (a meta refresh, a script
-    // while the page loads) like server redirects. A redirect of a decided
-    // main-frame navigation that has not shown its document yet is the
-    // server's; any other is the page's own new navigation.
-    const bool serverRedirect =
-        type == QWebEngineNavigationRequest::RedirectNavigation && (!mainFrame || !m_pendingNavigation.isEmpty());
-    if (serverRedirect) {
-        // It continues a navigation that was already decided; deciding again
-        // would push the target of a form post as a new page and lose the
-        // post. Only a redirect out of the app is stopped here.
-        if (!opensOutside(url, addressOf(url))) {
-            if (mainFrame) {
-                m_pendingNavigation = url;
-                if (!m_downloadGesture.isEmpty())
-                    m_downloadGesture = url;
-            }
-            request->accept();
-            return;
+    NavigationFacts facts;
+    facts.url = request->url();
+    facts.mainFrame = request->isMainFrame();
+    facts.kind = navigationKindOf(request->navigationType());
+    facts.shown = shownDocument();
+    facts.input = userInput();
+    facts.decidedNavigationPending = !m_pendingNavigation.isEmpty();
+    facts.decidedByUser = m_navigationGesture;
+    facts.appLoadByUser = m_nextLoadByUser;
+    facts.foreignFrameClicked = m_foreignFrameClicked;
+    const ViewVerdict verdict = screenNavigation(facts);
+    if (facts.kind == NavigationKind::Typed)
+        m_nextLoadByUser = true;
+    noteVerdict(verdict);
+
+    const QUrl &url = facts.url;
+    const bool mainFrame = facts.mainFrame;
+    using Action = ViewVerdict::Action;
+    switch (verdict.action) {
+    case Action::ContinueRedirect:
+        if (mainFrame) {
+            m_pendingNavigation = url;
+            if (!m_downloadGesture.isEmpty())
+                m_downloadGesture = url;
         }
+        request->accept();
+        return;
+    case Action::OpenRedirectOutside:
+    case Action::RefuseRedirect:
         request->reject();
-        if (mainFrame)
+        if (mainFrame) {
             m_refusedRedirect = url;
-        // The gesture that started the navigation carries over to its
-        // redirect, once.
-        const bool gesture = mainFrame && std::exchange(m_navigationGesture, false);
-        if (mayLaunch(url, mainFrame, gesture) && m_events)
+            m_navigationGesture = false;
+        }
+        if (verdict.action == Action::OpenRedirectOutside && m_events)
             m_events->externalRedirect(url);
         return;
-    }
-    // The app's own loads count as the user's; a page's navigation takes the
-    // user's last gesture on the view, once. A client-side redirect has none.
-    bool gesture = false;
-    const bool appLoad = type == QWebEngineNavigationRequest::TypedNavigation;
-    if (appLoad)
-        gesture = std::exchange(m_nextLoadByUser, true);
-    else if (mainFrame && type != QWebEngineNavigationRequest::RedirectNavigation)
-        gesture = m_activation.consume();
-    const QString address = addressOf(url);
-    const bool outside = opensOutside(url, address);
-    // A frame's link opens outside on the user's click inside a frame, as a
-    // browser lets the frame that was clicked open a new window. While the
-    // last press is not placed yet, the link waits for it (refused here:
-    // it opens outside or not at all).
-    if (outside && !mainFrame) {
-        if (m_pressTarget == PressTarget::Pending && m_activation.isActive()) {
+    case Action::AwaitPress:
+        if (mainFrame) {
+            dropRefusedLoad(url);
+            m_pageMoveAwaitingPress = url;
+        } else {
             m_frameLinkAwaitingPress = url;
-            request->reject();
-            return;
         }
-        gesture = pressWasInAFrame() && m_activation.consume();
-    }
-    if (outside && !mayLaunch(url, mainFrame, gesture)) {
+        request->reject();
+        return;
+    case Action::Refuse:
         if (mainFrame)
             dropRefusedLoad(url);
         request->reject();
         return;
-    }
-    // The page on show is always a web page: anything else in its place
-    // (about:, data:, qrc:, file: ...) would show a blank or the app's own
-    // files with no way back.
-    if (mainFrame && !outside && !isWebAddress(url)) {
-        m_refusals.write(u"NAV RECHAZADA (no es http/https): "_s + address);
+    case Action::OpenInBrowser:
+    case Action::LoadAsUsers:
         dropRefusedLoad(url);
         request->reject();
+        movePage(verdict, url);
         return;
+    case Action::AskPage:
+        break;
     }
-    // Another site's frame may move the whole page once the user has clicked
-    // in it. Towards the service it is decided like any link; elsewhere it
-    // goes to the browser, which shows whose page it is, as for a window it
-    // opens.
-    const bool pageOwnMove = appLoad || type == QWebEngineNavigationRequest::ReloadNavigation
-                             || type == QWebEngineNavigationRequest::BackForwardNavigation;
-    if (mainFrame && !outside && !pageOwnMove && foreignFrameMayNavigate() && originOf(url) != mtServiceOrigin()) {
-        dropRefusedLoad(url);
-        request->reject();
-        if (!gesture) {
-            m_refusals.write(u"NAV DE UN MARCO AJENO BLOQUEADA (sin gesto del usuario): "_s + address);
-            return;
-        }
-        // The user's press that started it is not placed yet (a busy page
-        // answers late): whether it was the page's own link or a frame's is
-        // decided when it is.
-        if (!m_foreignFrameClicked && m_pressTarget == PressTarget::Pending) {
-            m_pageMoveAwaitingPress = url;
-            return;
-        }
-        movePageOnUsersPress(url);
-        return;
-    }
-    const bool allow = !m_events || m_events->navigationRequested(url, mainFrame, gesture);
+    const bool allow = !m_events || m_events->navigationRequested(url, mainFrame, verdict.gesture);
     // The engine would hand a scheme it cannot load to the desktop itself;
     // only the page's decision (and the app's launcher) may open it.
     if (allow && isWebEngineScheme(url)) {
         if (mainFrame) {
-            m_navigationGesture = gesture;
+            m_navigationGesture = verdict.gesture;
             m_pendingNavigation = url;
-            m_downloadGesture = gesture ? url : QUrl();
+            m_downloadGesture = verdict.gesture ? url : QUrl();
         }
         request->accept();
         return;
@@ -445,22 +456,6 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     if (mainFrame)
         dropRefusedLoad(url);
     request->reject();
-}
-
-bool WebViewAdapter::mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const
-{
-    // Any frame may be a third party's (an ad, a widget): none opens
-    // anything outside the app by itself.
-    if (!isMainFrame && !userGesture) {
-        m_refusals.write(u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + addressOf(url));
-        return false;
-    }
-    // Only the user's click or key opens another application, once.
-    if (!userGesture) {
-        m_refusals.write(u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + addressOf(url));
-        return false;
-    }
-    return true;
 }
 
 void WebViewAdapter::dropRefusedLoad(const QUrl &url)
@@ -478,35 +473,17 @@ void WebViewAdapter::dropRefusedLoad(const QUrl &url)
 
 void WebViewAdapter::newWindowRequested(const QUrl &url, bool userInitiated)
 {
-    const QString address = addressOf(url);
-    // Like a browser's pop-up blocker: only on the user's action, once.
-    if (!userInitiated || !m_activation.consume()) {
-        m_refusals.write(u"VENTANA NUEVA BLOQUEADA (sin gesto del usuario): "_s + address);
+    const ViewVerdict verdict = screenNewWindow({url, userInitiated, userInput()});
+    noteVerdict(verdict);
+    if (!m_events)
         return;
-    }
-    // Any frame may have asked, and there is no telling which: a link that
-    // leaves the app is opened outside, another site in the browser, a page
-    // of the service is decided like a link in it, and nothing else opens.
-    if (opensOutside(url, address)) {
-        if (m_events)
-            m_events->navigationRequested(url, true, true);
-        return;
-    }
-    if (!isWebAddress(url)) {
-        m_refusals.write(u"VENTANA NUEVA BLOQUEADA (no es http/https): "_s + address);
-        return;
-    }
-    // Another site goes to the browser, which shows whose page it is.
-    if (originOf(url) != mtServiceOrigin()) {
-        mtLog(u"VENTANA NUEVA -> navegador: "_s + address);
-        if (m_events)
-            m_events->openInBrowser(url);
-        return;
-    }
-    // There is one window: a new one may be pushed above this page, but it
-    // never replaces it.
-    if (m_events && m_events->navigationRequested(url, true, true))
-        m_refusals.write(u"VENTANA NUEVA DESCARTADA (no reemplaza la pagina): "_s + address);
+    if (verdict.action == ViewVerdict::Action::OpenInBrowser)
+        m_events->openInBrowser(url);
+    // A page of the service may be pushed above this page (a link that
+    // leaves the app is opened outside); one the page would load in its own
+    // place is not opened.
+    else if (verdict.action == ViewVerdict::Action::AskPage && m_events->navigationRequested(url, true, true))
+        m_refusals.write(windowReplacesPage(url));
 }
 
 void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
@@ -583,18 +560,12 @@ void WebViewAdapter::openLinkInBrowser(const QUrl &url)
 
 bool WebViewAdapter::admitDownload(const QUrl &url)
 {
-    // The response to the user's own navigation, or a click on a download
-    // link (or in a frame) just before: once each. A page or a frame that
-    // starts downloads by script gets none.
-    bool asked = false;
-    if (!m_downloadGesture.isEmpty() && url == m_downloadGesture) {
+    const ViewVerdict verdict = screenDownload({url, m_downloadGesture, userInput()});
+    noteVerdict(verdict);
+    const bool asked = verdict.action == ViewVerdict::Action::AskPage;
+    // The user's navigation was this file: it is used up.
+    if (asked && !verdict.consumesInput)
         m_downloadGesture.clear();
-        asked = true;
-    } else {
-        asked = m_activation.consume();
-    }
-    if (!asked)
-        m_refusals.write(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(url));
     if (m_events)
         m_events->loadBecameDownload(url);
     return asked;
@@ -648,18 +619,15 @@ void WebViewAdapter::renderProcessTerminated(int status, int exitCode)
         m_events->renderProcessGone(reason);
 }
 
-bool WebViewAdapter::isFromService(const QString &channel)
+bool WebViewAdapter::isFromService(Channel channel)
 {
-    const QString origin = originOf(m_documentUrl);
-    if (origin == mtServiceOrigin())
-        return true;
-    // Only the service's own documents may steer the shell.
-    m_refusals.write(u"CANAL RECHAZADO: "_s + channel + u" desde "_s
-                     + (origin.isEmpty() ? m_documentUrl.toString() : origin));
-    return false;
+    const std::optional<QString> refused = channelRefusal(channelName(channel), shownDocument());
+    if (refused)
+        m_refusals.write(*refused);
+    return !refused;
 }
 
-void WebViewAdapter::channelMessage(const QString &channel, const QString &message)
+void WebViewAdapter::channelMessage(Channel channel, const QString &message)
 {
     if (!isFromService(channel))
         return;
@@ -674,11 +642,11 @@ void WebViewAdapter::channelMessage(const QString &channel, const QString &messa
         m_events->channelMessage(channel, message);
 }
 
-void WebViewAdapter::channelMessageOversized(const QString &channel, qsizetype length)
+void WebViewAdapter::channelMessageOversized(Channel channel, qsizetype length)
 {
     if (!isFromService(channel))
         return;
-    m_refusals.write(u"CANAL DESCARTADO: "_s + channel + u" mensaje de "_s + QString::number(length)
+    m_refusals.write(u"CANAL DESCARTADO: "_s + channelName(channel) + u" mensaje de "_s + QString::number(length)
                      + u" caracteres (limite "_s + QString::number(channelMessageLimit(channel)) + u')');
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/repeat_limited_log.h"
+#include "navigation_policy.h"
 #include "platform/web_view_commands.h"
 #include "user_activation.h"
 
@@ -31,7 +32,6 @@ class WebViewAdapter : public QObject, public WebViewCommands
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QStringList channels READ channels WRITE setChannels NOTIFY channelsChanged)
     Q_PROPERTY(QQmlWebChannel *webChannel READ webChannel CONSTANT)
     // The script world the channel lives in: not the page's own.
     Q_PROPERTY(int webChannelWorld READ webChannelWorld CONSTANT)
@@ -44,9 +44,9 @@ public:
     // The controller that receives this view's events (not owned).
     void setEvents(WebViewEvents *events) { m_events = events; }
 
-    QStringList channels() const { return m_channels; }
+    QList<Channel> channels() const { return m_channels; }
     // Channels exposed to the page as window.<NAME>.postMessage(text).
-    void setChannels(const QStringList &names);
+    void setChannels(const QList<Channel> &channels);
     QQmlWebChannel *webChannel() const { return m_webChannel; }
     static int webChannelWorld();
 
@@ -95,16 +95,17 @@ public:
     // Called by a channel object when its page posts. Passes the message on
     // only from the service's own documents and within the channel's size
     // limit (channelMessageLimit).
-    void channelMessage(const QString &channel, const QString &message);
+    void channelMessage(Channel channel, const QString &message);
     // The page's side of the channel refused a message of length code
     // units as too long for it (channelMessageLimit), before sending it.
-    void channelMessageOversized(const QString &channel, qsizetype length);
+    void channelMessageOversized(Channel channel, qsizetype length);
 
 signals:
+    // The channels changed: the view installs the scripts that give them.
     void channelsChanged();
     // A channel message passed the origin and size checks and goes to the
     // controller now; for observers (the benchmarks count a burst here).
-    void channelMessageAccepted(const QString &channel, const QString &message);
+    void channelMessageAccepted(ordalis::Channel channel, const QString &message);
     void documentUrlChanged();
     // Commands for the QML view.
     void loadRequested(const QUrl &url);
@@ -114,33 +115,25 @@ signals:
     void dialogAnswered(int id, bool accepted, const QString &text);
 
 private:
-    // Where the user's last press on the view landed.
-    enum class PressTarget { None, Pending, MainDocument, Frame, ForeignFrame };
-
-    // Whether a main-frame navigation may open an external link now, using
-    // the user's gesture up; logs why not.
-    bool mayLaunch(const QUrl &url, bool isMainFrame, bool userGesture) const;
-    // A main-frame navigation that a frame of another site may have started:
-    // the user has clicked in such a frame of this document (the engine
-    // lets it move the whole page from then on), or the last press is not
-    // placed yet.
-    bool foreignFrameMayNavigate() const;
-    // Moves the whole page to another site on the user's press: as the
-    // service's own link would, unless the user has clicked in a frame of
-    // another site (then in the browser, which shows whose page it is).
-    void movePageOnUsersPress(const QUrl &url);
-    // The user's last press landed in a frame (of any site).
-    bool pressWasInAFrame() const;
+    // The user's last input on the view, as the trust rules read it.
+    UserInput userInput() const;
+    // The document on show in the main frame.
+    DocumentRef shownDocument() const;
+    // Takes up the user's input and writes the lines a verdict asks for.
+    void noteVerdict(const ViewVerdict &verdict);
+    // Carries out a held or refused move of the whole page: loaded as the
+    // user's, or shown in the desktop's browser.
+    void movePage(const ViewVerdict &verdict, const QUrl &url);
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
     // Whether the document on show is the service's; logs the refusal of
     // the channel's message when not.
-    bool isFromService(const QString &channel);
+    bool isFromService(Channel channel);
 
     WebViewEvents *m_events = nullptr;
     UserActivation m_activation;
-    PressTarget m_pressTarget = PressTarget::None;
+    InputPlace m_pressTarget = InputPlace::None;
     int m_pressGeneration = 0;
     // A frame's link out of the app that came before its press was placed.
     QUrl m_frameLinkAwaitingPress;
@@ -166,7 +159,7 @@ private:
     // whether the user silenced them.
     QElapsedTimer m_sinceLastDialog;
     bool m_dialogsSilenced = false;
-    QStringList m_channels;
+    QList<Channel> m_channels;
     QQmlWebChannel *m_webChannel = nullptr;
     QList<PageChannel *> m_channelObjects;
     QUrl m_documentUrl;

@@ -99,30 +99,6 @@ void WebViewPage::uncovered()
     mtLog(u"WebViewPage uncovered"_s);
 }
 
-bool WebViewPage::navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture)
-{
-    const QString address = addressOf(url);
-    logNavigation(u"NAV CHECK: "_s + address, isMainFrame);
-    if (!admitOnline(url, address, isMainFrame))
-        return false;
-
-    logNavigation(u"NAV: "_s + address, isMainFrame);
-    if (opensOutside(url, address)) {
-        mtAbrirExterno(address, *services().urlLauncher, &mtLog);
-        return false;
-    }
-    // A pushed page or a dialog covers the tabs: the link loads in place.
-    if (!services().navigator->tabsAreTopMost())
-        return true;
-    if (isMainFrame && address != mtServiceOrigin() + u"/"_s && !mtNoPush(address)) {
-        services().haptics->play(HapticKind::SelectionClick);
-        // A push the navigator refuses loads in place.
-        return !services().navigator->pushExplorePage(url, userGesture, m_inputs.onSwitchNegocio,
-                                                      reloadCallbackFor(address));
-    }
-    return true;
-}
-
 void WebViewPage::finished(const QString &address)
 {
     const int generation = ++m_finishGeneration;
@@ -198,18 +174,10 @@ void WebViewPage::mtActualizarBurbujaTurnos()
         webView()->runScript(scripts::burbujaTurnos(avatarState().mtTurnosCantidadSignal.value()));
 }
 
-void WebViewPage::logMessage(const QString &message)
+void WebViewPage::pageLogMessage(const QString &message)
 {
     if (message == "ir_perfil"_L1)
         call(m_inputs.onIrPerfil);
-}
-
-void WebViewPage::javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply)
-{
-    // The debug console, not the app log; a line of its own, like the log's.
-    qDebug().noquote() << u"[MT] Qt "_s + jsDialogKindName(request.kind) + u": "_s
-                              + escapeControlCharacters(request.message);
-    TabPage::javaScriptDialog(request, std::move(reply));
 }
 
 void WebViewPage::onApplicationStateChanged(Qt::ApplicationState state)

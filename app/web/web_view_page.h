@@ -35,10 +35,6 @@ public:
     // (heard from the route observer).
     void uncovered();
 
-    // WebViewEvents
-    bool navigationRequested(const QUrl &url, bool isMainFrame, bool userGesture) override;
-    void javaScriptDialog(const JsDialogRequest &request, JsDialogReply reply) override;
-
 protected:
     void startFromTabs(Tabs &tabs, WebViewAdapter *view) override;
     // RouteAware
@@ -47,8 +43,9 @@ protected:
     void finished(const QString &address) override;
     QString webErrorLine(int code, const QString &description, bool isMainFrame) const override;
     QUrl retryUrl() const override;
-    void logMessage(const QString &message) override;
+    void pageLogMessage(const QString &message) override;
     void loadGaveUp() override;
+    std::function<void()> switchNegocioCallback() const override { return m_inputs.onSwitchNegocio; }
 
 private:
     void mtScrollToTop();

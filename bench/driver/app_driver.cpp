@@ -181,8 +181,8 @@ void AppDriver::burst(int count)
     std::optional<double> lastAt;
     const QMetaObject::Connection counting =
         QObject::connect(adapter, &WebViewAdapter::channelMessageAccepted, adapter,
-                         [&tally, &lastAt](const QString &channel, const QString &message) {
-                             if (channel != "MTLOG"_L1)
+                         [&tally, &lastAt](Channel channel, const QString &message) {
+                             if (channel != Channel::Log)
                                  return;
                              tally.add(message);
                              if (!lastAt && tally.lastArrived())

@@ -1,13 +1,18 @@
 // Feeds one arbitrary text to every parser of page-posted data: the channel
 // message parsers, the "turnos:" count, the profile page's avatar messages,
-// the query-flag tests of link addresses and the export file name check. Beyond
-// crashes and sanitizer reports, it stops on results that break the parsers'
-// own promises, and on any console line that carries a control character.
+// the query-flag tests of link addresses and the export file name check. An
+// input whose first line names a channel of the page contract's table (the
+// seeds are written so) is also that channel's message, within its size
+// limit, handled as the pages handle that channel. Beyond crashes and
+// sanitizer reports, it stops on results that break the parsers' own
+// promises, and on any console line that carries a control character.
 
 #include "base/console.h"
 #include "base/service_config.h"
 #include "shell/avatar_state.h"
 #include "web/channel_messages.h"
+#include "web/channel_table.h"
+#include "web/external_links.h"
 #include "web/query_flags.h"
 
 #include <QJsonDocument>
@@ -118,6 +123,39 @@ void fuzzLinkTests(const QString &input)
     ordalis::perfil::mtTopColor(input, input);
 }
 
+// "MTPUSH\n{...}": the message of the channel named on the first line.
+void fuzzChannelMessage(const QString &input)
+{
+    const qsizetype newline = input.indexOf(u'\n');
+    if (newline < 0)
+        return;
+    const std::optional<ordalis::Channel> channel = ordalis::channelNamed(QStringView(input).left(newline));
+    if (!channel)
+        return;
+    const QString message = input.mid(newline + 1);
+    // A longer message is refused before anything reads it.
+    if (message.size() > ordalis::channelMessageLimit(*channel))
+        return;
+    switch (*channel) {
+    case ordalis::Channel::Log:
+        ordalis::parseTurnos(message);
+        ordalis::applyPerfilAvatarMessage(message, ordalis::mtServiceOrigin());
+        return;
+    case ordalis::Channel::Push:
+        checkParsed(ordalis::parsePushMessage(message));
+        return;
+    case ordalis::Channel::Haptic:
+        ordalis::hapticKindFromType(message);
+        return;
+    case ordalis::Channel::Share:
+        checkParsed(ordalis::parseShareMessage(message));
+        return;
+    case ordalis::Channel::Csv:
+        checkParsed(ordalis::parseCsvMessage(message));
+        return;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -126,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Keeps the avatar log lines off the fuzzer's output.
     ordalis::ConsoleCapture quiet;
     fuzzChannelParsers(input);
+    fuzzChannelMessage(input);
     fuzzCsvFileName(input);
     fuzzLogEscape(input);
     fuzzAvatarMessages(input);

@@ -5,6 +5,7 @@
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "foreign_frame.h"
+#include "haptic_record.h"
 #include "opener_record.h"
 #include "page_server.h"
 #include "shell/js_dialogs.h"
@@ -159,13 +160,17 @@ private slots:
                                u"location.href=%1; true"_s.arg(jsStringLiteral(m_foreign.origin() + u"/loop"_s)))
                     .ok);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 2, kSlow);
+        const HapticRecord haptics;
         QVERIFY2(m_app.waitForLineSince(mark, u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s, kSlow),
                  qPrintable(m_app.lastLines()));
         const int hits = m_foreign.hits(u"/loop"_s);
         QTest::qWait(kLoopMs);
-        // It went on loading in place, and no page was pushed for it.
+        // It went on loading in place, and no page was pushed for it: no
+        // push's line, no push's haptic.
         QVERIFY2(m_foreign.hits(u"/loop"_s) > hits + 3, qPrintable(QString::number(m_foreign.hits(u"/loop"_s))));
         QCOMPARE(m_app.depth(), 2);
+        QVERIFY2(m_app.linesSince(mark, u"Push NAV: "_s).isEmpty(), qPrintable(m_app.lastLines()));
+        QVERIFY2(!haptics.played.contains(u"selectionClick"_s), qPrintable(haptics.played.join(u' ')));
     }
 
     // A page on its way out (popped, still sliding away) loads nothing more:
@@ -214,7 +219,9 @@ private slots:
 
     // A meta refresh or a script that moves the page while it loads is the
     // page's own navigation: it gets the decision, not a server redirect's
-    // pass. Here in a page that a script pushed, with no user's click.
+    // pass. Here in a page that a script pushed, with no user's click: the
+    // push it would make is refused (a chain no click started), so it
+    // loads in place, without the push's line or haptic.
     void clientRedirectsAreDecided_data()
     {
         QTest::addColumn<QString>("page");
@@ -229,7 +236,7 @@ private slots:
             << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
         QTest::newRow("meta refresh to a service page")
             << u"<!doctype html><meta http-equiv=refresh content='1;url=%1'>"_s.arg(business)
-            << u"Push NAV: "_s + business;
+            << u"PUSH LIMITADO (sin gesto del usuario), carga en la pagina: "_s + business;
     }
 
     void clientRedirectsAreDecided()
@@ -237,6 +244,7 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, line);
         m_foreign.setPage(u"/moves"_s, page.toUtf8());
+        const HapticRecord haptics;
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app
                     .runScript(u"exploreWebView"_s,
@@ -247,6 +255,9 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(m_opener.opened, QList<QUrl>());
         QCOMPARE(m_app.depth(), 2);
+        QVERIFY2(m_app.linesSince(mark, u"Push NAV: "_s).isEmpty(), qPrintable(m_app.lastLines()));
+        // The Explore tab's own push, and nothing for the refused one.
+        QCOMPARE(haptics.played.count(u"selectionClick"_s), 1);
     }
 
     // New windows: only on a user's click and only web pages; another site

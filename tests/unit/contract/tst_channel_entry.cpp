@@ -38,9 +38,9 @@ public:
     void pageStarted(const QUrl &) override {}
     void pageFinished(const QUrl &) override {}
     void resourceError(int, const QString &, bool, const QUrl &) override {}
-    void channelMessage(const QString &channel, const QString &message) override
+    void channelMessage(Channel channel, const QString &message) override
     {
-        messages.append({channel, message});
+        messages.append({channelName(channel), message});
     }
     void javaScriptDialog(const JsDialogRequest &, JsDialogReply reply) override { reply({}); }
     void renderProcessGone(const QString &) override {}
@@ -49,7 +49,7 @@ public:
 PageChannel *channelObject(const WebViewAdapter &adapter, const QString &name)
 {
     for (PageChannel *channel : adapter.findChildren<PageChannel *>()) {
-        if (channel->name() == name)
+        if (channelName(channel->channel()) == name)
             return channel;
     }
     return nullptr;

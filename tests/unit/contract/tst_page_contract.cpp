@@ -117,7 +117,7 @@ void TestPageContract::channels()
 {
     QFETCH(PageKind, kind);
     QFETCH(QStringList, channels);
-    QCOMPARE(ordalis::channelsFor(kind), channels);
+    QCOMPARE(ordalis::channelNamesFor(kind), channels);
 }
 
 void TestPageContract::verbatimScripts_data()
@@ -321,10 +321,15 @@ void TestPageContract::pushMessage_data()
     QTest::newRow("string document") << u"\"600\""_s << false << QString() << QString() << QString();
     QTest::newRow("not JSON") << u"telefono=600"_s << false << QString() << QString() << QString();
     QTest::newRow("empty text") << QString() << false << QString() << QString() << QString();
-    QTest::newRow("number kind") << u"{\"telefono\":\"600\",\"tipo\":5}"_s << false << QString() << QString()
-                                 << QString();
-    QTest::newRow("array action") << u"{\"telefono\":\"600\",\"accion\":[]}"_s << false << QString() << QString()
-                                  << QString();
+    // The kind and the action are used in their text form, as the phone is.
+    QTest::newRow("number kind") << u"{\"telefono\":\"600\",\"tipo\":5}"_s << true << u"600"_s << u"5"_s
+                                 << u"solicitar"_s;
+    QTest::newRow("boolean kind") << u"{\"telefono\":\"600\",\"tipo\":false}"_s << true << u"600"_s << u"false"_s
+                                  << u"solicitar"_s;
+    QTest::newRow("array action") << u"{\"telefono\":\"600\",\"accion\":[]}"_s << true << u"600"_s << u"cliente"_s
+                                  << u"[]"_s;
+    QTest::newRow("object action") << u"{\"telefono\":\"600\",\"accion\":{\"a\":\"verificar\"}}"_s << true << u"600"_s
+                                   << u"cliente"_s << u"{\"a\":\"verificar\"}"_s;
 }
 
 void TestPageContract::pushMessage()

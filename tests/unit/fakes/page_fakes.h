@@ -154,6 +154,12 @@ public:
     QList<Push> pushes;
 
     bool tabsAreTopMost() const override { return topMost; }
+    std::optional<QString> pushRefusal(const QUrl &url, bool) const override
+    {
+        if (refusing)
+            return QStringLiteral("PUSH LIMITADO (prueba): ") + url.toString();
+        return std::nullopt;
+    }
     bool pushExplorePage(const QUrl &url, bool userGesture, std::function<void()> onSwitchNegocio,
                          std::function<void()> onRecargarPadre) override
     {

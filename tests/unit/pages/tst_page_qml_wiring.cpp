@@ -82,10 +82,10 @@ private slots:
 
         // The views report to their controllers, the controllers to the tab host.
         exploreView->setDocumentUrl(QUrl(kOrigin + u"/"_s));
-        exploreView->channelMessage(u"MTLOG"_s, u"ir_perfil"_s);
+        exploreView->channelMessage(Channel::Log, u"ir_perfil"_s);
         QCOMPARE(tabs->selectedIndex(), 1);
         perfilView->setDocumentUrl(QUrl(kOrigin + u"/perfil/"_s));
-        perfilView->channelMessage(u"MTLOG"_s, u"logout:1"_s);
+        perfilView->channelMessage(Channel::Log, u"logout:1"_s);
         QCOMPARE(tabs->selectedIndex(), 0);
 
         tabs->retryAll();

@@ -292,7 +292,7 @@ private slots:
         PerfilFixture f;
         mtSetTurnosCantidad(5);
         ConsoleCapture console;
-        f.page->channelMessage(u"MTLOG"_s, message);
+        f.page->events().channelMessage(Channel::Log, message);
         QCOMPARE(console.lines(), QStringList{u"[MT PERFIL] JS: "_s + message});
         QCOMPARE(f.calls, calls);
         QCOMPARE(avatarState().mtTurnosCantidadSignal.value(), turnos);
@@ -304,7 +304,7 @@ private slots:
         PerfilFixture f;
         ConsoleCapture console;
         const int bumps = avatarState().mtAvatarSignal.value();
-        f.page->channelMessage(u"MTLOG"_s, u"avatar:/perfil/avatar_77.jpg"_s);
+        f.page->events().channelMessage(Channel::Log, u"avatar:/perfil/avatar_77.jpg"_s);
         QCOMPARE(avatarState().mtAvatarUrl, NullableString(at(u"/perfil/avatar_77.jpg"_s)));
         QCOMPARE(avatarState().mtAvatarSignal.value(), bumps + 1);
         QCOMPARE(console.lines(), (QStringList{u"[MT PERFIL] JS: avatar:/perfil/avatar_77.jpg"_s,
@@ -331,7 +331,7 @@ private slots:
         PerfilFixture f;
         QSignalSpy redrawn(f.page.get(), &Perfil::redrawn);
         f.page->pageFinished(QUrl(page));
-        f.page->channelMessage(u"MTLOG"_s, u"tabinterno:"_s + tab);
+        f.page->events().channelMessage(Channel::Log, u"tabinterno:"_s + tab);
         QCOMPARE(f.page->topColor(), colour);
         QCOMPARE(redrawn.count(), 2);
     }
@@ -365,7 +365,7 @@ private slots:
         QFETCH(QString, telefono);
         PerfilFixture f;
         ConsoleCapture console;
-        f.page->channelMessage(u"MTPUSH"_s, message);
+        f.page->events().channelMessage(Channel::Push, message);
         // The push functions log through the app log, the parse error through the profile log.
         QTRY_COMPARE(console.lines().size(), lines.size());
         for (qsizetype i = 0; i < lines.size(); ++i)
@@ -379,7 +379,7 @@ private slots:
     {
         PerfilFixture f;
         ConsoleCapture console;
-        f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://turnos.example/n/1\"}"_s);
+        f.page->events().channelMessage(Channel::Share, u"{\"url\":\"https://turnos.example/n/1\"}"_s);
         QVERIFY(f.fakes.shareSheet.calls.isEmpty());
         QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
         QCOMPARE(f.fakes.shareSheet.calls[0].uri, QUrl(u"https://turnos.example/n/1"_s));
@@ -395,8 +395,8 @@ private slots:
         const QByteArray savedTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", temp.path().toUtf8());
         PerfilFixture f;
-        f.page->channelMessage(u"MTCSV"_s,
-                               u"{\"filename\":\"turnos.csv\",\"content\":\"fecha;cliente\\n15/12;Ana \u00d1u\\n\"}"_s);
+        f.page->events().channelMessage(
+            Channel::Csv, u"{\"filename\":\"turnos.csv\",\"content\":\"fecha;cliente\\n15/12;Ana \u00d1u\\n\"}"_s);
         QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
         qputenv("TMPDIR", savedTmp);
         const QString path = temp.path() + u"/ordalis-%1/turnos.csv"_s.arg(::geteuid());
@@ -537,8 +537,8 @@ private slots:
         ConsoleCapture console;
         DebugOutputCapture debugOutput;
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString(), {}, false, {}, {}},
-                                 [&](const JsDialogAnswer &a) { answers.append(a); });
+        f.page->events().javaScriptDialog({JsDialogKind::Confirm, u"¿Salir?"_s, QString(), {}, false, {}, {}},
+                                          [&](const JsDialogAnswer &a) { answers.append(a); });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(f.fakes.dialogs.shown[0].enterAccepts);
         f.fakes.dialogs.shown[0].reply({false, {}});

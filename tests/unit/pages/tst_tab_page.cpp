@@ -461,8 +461,33 @@ private slots:
         QFETCH(QString, type);
         QFETCH(HapticKind, played);
         const auto f = startPage(kind);
-        f->tabPage().channelMessage(u"MTHAPTIC"_s, type);
+        f->tabPage().events().channelMessage(Channel::Haptic, type);
         QCOMPARE(f->fakes.haptics.played, QList<HapticKind>{played});
+    }
+
+    // A link the navigator will not push (the stack is full, a chain no
+    // click started) loads in place: the refusal is logged, and neither the
+    // push's haptic nor its line comes.
+    void refusedPushLoadsInPlaceQuietly_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        addKindRows([](const char *name, Kind kind) { QTest::newRow(name) << kind; });
+    }
+
+    void refusedPushLoadsInPlaceQuietly()
+    {
+        QFETCH(Kind, kind);
+        const auto f = startPage(kind);
+        f->fakes.navigator.refusing = true;
+        const QString address = at(u"/negocio/3"_s);
+        ConsoleCapture console;
+        QVERIFY(f->tabPage().events().navigationRequested(QUrl(address), true, false));
+        QVERIFY(f->fakes.navigator.pushes.isEmpty());
+        QCOMPARE(f->fakes.haptics.played, QList<HapticKind>{});
+        QCOMPARE(console.linesContaining(u"PUSH LIMITADO (prueba): "_s + address).size(), 1);
+        QVERIFY(console.linesContaining(u"haciendo push"_s).isEmpty());
+        QCOMPARE(console.linesContaining(u"PUSH DECISION: NO push, navega inline: "_s + address).size(),
+                 kind == Kind::Perfil ? 1 : 0);
     }
 };
 

@@ -310,7 +310,7 @@ private slots:
         ExploreFixture f;
         mtSetTurnosCantidad(5);
         ConsoleCapture console;
-        f.page->channelMessage(u"MTLOG"_s, message);
+        f.page->events().channelMessage(Channel::Log, message);
         QCOMPARE(logMessages(console), QStringList{u"JS: "_s + message});
         QCOMPARE(f.calls, calls);
         QCOMPARE(avatarState().mtTurnosCantidadSignal.value(), turnos);
@@ -355,7 +355,7 @@ private slots:
         QFETCH(QString, tipo);
         ExploreFixture f;
         ConsoleCapture console;
-        f.page->channelMessage(u"MTPUSH"_s, message);
+        f.page->events().channelMessage(Channel::Push, message);
         QTRY_COMPARE(logMessages(console), log);
         QCOMPARE(mtPushTelefono().value_or(QString()), telefono);
         QCOMPARE(mtPushTipo().value_or(QString()), tipo);
@@ -365,7 +365,7 @@ private slots:
     {
         ExploreFixture f;
         ConsoleCapture console;
-        f.page->channelMessage(u"MTPUSH"_s, u"{telefono"_s);
+        f.page->events().channelMessage(Channel::Push, u"{telefono"_s);
         QCOMPARE(console.lines().size(), 1);
         QVERIFY(logMessages(console).first().startsWith(u"MTPUSH parse error: "_s));
         QVERIFY(logMessages(console).first().size() > QStringLiteral("MTPUSH parse error: ").size());
@@ -428,8 +428,8 @@ private slots:
         ConsoleCapture console;
         QTest::ignoreMessage(QtDebugMsg, (u"[MT] Qt "_s + kindName + u": "_s + debugMessage).toUtf8().constData());
         QList<JsDialogAnswer> answers;
-        f.page->javaScriptDialog({kind, message, u"def"_s, {}, false, {}, {}},
-                                 [&](const JsDialogAnswer &a) { answers.append(a); });
+        f.page->events().javaScriptDialog({kind, message, u"def"_s, {}, false, {}, {}},
+                                          [&](const JsDialogAnswer &a) { answers.append(a); });
 
         QVERIFY(console.lines().isEmpty()); // the debug console only, not the app log
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);

@@ -196,6 +196,28 @@ private slots:
         QVERIFY(refusesOncePopped<PerfilPush>(address));
     }
 
+    // A nested page the navigator will not push (the stack is full, a chain
+    // no click started) loads in place, without the push's haptic or line.
+    void refusedPushLoadsInPlaceQuietly()
+    {
+        const QString address = at(u"/negocio/9"_s);
+        const auto check = [&address](auto &f) {
+            ConsoleCapture console;
+            RouteStack routes;
+            f.page->setRoute(routes.push());
+            f.fakes.navigator.refusing = true;
+            f.fakes.haptics.played.clear();
+            const bool inPlace = f.page->events().navigationRequested(QUrl(address), true, false);
+            return inPlace && f.fakes.navigator.pushes.isEmpty() && f.fakes.haptics.played.isEmpty()
+                   && console.linesContaining(u"Push NAV: "_s).isEmpty()
+                   && console.linesContaining(u"PUSH LIMITADO (prueba): "_s + address).size() == 1;
+        };
+        PushedFixture<MtWebViewPush> explore(kPageAddress);
+        QVERIFY(check(explore));
+        PushedFixture<PerfilPush> perfil(kPageAddress);
+        QVERIFY(check(perfil));
+    }
+
     // A nested page never reloads the tab below, whatever its address says;
     // the hand-over callback still reaches the nested page.
     void nestedMtWebViewPushGetsNoReload()

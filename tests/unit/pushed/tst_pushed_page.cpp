@@ -321,7 +321,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(HapticKind, played);
         withPage(kind, at(u"/negocio/7"_s), false, [&](PushedPage &page, auto &f) {
-            page.channelMessage(u"MTHAPTIC"_s, message);
+            page.events().channelMessage(Channel::Haptic, message);
             QCOMPARE(f.fakes.haptics.played, QList<HapticKind>{played});
         });
     }
@@ -343,19 +343,19 @@ private slots:
         withPage(kind, at(u"/negocio/7"_s), false, [&](PushedPage &page, auto &) {
             ConsoleCapture console;
             QSignalSpy redrawn(&page, &PushedPage::redrawn);
-            page.channelMessage(u"MTLOG"_s, u"topbar:white"_s);
-            page.channelMessage(u"MTLOG"_s, u"topbar:white"_s);
+            page.events().channelMessage(Channel::Log, u"topbar:white"_s);
+            page.events().channelMessage(Channel::Log, u"topbar:white"_s);
             QVERIFY(page.topBarWhite());
             QCOMPARE(redrawn.size(), 1);
-            page.channelMessage(u"MTLOG"_s, u"topbar:clear"_s);
-            page.channelMessage(u"MTLOG"_s, u"topbar:clear"_s);
+            page.events().channelMessage(Channel::Log, u"topbar:clear"_s);
+            page.events().channelMessage(Channel::Log, u"topbar:clear"_s);
             QVERIFY(!page.topBarWhite());
             QCOMPARE(redrawn.size(), 2);
 
             const int before = mtSessionRefreshSignal().value();
-            page.channelMessage(u"MTLOG"_s, u"session_refresh"_s);
+            page.events().channelMessage(Channel::Log, u"session_refresh"_s);
             QCOMPARE(mtSessionRefreshSignal().value() - before, sessionBumps);
-            page.channelMessage(u"MTLOG"_s, u"topbar:white "_s);
+            page.events().channelMessage(Channel::Log, u"topbar:white "_s);
             QVERIFY(!page.topBarWhite());
 
             QCOMPARE(console.lines().size(), 6);
@@ -368,12 +368,12 @@ private slots:
         PushedFixture<PerfilPush> f;
         ConsoleCapture console;
         mtPushTelefono().reset();
-        f.page->channelMessage(u"MTPUSH"_s, u"[1,2]"_s);
+        f.page->events().channelMessage(Channel::Push, u"[1,2]"_s);
         QCOMPARE(console.linesContaining(u"[MT PERFIL] MTPUSH parse error: "_s).size(), 1);
-        f.page->channelMessage(u"MTPUSH"_s, u"{}"_s);
+        f.page->events().channelMessage(Channel::Push, u"{}"_s);
         QVERIFY(!mtPushTelefono());
         // The profile side's "accion" is not read on a pushed page.
-        f.page->channelMessage(u"MTPUSH"_s, u"{\"telefono\":5491155,\"accion\":\"verificar\"}"_s);
+        f.page->events().channelMessage(Channel::Push, u"{\"telefono\":5491155,\"accion\":\"verificar\"}"_s);
         QCOMPARE(mtPushTelefono(), NullableString(u"5491155"_s));
         QCOMPARE(mtPushTipo(), NullableString(u"cliente"_s));
     }
@@ -385,13 +385,13 @@ private slots:
         ConsoleCapture console;
         {
             PushedFixture<MtWebViewPush> f;
-            f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"https://x.example/a\"}"_s);
+            f.page->events().channelMessage(Channel::Share, u"{\"url\":\"https://x.example/a\"}"_s);
             QTRY_COMPARE(f.fakes.shareSheet.calls.size(), 1);
             QCOMPARE(f.fakes.shareSheet.calls[0].uri, QUrl(u"https://x.example/a"_s));
         }
         {
             PushedFixture<PerfilPush> f;
-            f.page->channelMessage(u"MTSHARE"_s, u"{\"url\":\"\"}"_s);
+            f.page->events().channelMessage(Channel::Share, u"{\"url\":\"\"}"_s);
             QTest::qWait(400);
             QVERIFY(f.fakes.shareSheet.calls.isEmpty());
         }
@@ -410,8 +410,8 @@ private slots:
     {
         PushedFixture<PerfilPush> f;
         std::optional<JsDialogAnswer> answered;
-        f.page->javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s, {}, false, {}, {}},
-                                 [&](const JsDialogAnswer &a) { answered = a; });
+        f.page->events().javaScriptDialog({JsDialogKind::Prompt, u"Nombre"_s, u"Ana"_s, {}, false, {}, {}},
+                                          [&](const JsDialogAnswer &a) { answered = a; });
         QCOMPARE(f.fakes.dialogs.shown.size(), 1);
         QVERIFY(!f.fakes.dialogs.shown[0].enterAccepts);
         QCOMPARE(f.fakes.dialogs.shown[0].request.defaultText, u"Ana"_s);

@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(f.page->estadoTextColor(), QColor::fromRgba(kRedText));
 
         // A title, a style message, a resize: each redraw reads again.
-        f.page->channelMessage(u"MTLOG"_s, u"topbar:white"_s);
+        f.page->events().channelMessage(Channel::Log, u"topbar:white"_s);
         QCOMPARE(view.pendingCount(scripts::estadoPresenceRead()), 1);
         f.page->topBarResized();
         QCOMPARE(view.pendingCount(scripts::estadoPresenceRead()), 2);
