@@ -23,6 +23,7 @@
 #include "base/unreadable_settings.h"
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
+#include "push/kept_push_owner.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -92,6 +93,7 @@ std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
         nameTheApplication();
         ordalis::keepUnreadableSettings(QSettings());
         ordalis::Permissions::reset();
+        ordalis::forgetKeptPushOwner();
         printAndFlush(stdout,
                       u"Permisos restablecidos: la ubicación y las notificaciones se preguntarán de nuevo.\n"_s);
         return 0;

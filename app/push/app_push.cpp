@@ -3,6 +3,7 @@
 #include "base/app_log.h"
 #include "base/service_config.h"
 #include "form_post.h"
+#include "kept_push_owner.h"
 #include "platform/method_channel.h"
 #include "shell/tabs.h"
 
@@ -35,9 +36,7 @@ void onPushCall(const MethodCall &call, const ReplyHandler &reply)
     if (call.method == u"onToken") {
         if (call.argument.typeId() != QMetaType::QString)
             return reply(notAString(call));
-        const QString token = call.argument.toString();
-        mtLog(u"PUSH TOKEN: "_s + mtPushTokenParaLog(token));
-        mtEnviarPushTokenAlServidor(token);
+        mtPushRecibirToken(call.argument.toString());
     } else if (call.method == u"onNotificationTap") {
         if (call.argument.typeId() != QMetaType::QString)
             return reply(notAString(call));
@@ -67,6 +66,12 @@ QString mtPushTokenParaLog(const QString &token)
     const QByteArray digest = QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
     return u"huella "_s + QString::fromLatin1(digest.toHex().left(12)) + u" ("_s + QString::number(token.size())
            + u" caracteres)"_s;
+}
+
+void mtPushRecibirToken(const QString &token)
+{
+    mtLog(u"PUSH TOKEN: "_s + mtPushTokenParaLog(token));
+    mtEnviarPushTokenAlServidor(token);
 }
 
 void mtPushInicializarHandlerUnico()
@@ -123,30 +128,41 @@ void mtVerificarPushActivo(const QString &telefono, const QString &tipo)
 
 void mtEnviarPushTokenAlServidor(const QString &token)
 {
-    const QString telefono = mtPushTelefono().value_or(QString());
-    if (telefono.isEmpty()) {
+    // Who asked in this run; else who the service took the last upload for,
+    // so that a subscription that changed while no page asked still
+    // reaches it.
+    std::optional<PushOwner> owner;
+    if (const QString telefono = mtPushTelefono().value_or(QString()); !telefono.isEmpty())
+        owner = PushOwner{telefono, mtPushTipo().value_or(QString())};
+    else
+        owner = keptPushOwner();
+    if (!owner) {
         mtLog(u"PUSH TOKEN: sin telefono guardado, no se envia"_s);
         return;
     }
-    const bool negocio = mtPushTipo() == u"negocio"_s;
+    const bool negocio = owner->tipo == u"negocio"_s;
     // The address and body are fixed now; a later permission request does
     // not change this upload.
     const FormBody body = negocio ? FormBody{{u"mt_action"_s, u"guardar_push_token_negocio"_s},
                                              {u"token"_s, token},
-                                             {u"telefono"_s, telefono},
+                                             {u"telefono"_s, owner->telefono},
                                              {u"plataforma"_s, u"macos"_s}}
                                   : FormBody{{u"mt2_action"_s, u"guardar_push_token"_s},
                                              {u"token"_s, token},
-                                             {u"telefono"_s, telefono},
+                                             {u"telefono"_s, owner->telefono},
                                              {u"plataforma"_s, u"macos"_s}};
     const QUrl url = serviceUrl(negocio ? u"/usuario.php"_s : u"/sesion-turnos.php"_s);
-    postForm(url, body, [](const FormPostResult &result) {
+    const bool fromThisRun = mtPushTelefono().has_value();
+    postForm(url, body, [owner = *owner, fromThisRun](const FormPostResult &result) {
         if (!result.status) {
             mtLog(u"PUSH TOKEN error al enviar: "_s + result.error);
             return;
         }
-        // The kind current when the answer comes, as the log has always shown.
-        const QString tipo = mtPushTipo().value_or(u"null"_s);
+        if (*result.status >= 200 && *result.status < 300)
+            keepPushOwner(owner);
+        // The kind current when the answer comes, as the log has always
+        // shown; the kept one when no page asked in this run.
+        const QString tipo = fromThisRun ? mtPushTipo().value_or(u"null"_s) : owner.tipo;
         mtLog(u"PUSH TOKEN enviado al servidor ("_s + tipo + u"): "_s + QString::number(*result.status));
     });
 }

@@ -27,8 +27,12 @@ void mtPedirPushToken(const QString &telefono, const QString &tipo);
 void mtVerificarPushActivo(const QString &telefono, const QString &tipo);
 
 // Uploads a device token for the phone number and account kind of the last
-// permission request.
+// permission request; without one in this run, for those of the last upload
+// the service took (kept across runs).
 void mtEnviarPushTokenAlServidor(const QString &token);
+
+// A token from the native side: logged (as a fingerprint) and uploaded.
+void mtPushRecibirToken(const QString &token);
 
 // How a token shows in the log: the token is a push address that anyone
 // holding it can send to, so only a fingerprint and its length are written.

@@ -10,6 +10,7 @@
 #include "platform/page_navigator.h"
 #include "platform/url_launcher.h"
 #include "push/app_push.h"
+#include "push/kept_push_owner.h"
 #include "query_flags.h"
 #include "script_chain.h"
 #include "sharing.h"
@@ -161,7 +162,11 @@ void Perfil::mtWarmupWebView()
 
 void Perfil::pageLogMessage(const QString &message)
 {
+    const bool sessionWasActive = avatarState().mtSesionActiva;
     applyPerfilAvatarMessage(message, mtServiceOrigin());
+    // Signed out: the pushes of this device are nobody's any more.
+    if ((sessionWasActive && !avatarState().mtSesionActiva) || message == "logout:1"_L1)
+        forgetKeptPushOwner();
     if (message.startsWith(kTabInterno)) {
         m_tabInterno = message.mid(kTabInterno.size()).trimmed();
         emit redrawn();

@@ -82,6 +82,8 @@ void MtPushBridge::mtPushConfigurar(int intento)
                 reply(MethodReply::notImplemented());
         });
         mtGeoLog(u"push: canal listo (intento %1)"_s.arg(intento));
+        if (m_tokenBeforeChannel)
+            m_channel->invokeMethod(u"onToken"_s, *std::exchange(m_tokenBeforeChannel, std::nullopt));
         if (m_tapBeforeChannel)
             m_channel->invokeMethod(u"onNotificationTap"_s, *std::exchange(m_tapBeforeChannel, std::nullopt));
         return;
@@ -108,6 +110,14 @@ void MtPushBridge::handleCall(const MethodCall &call, const ReplyHandler &reply)
         return;
     }
     if (call.method == u"checkPushStatus") {
+        // A registration that stopped working is reported like a refusal,
+        // once: the service then stops sending to an address that is dead.
+        if (m_center.authorizationStatus() == NotificationAuthorization::Authorized
+            && m_push.registrationLostSinceAsked()) {
+            mtGeoLog(u"push: registro perdido; se informa al servicio"_s);
+            reply(MethodReply::success(authorizationStatusName(NotificationAuthorization::Denied)));
+            return;
+        }
         reply(MethodReply::success(authorizationStatusName(m_center.authorizationStatus())));
         return;
     }
@@ -118,8 +128,18 @@ void MtPushBridge::didRegisterForRemoteNotifications(const QByteArray &deviceTok
 {
     // The token is an address anyone could send to: never written down here.
     mtGeoLog(u"APNs token ok"_s);
+    const QString token = deviceTokenText(deviceToken);
     if (m_channel)
-        m_channel->invokeMethod(u"onToken"_s, deviceTokenText(deviceToken));
+        m_channel->invokeMethod(u"onToken"_s, token);
+    else if (m_tokenWithoutChannel)
+        m_tokenWithoutChannel(token);
+    else
+        m_tokenBeforeChannel = token;
+}
+
+void MtPushBridge::setTokenHandlerWithoutChannel(std::function<void(const QString &)> handler)
+{
+    m_tokenWithoutChannel = std::move(handler);
 }
 
 void MtPushBridge::didFailToRegisterForRemoteNotifications(const QString &reason)

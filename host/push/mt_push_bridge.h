@@ -31,6 +31,9 @@ public:
     // One attempt of the channel search: up to 21 (0 to 20), 500 ms apart.
     void mtPushConfigurar(int intento);
     bool hasChannel() const { return m_channel.has_value(); }
+    // A run without the app's views (started for a push message): tokens go
+    // here instead of waiting for a channel that may never come.
+    void setTokenHandlerWithoutChannel(std::function<void(const QString &token)> handler);
 
     // The platform's reports.
     void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
@@ -49,6 +52,10 @@ private:
     std::function<bool()> m_inFront;
     std::optional<MethodChannel> m_channel;
     std::optional<QString> m_tapBeforeChannel;
+    // The latest token that came before the channel: the service must have
+    // the subscription of this run.
+    std::optional<QString> m_tokenBeforeChannel;
+    std::function<void(const QString &)> m_tokenWithoutChannel;
 };
 
 // Copies the notification sound into the app's data directory once; a file

@@ -38,6 +38,9 @@ public:
     virtual ~PushService() = default;
 
     virtual void registerForRemoteNotifications() = 0;
+    // True once after the registration stopped working (the push service
+    // dropped it, or went away) and has not been made again since.
+    virtual bool registrationLostSinceAsked() = 0;
 
     std::function<void(const QByteArray &deviceToken)> registered;
     std::function<void(const QString &reason)> registrationFailed;

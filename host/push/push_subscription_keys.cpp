@@ -3,6 +3,7 @@
 #include "key_file.h"
 #include "location/geo_log.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,17 +22,28 @@ QString PushSubscriptionKeys::defaultFile()
     return QFileInfo(QSettings().fileName()).absolutePath() + u"/push-keys.json"_s;
 }
 
-std::optional<PushSubscriptionKeys> PushSubscriptionKeys::loadOrCreate(const QString &file)
+std::optional<PushSubscriptionKeys> PushSubscriptionKeys::loadOrCreate(const QString &file, bool *madeNew)
 {
+    if (madeNew)
+        *madeNew = false;
     const std::optional<QJsonObject> stored = webpush::readKeyFile(file);
     if (stored) {
         const std::optional<webpush::EcKeyPair> keys = webpush::keyPairFromJson(*stored);
         const std::optional<QByteArray> secret = webpush::fromBase64Url(stored->value(u"auth"_s).toString().toLatin1());
         if (keys && secret && secret->size() == webpush::kAuthSecretBytes)
             return PushSubscriptionKeys(*keys, *secret);
-        mtGeoLog(u"push: claves del push ilegibles; se hacen nuevas"_s);
-    } else if (QFileInfo::exists(file)) {
-        mtGeoLog(u"push: claves del push ilegibles; se hacen nuevas"_s);
+    }
+    if (QFileInfo::exists(file)) {
+        // As with the settings: what could not be read is kept for a person
+        // to look at before new keys take its place.
+        const QString copy = file + u".ilegible"_s;
+        QFile::remove(copy);
+        if (QFile::copy(file, copy)) {
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            mtGeoLog(u"push: claves del push ilegibles; copia en "_s + copy + u"; se hacen nuevas"_s);
+        } else {
+            mtGeoLog(u"push: claves del push ilegibles (sin copia); se hacen nuevas"_s);
+        }
     }
     const std::optional<webpush::EcKeyPair> keys = webpush::generateKeyPair();
     const QByteArray secret = webpush::randomBytes(webpush::kAuthSecretBytes);
@@ -42,6 +54,8 @@ std::optional<PushSubscriptionKeys> PushSubscriptionKeys::loadOrCreate(const QSt
     if (!webpush::writeKeyFile(file, record))
         return std::nullopt;
     mtGeoLog(u"push: claves del push nuevas"_s);
+    if (madeNew)
+        *madeNew = true;
     return PushSubscriptionKeys(*keys, secret);
 }
 

@@ -18,9 +18,11 @@ public:
     // push-keys.json in the settings' folder.
     static QString defaultFile();
     // The keys kept in `file`; new ones, kept there, when it has none that
-    // can be read. nullopt when new keys cannot be made or kept: a
-    // subscription whose keys are lost could never be read.
-    static std::optional<PushSubscriptionKeys> loadOrCreate(const QString &file);
+    // can be read (a file that cannot be read is kept as
+    // "<file>.ilegible"). nullopt when new keys cannot be made or kept: a
+    // subscription whose keys are lost could never be read. madeNew tells
+    // whether the keys are new.
+    static std::optional<PushSubscriptionKeys> loadOrCreate(const QString &file, bool *madeNew = nullptr);
 
     // The subscription the service encrypts to, as the standard JSON:
     // {"endpoint": …, "keys": {"p256dh": …, "auth": …}}, keys in base64url.

@@ -2,10 +2,12 @@
 
 #include "push/notification_center.h"
 #include "push/push_subscription_keys.h"
+#include "push/seen_push_messages.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -23,6 +25,11 @@ namespace ordalis {
 // Messages are Web Push encrypted (RFC 8291) to the subscription's keys:
 // the device token is the subscription JSON with the endpoint and those
 // keys, and a message that does not decrypt is dropped.
+//
+// The registration belongs to the distributor's well-known name, not to the
+// connection that answered it: whoever owns that name now is the
+// distributor, and when it leaves the bus and comes back (an update, a
+// crash, a new session) the connector registers again.
 class UnifiedPushConnector : public QObject, public PushService, protected QDBusContext
 {
     Q_OBJECT
@@ -33,15 +40,27 @@ public:
     static constexpr QStringView kDistributorPrefix = u"org.unifiedpush.Distributor.";
     // Larger messages are not push messages (push services take 4 KiB).
     static constexpr qsizetype kMaxMessageBytes = 4096;
+    // The answer to a call that is not this app's registration's: the
+    // distributor keeps what it sent.
+    static constexpr QStringView kNotRegistered = u"app.ordalis.Ordalis.Error.NotRegistered";
+
+    // What became of a delivery.
+    enum class Delivery {
+        Taken,   // read, shown, dropped or known already: acknowledged
+        Refused, // not from the distributor, or not for this registration
+    };
 
     // serviceName: the bus name the app owns, given to the distributor;
-    // keysFile: where the subscription's keys are kept.
+    // keysFile: where the subscription's keys are kept; seenFile: the
+    // messages taken lately.
     UnifiedPushConnector(QDBusConnection bus, QString serviceName,
-                         QString keysFile = PushSubscriptionKeys::defaultFile(), QObject *parent = nullptr);
+                         QString keysFile = PushSubscriptionKeys::defaultFile(),
+                         QString seenFile = SeenPushMessages::defaultFile(), QObject *parent = nullptr);
 
     // Exports the connector; false when the bus is missing or refuses.
     bool exportOnBus();
     void registerForRemoteNotifications() override;
+    bool registrationLostSinceAsked() override;
 
     // The connection's token: random, made once and kept.
     static QString connectionToken();
@@ -50,31 +69,47 @@ public:
     // object's, also for its adaptor's calls); empty outside one.
     QString caller() const;
     // What either revision's calls carry, from the bus name `sender`.
-    void deliverMessage(const QString &sender, const QString &token, const QByteArray &message);
-    void deliverNewEndpoint(const QString &sender, const QString &token, const QString &endpoint);
-    void deliverUnregistered(const QString &sender, const QString &token);
+    Delivery deliverMessage(const QString &sender, const QString &token, const QByteArray &message,
+                            const QString &messageId);
+    Delivery deliverNewEndpoint(const QString &sender, const QString &token, const QString &endpoint);
+    Delivery deliverUnregistered(const QString &sender, const QString &token);
+    // Answers the D-Bus call being handled with kNotRegistered, when its
+    // caller waits for an answer.
+    void refuseCall();
 
 public slots:
-    Q_SCRIPTABLE Q_NOREPLY void Message(const QString &token, const QByteArray &bytes,
-                                        const QString &messageIdentifier);
-    Q_SCRIPTABLE Q_NOREPLY void NewEndpoint(const QString &token, const QString &endpoint);
-    Q_SCRIPTABLE Q_NOREPLY void Unregistered(const QString &token);
+    Q_SCRIPTABLE void Message(const QString &token, const QByteArray &bytes, const QString &messageIdentifier);
+    Q_SCRIPTABLE void NewEndpoint(const QString &token, const QString &endpoint);
+    Q_SCRIPTABLE void Unregistered(const QString &token);
 
 private:
     void fail(const QString &reason);
     // Loaded, or made, on first use.
     const PushSubscriptionKeys *keys();
+    void registerWith(const QString &distributor);
     void registerWithRevision1(const QString &distributor);
+    void distributorOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
+    // The registration no longer works; said once, and at the next status
+    // check.
+    void registrationLost(const QString &why);
     // Only the distributor registered with may call, and only for this app's
     // connection.
-    bool fromOurDistributor(const QString &sender, const QString &token) const;
+    bool fromOurDistributor(const QString &sender, const QString &token);
 
     QDBusConnection m_bus;
     QString m_serviceName;
     QString m_keysFile;
     std::optional<PushSubscriptionKeys> m_keys;
-    QString m_distributorOwner; // unique bus name of the distributor in use
+    SeenPushMessages m_seen;
+    // Every distributor's name, for the one in use leaving and coming back,
+    // and for one that appears when there was none.
+    QDBusServiceWatcher m_distributors;
+    QString m_distributorName;  // the well-known name registered with
+    QString m_distributorOwner; // its owner now; empty while it is away
+    bool m_waitingForADistributor = false;
     bool m_registerAgainPlanned = false;
+    bool m_lost = false;         // no working registration since it was lost
+    bool m_lostReported = false; // and the status check has said so
 };
 
 // org.unifiedpush.Connector2 on the connector's object: the same calls with
@@ -88,7 +123,8 @@ public:
     explicit Connector2Adaptor(UnifiedPushConnector *connector);
 
 public slots:
-    // {"token", "message", "id"?} → {"id"?}
+    // {"token", "message", "id"?} → {"id"?}: the id is the acknowledgement,
+    // given only for a message taken.
     QVariantMap Message(const QVariantMap &args);
     // {"token", "endpoint"}
     void NewEndpoint(const QVariantMap &args);

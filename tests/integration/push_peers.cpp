@@ -103,7 +103,10 @@ void TestNotificationServer::CloseNotification(uint id)
 
 QStringList TestNotificationServer::GetCapabilities()
 {
-    return {u"actions"_s, u"body"_s, u"body-markup"_s, u"sound"_s};
+    QStringList capabilities{u"actions"_s, u"body"_s, u"body-markup"_s};
+    if (m_playsSounds)
+        capabilities << u"sound"_s;
+    return capabilities;
 }
 
 QString TestNotificationServer::GetServerInformation(QString &vendor, QString &version, QString &specVersion)
@@ -119,6 +122,14 @@ void TestNotificationServer::click(uint id)
     QDBusMessage signal = QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
                                                      u"org.freedesktop.Notifications"_s, u"ActionInvoked"_s);
     signal << id << u"default"_s;
+    m_bus->send(signal);
+}
+
+void TestNotificationServer::expire(uint id)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(u"/org/freedesktop/Notifications"_s,
+                                                     u"org.freedesktop.Notifications"_s, u"NotificationClosed"_s);
+    signal << id << uint(1);
     m_bus->send(signal);
 }
 
@@ -176,12 +187,32 @@ QDBusMessage TestShellNotificationServer::click(const Shown &notification)
 
 DevDistributorProcess::~DevDistributorProcess()
 {
+    stop();
+}
+
+void DevDistributorProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
     m_process.terminate();
     if (!m_process.waitForFinished(3000))
         m_process.kill();
+    m_process.waitForFinished(3000);
+}
+
+bool DevDistributorProcess::restart(const QStringList &more)
+{
+    stop();
+    return launch(m_extra + more);
 }
 
 bool DevDistributorProcess::start(const QStringList &extra)
+{
+    m_extra = extra;
+    return launch(extra);
+}
+
+bool DevDistributorProcess::launch(const QStringList &extra)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The protocol revision the distributor offers: its default (2) unless

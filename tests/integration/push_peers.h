@@ -55,6 +55,10 @@ public:
     const QList<Shown> &shown() const { return m_shown; }
     // The user clicks the notification (its "default" action).
     void click(uint id);
+    // The notification went away (expired): NotificationClosed, reason 1.
+    void expire(uint id);
+    // Whether the server says it plays sounds (the "sound" capability).
+    void setPlaysSounds(bool plays) { m_playsSounds = plays; }
 
 public slots:
     Q_SCRIPTABLE uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<QDBusConnection> m_bus;
     QList<Shown> m_shown;
     uint m_nextId = 1;
+    bool m_playsSounds = true;
 };
 
 // The desktop shell's notification service (org.gtk.Notifications, as
@@ -107,11 +112,19 @@ class DevDistributorProcess
 {
 public:
     ~DevDistributorProcess();
-    // extra: more of the program's options (--name, --refuse ...).
+    // extra: more of the program's options (--name, --refuse, --state ...).
     bool start(const QStringList &extra = {});
+    // Ends it as a session's end or an update does (SIGTERM), and waits.
+    void stop();
+    // Stopped and started again with the options of start() and `more`
+    // (for this run only); with --state it keeps its registrations.
+    bool restart(const QStringList &more = {});
 
 private:
+    bool launch(const QStringList &arguments);
+
     QProcess m_process;
+    QStringList m_extra;
 };
 
 } // namespace ordalis::testing

@@ -23,8 +23,10 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -84,6 +86,7 @@ private:
     DevDistributorProcess m_distributor;
     std::unique_ptr<AppDelegate> m_delegate;
     AppHarness m_app;
+    QTemporaryDir m_scratch;
     bool m_inFront = false;
     QString m_endpoint;         // the app's push address, once known
     QJsonObject m_subscription; // and the subscription the service encrypts to
@@ -118,6 +121,66 @@ private:
     {
         const QByteArray answer = httpCall(u"GET"_s, QUrl(m_service.origin() + u"/__test/posts"_s));
         return QJsonDocument::fromJson(answer).array();
+    }
+
+    // The distributor's revision, as the test runs it.
+    static QString connectorInterface()
+    {
+        return qEnvironmentVariable("ORDALIS_TEST_DISTRIBUTOR_REVISION") == u"1"_s ? u"org.unifiedpush.Connector1"_s
+                                                                                   : u"org.unifiedpush.Connector2"_s;
+    }
+
+    // A call on the app's connector from a program that is not its
+    // distributor, and the answer it gets.
+    QDBusMessage callConnectorAsAStranger(const QString &method, const QString &token, const QVariant &value) const
+    {
+        QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), u"stranger"_s);
+        QDBusMessage call = QDBusMessage::createMethodCall(u"app.ordalis.Ordalis"_s, u"/org/unifiedpush/Connector"_s,
+                                                           connectorInterface(), method);
+        const bool revision2 = connectorInterface().endsWith(u'2');
+        const QString key = method == u"Message" ? u"message"_s : u"endpoint"_s;
+        if (revision2)
+            call << QVariantMap{{u"token"_s, token}, {key, value}, {u"id"_s, u"ajeno-1"_s}};
+        else if (method == u"Message")
+            call << token << value << u"ajeno-1"_s;
+        else
+            call << token << value;
+        QDBusPendingCall pending = stranger.asyncCall(call, 10000);
+        const bool answered = QTest::qWaitFor([&] { return pending.isFinished(); }, 12000);
+        QDBusMessage reply = answered ? pending.reply() : QDBusMessage();
+        QDBusConnection::disconnectFromBus(u"stranger"_s);
+        return reply;
+    }
+
+    // The latest subscription the service was given (its upload's token).
+    QJsonObject uploadedSubscription() const
+    {
+        QJsonObject upload;
+        for (const QJsonValue &post : posts()) {
+            if (post[u"path"_s] == u"/sesion-turnos.php"_s)
+                upload = post.toObject();
+        }
+        const QString token = upload[u"items"_s].toArray()[1].toArray()[1].toString();
+        return QJsonDocument::fromJson(QByteArray::fromHex(token.toLatin1())).object();
+    }
+
+    // The real app, started as a user starts it, once its window is on
+    // screen; ended by the caller.
+    bool launchTheApp(QProcess &app) const
+    {
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(ORDALIS_APP_PATH), {u"--service-origin"_s, m_service.origin()});
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        return app.waitForStarted(5000)
+               && QTest::qWaitFor([bus] { return bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(); }, kSlow);
+    }
+
+    static void endTheApp(QProcess &app)
+    {
+        app.terminate();
+        if (!app.waitForFinished(10000))
+            app.kill();
+        app.waitForFinished(5000);
     }
 
     bool sendPush(const QByteArray &message) const
@@ -175,8 +238,10 @@ private slots:
         QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
         QVERIFY(m_notifications.start(m_bus.address()));
         // Larger messages than push services take reach the app, which
-        // must refuse them itself.
-        QVERIFY(m_distributor.start({u"--max-message-bytes"_s, u"65536"_s}));
+        // must refuse them itself. Its registrations are kept across its
+        // restarts, as a desktop's distributor keeps them.
+        QVERIFY(m_distributor.start(
+            {u"--max-message-bytes"_s, u"65536"_s, u"--state"_s, m_scratch.filePath(u"distributor-state.json"_s)}));
     }
 
     // The window appears 3 s after the first search: the channel is found by
@@ -193,9 +258,12 @@ private slots:
         QVERIFY2(ready == u"push: canal listo (intento 6)" || ready == u"push: canal listo (intento 7)",
                  qPrintable(ready));
         QVERIFY(nativeLog().filter(u"push: configurar intento 0 ventanas=0 vcs=[]"_s).size() == 1);
-        // The launch's token came before the channel: it is not handed on.
+        // The launch's token came before the channel: it is handed on once
+        // the channel is there, and not uploaded, for no page has asked and
+        // nobody was uploaded for before.
         QVERIFY(nativeLog().contains(u"APNs token ok"_s));
-        QCOMPARE(m_app.countLines(u"PUSH TOKEN"_s), 0);
+        QVERIFY(m_app.waitForLine(u"PUSH TOKEN: sin telefono guardado, no se envia"_s, kSlow));
+        QCOMPARE(m_app.countLines(u"PUSH TOKEN: huella"_s), 1);
     }
 
     // "Activar notificaciones" asks; closed without an answer the question
@@ -358,6 +426,89 @@ private slots:
         QCOMPARE(m_notifications.shown().constLast().summary, u"Cifrada"_s);
     }
 
+    // The distributor leaves the bus and comes back with its registrations
+    // (an update, a crash, a new session): the app registers again and the
+    // next message is shown. While it is away the profile's status check
+    // tells the service, once.
+    void distributorThatRestartsIsFollowed()
+    {
+        m_inFront = false;
+        const qsizetype mark = m_app.lineMark();
+        m_distributor.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(nativeLog().filter(u"se fue del bus"_s).size(), 1, kSlow);
+        QVERIFY(m_app.tap(kPerfilView, u"#btnVerificarPush"_s));
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH STATUS: denied"_s, kSlow), qPrintable(m_app.lastLines()));
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH STATUS denied -> marcado invalido en servidor: 200"_s, kSlow));
+        QCOMPARE(endpoint(), QString());
+
+        QVERIFY(m_distributor.restart());
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow),
+                 qPrintable(m_app.lastLines()));
+        QCOMPARE(endpoint(), m_endpoint); // it kept the registration
+        const qsizetype before = m_notifications.shown().size();
+        QVERIFY(sendPush(payload(u"Tras el reinicio"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, kSlow);
+        QCOMPARE(m_notifications.shown().constLast().summary, u"Tras el reinicio"_s);
+        QVERIFY(nativeLog().filter(u"push: mensaje ignorado"_s).isEmpty());
+
+        // The loss was reported once; the next check says the permission.
+        const qsizetype again = m_app.lineMark();
+        QVERIFY(m_app.tap(kPerfilView, u"#btnVerificarPush"_s));
+        QVERIFY(m_app.waitForLineSince(again, u"PUSH STATUS: authorized"_s, kSlow));
+        QCOMPARE(nativeLog().filter(u"se fue del bus"_s).size(), 1);
+    }
+
+    // Only the distributor's calls are its: another program on the bus that
+    // knows the token gets an error (never the acknowledgement), and
+    // nothing it sends is shown or uploaded.
+    void callsFromAnotherProgramAreRefused()
+    {
+        const QString token = UnifiedPushConnector::connectionToken();
+        const qsizetype shownBefore = m_notifications.shown().size();
+        const qsizetype postsBefore = posts().size();
+        const auto message = encryptedForTheApp(payload(u"Ajeno"_s, m_service.origin() + u"/turnos"_s));
+        QVERIFY(message);
+        const struct
+        {
+            const char *name;
+            QString method;
+            QVariant value;
+        } calls[] = {
+            {"message", u"Message"_s, QVariant(*message)},
+            {"new endpoint", u"NewEndpoint"_s, QVariant(u"http://127.0.0.1:9/up/ajeno"_s)},
+        };
+        for (const auto &call : calls) {
+            const QDBusMessage reply = callConnectorAsAStranger(call.method, token, call.value);
+            QVERIFY2(reply.type() == QDBusMessage::ErrorMessage, call.name);
+            QCOMPARE(reply.errorName(), UnifiedPushConnector::kNotRegistered.toString());
+        }
+        QTest::qWait(300);
+        QCOMPARE(m_notifications.shown().size(), shownBefore);
+        QCOMPARE(posts().size(), postsBefore);
+        QCOMPARE(endpoint(), m_endpoint);
+    }
+
+    // A distributor that missed the acknowledgement delivers the message
+    // again under the same id: the user sees it once.
+    void aMessageDeliveredTwiceIsShownOnce()
+    {
+        m_inFront = false;
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_distributor.restart({u"--deliver-twice"_s}));
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow));
+        const qsizetype before = m_notifications.shown().size();
+        const qsizetype repeats = nativeLog().filter(u"push: mensaje repetido"_s).size();
+        QVERIFY(sendPush(payload(u"Una sola vez"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, kSlow);
+        QTRY_COMPARE_WITH_TIMEOUT(nativeLog().filter(u"push: mensaje repetido"_s).size(), repeats + 1, kSlow);
+        QTest::qWait(300);
+        QCOMPARE(m_notifications.shown().size(), before + 1);
+
+        const qsizetype back = m_app.lineMark();
+        QVERIFY(m_distributor.restart());
+        QVERIFY(m_app.waitForLineSince(back, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow));
+    }
+
     // A denied permission found by the profile's check is reported.
     void deniedMarksTheTokenInvalid()
     {
@@ -479,11 +630,68 @@ private slots:
         shell.stop();
     }
 
+    // The push server moved the app's endpoint while the app was closed:
+    // at the next launch the new one reaches the service, for the user of
+    // the last upload, though no page has asked.
+    void newEndpointAtLaunchReachesTheService()
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QVERIFY(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
+        QVERIFY(m_distributor.restart({u"--rotate-endpoints"_s}));
+        QCOMPARE(postToEndpoint("{}"), 404); // the old endpoint is gone
+        QVERIFY(m_service.resetRecords());
+
+        QProcess app;
+        QVERIFY(launchTheApp(app));
+        QTRY_VERIFY_WITH_TIMEOUT(!endpoint().isEmpty(), kSlow);
+        const QString moved = endpoint();
+        QVERIFY2(moved != m_endpoint && moved.startsWith(m_endpoint.left(m_endpoint.lastIndexOf(u'/') + 1)),
+                 qPrintable(moved));
+        QCOMPARE(uploadedSubscription()[u"keys"_s], m_subscription[u"keys"_s]);
+        const QJsonArray items = posts().last()[u"items"_s].toArray();
+        QCOMPARE(items[2].toArray()[1].toString(), u"600111222"_s);
+        endTheApp(app);
+        m_endpoint = moved;
+        m_subscription = uploadedSubscription();
+    }
+
+    // The key file is lost (here: unreadable): the app keeps a copy, makes
+    // new keys, says that the old subscription is dead, and the service gets
+    // the new one: the next push is shown.
+    void lostKeysAreReplacedAndTheNextPushShows()
+    {
+        const QString keysFile = PushSubscriptionKeys::defaultFile();
+        {
+            QFile broken(keysFile);
+            QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            broken.write("{\"private\": \"rot");
+        }
+        QVERIFY(m_service.resetRecords());
+        const qsizetype shownBefore = m_notifications.shown().size();
+        QProcess app;
+        QVERIFY(launchTheApp(app));
+        QTRY_VERIFY_WITH_TIMEOUT(!endpoint().isEmpty(), kSlow);
+        const QJsonObject renewed = uploadedSubscription();
+        QCOMPARE(renewed[u"endpoint"_s].toString(), m_endpoint);
+        QVERIFY(renewed[u"keys"_s] != m_subscription[u"keys"_s]);
+        QFile copy(keysFile + u".ilegible"_s);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("{\"private\": \"rot"));
+        QVERIFY(!nativeLog().filter(u"push: la suscripcion anterior ya no sirve"_s).isEmpty());
+
+        QVERIFY(sendPush(payload(u"Con claves nuevas"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), shownBefore + 1, kSlow);
+        QCOMPARE(m_notifications.shown().constLast().summary, u"Con claves nuevas"_s);
+        endTheApp(app);
+    }
+
     // A distributor that refuses says why, and the app says it on: the
     // reason reaches the registration's failure as the distributor gave it.
     void refusalGivesTheDistributorsReason()
     {
-        // First in name order, so the one chosen.
+        // First in name order, so the one chosen by an app that has not
+        // registered with another before.
+        QSettings().remove(u"push/distributor"_s);
         DevDistributorProcess refusing;
         QVERIFY(refusing.start({u"--name"_s, u"aaarefusing"_s, u"--refuse"_s, u"ACTION_REQUIRED"_s}));
         UnifiedPushConnector connector(QDBusConnection::sessionBus(), u"app.ordalis.Ordalis"_s);

@@ -1,6 +1,8 @@
 #include "connector_client.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QLoggingCategory>
 #include <QVariantMap>
 
@@ -32,11 +34,31 @@ void ConnectorClient::message(const QString &serviceName, const QString &token, 
 {
     QDBusMessage call = connectorCall(serviceName, u"Message"_s);
     // The bytes as they came, whatever the revision.
-    if (m_revision == 2)
-        call << QVariantMap{{u"token"_s, token}, {u"message"_s, message}, {u"id"_s, messageId}};
-    else
+    if (m_revision == 1) {
         call << token << message << messageId;
-    send(std::move(call));
+        send(std::move(call));
+        return;
+    }
+    // Revision 2 answers with the message's id once the app has it: the
+    // acknowledgement. Anything else means the app did not take it.
+    call << QVariantMap{{u"token"_s, token}, {u"message"_s, message}, {u"id"_s, messageId}};
+    call.setAutoStartService(true);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), &m_context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &m_context,
+                     [messageId, serviceName](QDBusPendingCallWatcher *done) {
+                         done->deleteLater();
+                         const QDBusPendingReply<QVariantMap> reply = *done;
+                         if (reply.isError()) {
+                             qCInfo(lcConnector, "message %s not acknowledged by %s: %s", qUtf8Printable(messageId),
+                                    qUtf8Printable(serviceName), qUtf8Printable(reply.error().name()));
+                         } else if (reply.value().value(u"id"_s).toString() == messageId) {
+                             qCInfo(lcConnector, "message %s acknowledged by %s", qUtf8Printable(messageId),
+                                    qUtf8Printable(serviceName));
+                         } else {
+                             qCInfo(lcConnector, "message %s answered without its id by %s", qUtf8Printable(messageId),
+                                    qUtf8Printable(serviceName));
+                         }
+                     });
 }
 
 void ConnectorClient::unregistered(const QString &serviceName, const QString &token)

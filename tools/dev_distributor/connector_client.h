@@ -2,14 +2,15 @@
 
 #include <QByteArray>
 #include <QDBusConnection>
+#include <QObject>
 #include <QString>
 
 class QDBusMessage;
 
 // Calls an app's org.unifiedpush.Connector1 or, for revision 2,
-// org.unifiedpush.Connector2 (one a{sv} argument). The calls are one-way: a
-// connector's answer is not waited for, and a closed app is started by the
-// bus.
+// org.unifiedpush.Connector2 (one a{sv} argument). A closed app is started
+// by the bus. The calls are one-way, except a revision 2 Message, whose
+// answer (the acknowledgement, or an error) is logged.
 class ConnectorClient
 {
 public:
@@ -26,4 +27,5 @@ private:
 
     QDBusConnection m_bus;
     int m_revision;
+    QObject m_context; // the answers waited for die with the client
 };

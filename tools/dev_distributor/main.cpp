@@ -54,7 +54,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption maxBytesOption(
         u"max-message-bytes"_s, u"Largest message taken at an endpoint (default 4096, as push services take)."_s,
         u"N"_s, QString::number(PushEndpoints::defaultMaxMessageBytes));
+    const QCommandLineOption stateOption(
+        u"state"_s, u"Keep the registrations in FILE, so that a restart keeps them (endpoints and tokens)."_s,
+        u"FILE"_s);
+    const QCommandLineOption rotateOption(
+        u"rotate-endpoints"_s,
+        u"At start, give every registration kept in --state a new endpoint; the old ones answer 404. "
+        "Nobody is told: an app learns its new endpoint when it registers."_s);
+    const QCommandLineOption twiceOption(
+        u"deliver-twice"_s, u"Deliver every message twice with the same id, as after a lost acknowledgement."_s);
     parser.addOption(maxBytesOption);
+    parser.addOption(stateOption);
+    parser.addOption(rotateOption);
+    parser.addOption(twiceOption);
     parser.addOption(nameOption);
     parser.addOption(portOption);
     parser.addOption(revisionOption);
@@ -81,18 +93,34 @@ int main(int argc, char *argv[])
         return fail(u"invalid message size: %1 (1 to 1048576)"_s.arg(parser.value(maxBytesOption)));
 
     RegistrationTable registrations;
+    if (parser.isSet(stateOption)) {
+        QString why;
+        if (!registrations.useStateFile(parser.value(stateOption), &why))
+            return fail(u"cannot read %1: %2"_s.arg(parser.value(stateOption), why));
+    } else if (parser.isSet(rotateOption)) {
+        return fail(u"--rotate-endpoints needs --state"_s);
+    }
+    if (parser.isSet(rotateOption))
+        qInfo("%lld endpoint(s) moved", qlonglong(registrations.rotateAll()));
     PushEndpoints endpoints(registrations, maxBytes);
-    if (!endpoints.listenOnLocalhost(quint16(port)))
-        return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(port).arg(endpoints.errorString()));
+    // Kept registrations keep their addresses: the same port as before
+    // when none is asked for.
+    const quint16 listenOn = port == 0 ? registrations.keptPort() : quint16(port);
+    if (!endpoints.listenOnLocalhost(listenOn))
+        return fail(u"cannot listen on 127.0.0.1:%1: %2"_s.arg(listenOn).arg(endpoints.errorString()));
+    registrations.keepPort(endpoints.port());
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return fail(u"no session bus: %1"_s.arg(bus.lastError().message()));
     ConnectorClient connectors(bus, revision);
-    QObject::connect(
-        &endpoints, &PushEndpoints::messageReceived, &app,
-        [&connectors](const QString &serviceName, const QString &token, const QByteArray &message,
-                      const QString &messageId) { connectors.message(serviceName, token, message, messageId); });
+    const int deliveries = parser.isSet(twiceOption) ? 2 : 1;
+    QObject::connect(&endpoints, &PushEndpoints::messageReceived, &app,
+                     [&connectors, deliveries](const QString &serviceName, const QString &token,
+                                               const QByteArray &message, const QString &messageId) {
+                         for (int i = 0; i < deliveries; ++i)
+                             connectors.message(serviceName, token, message, messageId);
+                     });
 
     DistributorService distributor(registrations, endpoints, connectors, parser.value(refuseOption));
     Distributor1Interface revision1(distributor);

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <QUuid>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
 
@@ -81,7 +82,8 @@ bool PushEndpoints::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         responder.write(Status::PayloadTooLarge);
         return true;
     }
-    const QString messageId = QString::number(++m_deliveries);
+    // Unique across restarts, as a connector that remembers ids expects.
+    const QString messageId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // Passed on exactly as received: encrypted or not, it is the app's to read.
     const QByteArray encoding = request.value("Content-Encoding");
     qCInfo(lcEndpoints, "message %s to %s via %s: %lld bytes, %s, %s", qUtf8Printable(messageId),

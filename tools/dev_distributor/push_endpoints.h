@@ -44,5 +44,4 @@ private:
     qsizetype m_maxBytes;
     QPointer<QTcpServer> m_tcpServer;
     QString m_error;
-    quint64 m_deliveries = 0;
 };

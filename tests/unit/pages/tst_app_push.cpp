@@ -7,6 +7,7 @@
 #include "http_recorder.h"
 #include "platform/method_channel.h"
 #include "push/app_push.h"
+#include "push/kept_push_owner.h"
 
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private slots:
         mtPushTelefono().reset();
         mtPushTipo().reset();
         mtPushUrlDestino().set(std::nullopt);
+        forgetKeptPushOwner();
     }
 
     void tokenUploads_data()
@@ -113,6 +115,68 @@ private slots:
         QCOMPARE(
             service.requests()[0].body,
             QByteArray("mt_action=guardar_push_token_negocio&token=ab&telefono=%2B34+611%26x%3D1&plataforma=macos"));
+    }
+
+    // The service's last accepted upload is remembered for later runs: a
+    // token that comes when no page has asked (a new endpoint at launch, new
+    // keys) still reaches it, until the user signs out.
+    void ownerKeptForLaterRuns_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<bool>("sentLater");
+        QTest::newRow("kept once the service took it") << 200 << false << true;
+        QTest::newRow("not kept when the service refused it") << 500 << false << false;
+        QTest::newRow("forgotten at sign-out") << 200 << true << false;
+    }
+
+    void ownerKeptForLaterRuns()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, signedOut);
+        QFETCH(bool, sentLater);
+        const QString firstToken = u"68747470733a2f2f707573682e6578616d706c652f75702f31"_s;
+        {
+            HttpRecorder service(status);
+            QVERIFY(setServiceOrigin(service.origin()));
+            ConsoleCapture console;
+            mtPushInicializarHandlerUnico();
+            mtPedirPushToken(u"+34 600 111 222"_s, u"negocio"_s);
+            nativeSide().invokeMethod(u"onToken"_s, firstToken);
+            QTRY_VERIFY(!messages(console).filter(u"PUSH TOKEN enviado al servidor (negocio): "_s).isEmpty());
+        }
+        if (status == 200) {
+            const QString file = keptPushOwnerFile();
+            QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QVERIFY(!kept.readAll().contains(firstToken.left(16).toLatin1()));
+        }
+        if (signedOut)
+            forgetKeptPushOwner();
+
+        // The next run: no page has asked.
+        mtPushTelefono().reset();
+        mtPushTipo().reset();
+        HttpRecorder service;
+        QVERIFY(setServiceOrigin(service.origin()));
+        ConsoleCapture console;
+        nativeSide().invokeMethod(u"onToken"_s, u"6262"_s);
+        if (!sentLater) {
+            QTRY_VERIFY(messages(console).contains(u"PUSH TOKEN: sin telefono guardado, no se envia"_s));
+            QTest::qWait(100);
+            QVERIFY(service.requests().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(service.requests().size(), 1);
+        QCOMPARE(service.requests()[0].path, QByteArray("/usuario.php"));
+        QCOMPARE(service.requests()[0].body,
+                 QByteArray("mt_action=guardar_push_token_negocio&token=6262&telefono=%2B34+600+111+222"
+                            "&plataforma=macos"));
+        QTRY_VERIFY(messages(console).contains(u"PUSH TOKEN enviado al servidor (negocio): 200"_s));
+        // The phone number is never written to the log.
+        QVERIFY(!console.lines().join(u'\n').contains(u"600 111"_s));
     }
 
     void tokenWithoutRequesterIsNotSent()

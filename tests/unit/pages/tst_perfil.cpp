@@ -6,6 +6,7 @@
 #include "base/console.h"
 #include "base/service_config.h"
 #include "push/app_push.h"
+#include "push/kept_push_owner.h"
 #include "shell/avatar_state.h"
 #include "shell/perfil_scroll.h"
 #include "web/page_contract.h"
@@ -297,6 +298,33 @@ private slots:
         QCOMPARE(f.calls, calls);
         QCOMPARE(avatarState().mtTurnosCantidadSignal.value(), turnos);
         QCOMPARE(f.page->tabInterno(), tabInterno);
+    }
+
+    // Who the service sends this device's pushes to is forgotten when the
+    // user signs out, not when a page merely has no session.
+    void signingOutForgetsWhoPushesGoTo_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("session ends") << QStringList{u"session:1"_s, u"session:0"_s} << false;
+        QTest::newRow("logout") << QStringList{u"logout:1"_s} << false;
+        QTest::newRow("a page without a session") << QStringList{u"session:0"_s} << true;
+        QTest::newRow("a page with a session") << QStringList{u"session:1"_s} << true;
+    }
+
+    void signingOutForgetsWhoPushesGoTo()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(bool, kept);
+        avatarState().mtSesionActiva = false;
+        keepPushOwner({u"600111222"_s, u"cliente"_s});
+        QVERIFY(keptPushOwner());
+        PerfilFixture f;
+        for (const QString &message : messages)
+            f.page->channelMessage(u"MTLOG"_s, message);
+        QCOMPARE(keptPushOwner().has_value(), kept);
+        forgetKeptPushOwner();
+        avatarState().mtSesionActiva = false;
     }
 
     void avatarMessagesUpdateTheSharedState()

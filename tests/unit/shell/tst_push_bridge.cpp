@@ -4,6 +4,7 @@
 #include "location/geo_log.h"
 #include "push/mt_push_bridge.h"
 #include "push/push_notification.h"
+#include "push/seen_push_messages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -83,6 +84,49 @@ private slots:
         QCOMPARE(parsed->title, u"T"_s);
         QCOMPARE(parsed->badge, std::optional<qint64>(3));
         QCOMPARE(parsed->userInfo.value(u"mt_url"_s).toString(), u"https://x/"_s);
+    }
+
+    // A message is known by its id and its bytes together, across runs, for
+    // the latest messages only.
+    void seenMessages()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"push-messages.json"_s);
+        {
+            SeenPushMessages seen(file);
+            QVERIFY(!seen.seenBefore(u"7"_s, "cifrado-a"));
+            QVERIFY(seen.seenBefore(u"7"_s, "cifrado-a"));
+            // A distributor that numbers afresh after a restart, or none.
+            QVERIFY(!seen.seenBefore(u"7"_s, "cifrado-b"));
+            QVERIFY(!seen.seenBefore(QString(), "cifrado-c"));
+            QVERIFY(seen.seenBefore(QString(), "cifrado-c"));
+        }
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        // The next run knows them.
+        SeenPushMessages nextRun(file);
+        QVERIFY(nextRun.seenBefore(u"7"_s, "cifrado-a"));
+        QVERIFY(nextRun.seenBefore(u"7"_s, "cifrado-b"));
+        // Bounded: the oldest go first.
+        for (qsizetype i = 0; i < SeenPushMessages::kMaxKept; ++i)
+            QVERIFY(!nextRun.seenBefore(QString::number(1000 + i), "otro"));
+        SeenPushMessages later(file);
+        QVERIFY(!later.seenBefore(u"7"_s, "cifrado-a"));
+        QVERIFY(later.seenBefore(QString::number(1000 + SeenPushMessages::kMaxKept - 1), "otro"));
+        QVERIFY(QFile(file).size() < 16 * 1024);
+    }
+
+    // An unreadable list is started afresh, not a reason to drop messages.
+    void unreadableSeenMessages()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"push-messages.json"_s);
+        QFile broken(file);
+        QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("[{\"seen\"") > 0);
+        broken.close();
+        SeenPushMessages seen(file);
+        QVERIFY(!seen.seenBefore(u"1"_s, "m"));
+        QVERIFY(SeenPushMessages(file).seenBefore(u"1"_s, "m"));
     }
 
     // Installed once; a file already there, whatever it holds, stays.

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtDBus/qtdbusglobal.h>
 
@@ -86,9 +87,13 @@ private slots:
     void unregisterRetiresTheEndpoint();
     void startupFailsClearly_data();
     void startupFailsClearly();
+    void stateOutlivesARestart();
 
 private:
-    std::pair<QString, QString> registerApp(const QString &serviceName, const QString &token);
+    std::pair<QString, QString> registerApp(const QString &serviceName, const QString &token,
+                                            const QString &distributor = distributorService);
+    // A second distributor on the test's bus, with more options; its port.
+    quint16 startAnother(QProcess &process, const QStringList &arguments);
     QString endpointFor(const QString &token, const QString &serviceName = connectorService);
     std::optional<ConnectorCall> nextCall(const QString &method, int timeoutMs = 3000);
     HttpAnswer send(const QUrl &url, const QByteArray &verb, const QByteArray &body = {});
@@ -160,9 +165,10 @@ void TestDevDistributor::cleanupTestCase()
     m_busDaemon.waitForFinished();
 }
 
-std::pair<QString, QString> TestDevDistributor::registerApp(const QString &serviceName, const QString &token)
+std::pair<QString, QString> TestDevDistributor::registerApp(const QString &serviceName, const QString &token,
+                                                            const QString &distributor)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(distributorService, u"/org/unifiedpush/Distributor"_s,
+    QDBusMessage call = QDBusMessage::createMethodCall(distributor, u"/org/unifiedpush/Distributor"_s,
                                                        u"org.unifiedpush.Distributor1"_s, u"Register"_s);
     call << serviceName << token << u"Ordalis test"_s;
     const QDBusMessage reply = m_client->call(call, QDBus::Block, 5000);
@@ -380,6 +386,69 @@ void TestDevDistributor::startupFailsClearly()
     QVERIFY2(errors.contains(message), errors.constData());
     // The first distributor is unharmed.
     QVERIFY(m_client->interface()->isServiceRegistered(distributorService));
+}
+
+quint16 TestDevDistributor::startAnother(QProcess &process, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(DEV_DISTRIBUTOR_EXECUTABLE), arguments);
+    if (!process.waitForStarted() || !QTest::qWaitFor([&process] { return process.canReadLine(); }, 5000))
+        return 0;
+    const QRegularExpressionMatch match =
+        QRegularExpression(u"http://127\\.0\\.0\\.1:(\\d+)/up/"_s).match(QString::fromUtf8(process.readLine()));
+    return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+}
+
+// With a state file the registrations outlive a restart, endpoints and port
+// included; --rotate-endpoints moves them, telling nobody.
+void TestDevDistributor::stateOutlivesARestart()
+{
+    QTemporaryDir folder;
+    const QString state = folder.filePath(u"state.json"_s);
+    const QString name = u"org.unifiedpush.Distributor.kept"_s;
+    const QStringList arguments{u"--name"_s, u"kept"_s, u"--revision"_s, u"1"_s, u"--state"_s, state};
+    const auto stop = [](QProcess &process) {
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    };
+    const auto endpointFromKept = [&] {
+        const auto [result, reason] = registerApp(connectorService, u"token-kept"_s, name);
+        const std::optional<ConnectorCall> announced = nextCall(u"NewEndpoint"_s);
+        return result == u"NEW_ENDPOINT" && announced ? announced->text : QString();
+    };
+
+    QProcess first;
+    const quint16 port = startAnother(first, arguments);
+    QVERIFY(port > 0);
+    const QString endpoint = endpointFromKept();
+    QVERIFY(!endpoint.isEmpty());
+    QCOMPARE(QFile::permissions(state) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    stop(first);
+    QTRY_VERIFY(!m_client->interface()->isServiceRegistered(name).value());
+
+    QProcess second;
+    QCOMPARE(startAnother(second, arguments), port);
+    QCOMPARE(send(QUrl(endpoint), "POST", "tras reiniciar").status, 201);
+    const std::optional<ConnectorCall> delivered = nextCall(u"Message"_s);
+    QVERIFY(delivered);
+    QCOMPARE(delivered->token, u"token-kept"_s);
+    QCOMPARE(delivered->message, QByteArray("tras reiniciar"));
+    QCOMPARE(endpointFromKept(), endpoint);
+    stop(second);
+    QTRY_VERIFY(!m_client->interface()->isServiceRegistered(name).value());
+
+    QProcess third;
+    QCOMPARE(startAnother(third, arguments + QStringList{u"--rotate-endpoints"_s}), port);
+    QVERIFY2(!nextCall(u"NewEndpoint"_s, 300), "a moved endpoint was announced before the app registered");
+    QCOMPARE(send(QUrl(endpoint), "POST", "{}").status, 404);
+    const QString moved = endpointFromKept();
+    QVERIFY(!moved.isEmpty() && moved != endpoint);
+    QCOMPARE(send(QUrl(moved), "POST", "{}").status, 201);
+    QVERIFY(nextCall(u"Message"_s));
+    stop(third);
 }
 
 QTEST_GUILESS_MAIN(TestDevDistributor)
