@@ -321,7 +321,7 @@ private slots:
         QVERIFY(keptPushOwner());
         PerfilFixture f;
         for (const QString &message : messages)
-            f.page->channelMessage(u"MTLOG"_s, message);
+            f.page->events().channelMessage(Channel::Log, message);
         QCOMPARE(keptPushOwner().has_value(), kept);
         forgetKeptPushOwner();
         avatarState().mtSesionActiva = false;
