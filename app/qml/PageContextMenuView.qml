@@ -8,6 +8,11 @@ Menu {
     id: menu
     objectName: "pageContextMenu"
 
+    // A click outside only closes the menu, as a desktop menu's does: it
+    // does not reach the page under it. Nothing is dimmed.
+    modal: true
+    dim: false
+
     // A light card like the app's other popups.
     background: Rectangle {
         implicitWidth: 220

@@ -13,6 +13,7 @@
 #include "desktop/permissions.h"
 #include "opener_record.h"
 #include "page_server.h"
+#include "x_input.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -134,6 +135,7 @@ private slots:
         if (m_menu->property("visible").toBool())
             QMetaObject::invokeMethod(m_menu, "close");
         QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
+        QVERIFY(m_app.backToTabs());
         m_opener.opened.clear();
     }
 
@@ -234,6 +236,31 @@ private slots:
         QTest::keyClick(m_app.window(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"hola mundo"_s, 5000);
+    }
+
+    // A click outside the open menu only closes it: the link under the
+    // pointer is not followed (from Explore it would open its page).
+    void clickOutsideOnlyCloses()
+    {
+        QVERIFY(runIn(false, u"getSelection().removeAllRanges();"_s));
+        rightClick(false, u"enlace"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
+        // On the link's first letters, left of the menu that opened at the
+        // right click.
+        auto *view = m_app.find<QQuickItem>(u"exploreWebView"_s);
+        const QPoint onLink = view->mapToScene(QPointF(16, 72) * view->property("zoomFactor").toDouble()).toPoint();
+        auto *popupItem = m_menu->property("contentItem").value<QQuickItem *>()->parentItem();
+        QVERIFY(!popupItem->contains(popupItem->mapFromScene(onLink)));
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(clickPointer(m_app.window(), onLink));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_menu->property("visible").toBool(), 5000);
+        QTest::qWait(1500);
+        QCOMPARE(m_app.depth(), 1);
+        QVERIFY2(m_app.linesSince(mark, u"NAV: "_s).isEmpty(), qPrintable(m_app.lastLines()));
+
+        // Closed, the page takes the next click as ever.
+        QVERIFY(clickPointer(m_app.window(), onLink));
+        QVERIFY(m_app.waitForTopPage(2, kSlow));
     }
 
     // A field where nothing is selected: nothing to cut or copy.

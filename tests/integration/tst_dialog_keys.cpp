@@ -10,6 +10,7 @@
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"
 #include "web/web_view_adapter.h"
+#include "x_input.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,15 +26,6 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
-
-// Keys typed on the X server (XTEST), as a keyboard types them: they go to
-// the window the window manager gave the input focus.
-bool typeKeys(const QStringList &keys)
-{
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, QStringList{u"key"_s, u"--delay"_s, u"60"_s} + keys);
-    return xdotool.waitForFinished(5000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
 
 // The window the window manager calls active (_NET_ACTIVE_WINDOW).
 WId activeWindow()
