@@ -31,7 +31,7 @@ Popup {
     }
 
     // The scope holds the keys when no control has them, as the sheet
-    // opens: Enter there is "Hecho". The button's id makes it immediate.
+    // opens: Enter there is "Listo". The button's id makes it immediate.
     contentItem: FocusScope { // qmllint disable deferred-property-id
         implicitWidth: column.implicitWidth
         implicitHeight: column.implicitHeight

@@ -229,7 +229,7 @@ private slots:
     }
 
     // The "Permisos" sheet opens with no button holding the keys: Enter is
-    // its "Hecho".
+    // its "Listo".
     void permissionsSheetClosesOnEnter()
     {
         Permissions::instance().openSheet();
