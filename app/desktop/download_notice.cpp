@@ -40,7 +40,18 @@ QString failureKey(DownloadNotice::Failure failure)
 } // namespace
 
 DownloadNotice::DownloadNotice(QObject *parent) : QObject(parent), m_launcher(&systemUrlLauncher())
-{}
+{
+    m_stay.setSingleShot(true);
+    m_stay.setInterval(kStays);
+    m_fade.setSingleShot(true);
+    m_fade.setInterval(kFades);
+    connect(&m_stay, &QTimer::timeout, this, [this] {
+        m_fading = true;
+        m_fade.start();
+        emit changed();
+    });
+    connect(&m_fade, &QTimer::timeout, this, &DownloadNotice::dismiss);
+}
 
 DownloadNotice &DownloadNotice::instance()
 {
@@ -63,6 +74,7 @@ QString DownloadNotice::sizeText(qint64 bytes)
 
 int DownloadNotice::started(const QString &fileName)
 {
+    stopLeaving();
     m_id = ++m_lastId;
     m_phase = Running;
     m_fileName = fileName;
@@ -91,6 +103,7 @@ void DownloadNotice::finished(int id, const QString &path, bool openable)
     m_path = path;
     m_fileName = QFileInfo(path).fileName();
     m_openable = openable;
+    stayFromNow();
     emit changed();
 }
 
@@ -101,7 +114,34 @@ void DownloadNotice::failed(int id, Failure failure, qint64 limitBytes)
     m_phase = Failed;
     m_failure = failure;
     m_limit = limitBytes;
+    stayFromNow();
     emit changed();
+}
+
+void DownloadNotice::setHeld(bool held)
+{
+    if (m_held == held)
+        return;
+    m_held = held;
+    emit heldChanged();
+    const bool wasFading = m_fading;
+    stayFromNow();
+    if (wasFading != m_fading)
+        emit changed();
+}
+
+void DownloadNotice::stayFromNow()
+{
+    stopLeaving();
+    if (shown() && m_phase != Running && !m_held)
+        m_stay.start();
+}
+
+void DownloadNotice::stopLeaving()
+{
+    m_stay.stop();
+    m_fade.stop();
+    m_fading = false;
 }
 
 QString DownloadNotice::statusText() const
@@ -170,6 +210,7 @@ void DownloadNotice::openLocal(const QString &path)
 
 void DownloadNotice::dismiss()
 {
+    stopLeaving();
     if (!shown())
         return;
     m_id = 0;

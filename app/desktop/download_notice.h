@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <chrono>
 
 class QQmlEngine;
 class QJSEngine;
@@ -18,13 +20,19 @@ class UrlLauncher;
 // The small notice at the bottom of the window that tells the user about the
 // latest download (DownloadNoticeView.qml binds to it): its progress, where it
 // was saved, or why it failed. Opening the file or its folder happens only
-// here, on the user's click; a newer download replaces the one on show.
+// here, on the user's click; a newer download replaces the one on show. A
+// few seconds after the download ended it fades and goes, so that it does
+// not cover the page for good; not while the user holds it (the pointer
+// over it, the keys on one of its buttons).
 class DownloadNotice : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    // On its way out: the view fades it.
+    Q_PROPERTY(bool fading READ fading NOTIFY changed)
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(QString fileName READ fileName NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
@@ -41,6 +49,9 @@ public:
     Q_ENUM(Phase)
     // Why a download failed, as the user reads it.
     enum class Failure { TooLarge, Network, Server, Disk, Interrupted };
+    // How long an ended download stays, and how long it takes to fade.
+    static constexpr std::chrono::milliseconds kStays{6000};
+    static constexpr std::chrono::milliseconds kFades{400};
 
     static DownloadNotice &instance();
     static DownloadNotice *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
@@ -57,6 +68,9 @@ public:
     void failed(int id, Failure failure, qint64 limitBytes = 0);
 
     bool shown() const { return m_id != 0; }
+    bool fading() const { return m_fading; }
+    bool held() const { return m_held; }
+    void setHeld(bool held);
     Phase phase() const { return m_phase; }
     QString fileName() const { return m_fileName; }
     QString statusText() const;
@@ -75,16 +89,22 @@ public:
 
     // Where files and folders are opened (tests hand in fakes).
     void setUrlLauncher(UrlLauncher *launcher);
+    // How long an ended download stays (tests shorten it).
+    void setStays(std::chrono::milliseconds stays) { m_stay.setInterval(stays); }
 
     static QString sizeText(qint64 bytes);
 
 signals:
     void changed();
+    void heldChanged();
 
 private:
     explicit DownloadNotice(QObject *parent = nullptr);
 
     void openLocal(const QString &path);
+    // Counts the stay from now, once the download has ended.
+    void stayFromNow();
+    void stopLeaving();
 
     UrlLauncher *m_launcher;
     int m_lastId = 0;
@@ -97,6 +117,10 @@ private:
     qint64 m_total = 0;
     Failure m_failure = Failure::Interrupted;
     qint64 m_limit = 0;
+    bool m_fading = false;
+    bool m_held = false;
+    QTimer m_stay;
+    QTimer m_fade;
 };
 
 } // namespace ordalis

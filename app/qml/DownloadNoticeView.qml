@@ -13,11 +13,23 @@ Item {
 
     anchors.fill: parent
 
+    readonly property bool cardShown: card.visible
+    readonly property real cardTop: card.y
+
+    // The pointer over the card or the keys on one of its buttons hold it.
+    Binding {
+        target: DownloadNotice
+        property: "held"
+        value: hover.hovered || close.activeFocus || showInFolder.activeFocus || openFile.activeFocus
+    }
+
     Rectangle {
         id: card
         objectName: "downloadNotice"
 
         visible: DownloadNotice.shown
+        opacity: DownloadNotice.fading ? 0 : 1
+        Behavior on opacity { NumberAnimation { duration: 400 } }
         width: Math.min(view.width - 32, 440)
         height: content.implicitHeight + 24
         anchors.horizontalCenter: parent.horizontalCenter
@@ -40,6 +52,9 @@ Item {
         // the page's below.
         MouseArea {
             anchors.fill: parent
+        }
+        HoverHandler {
+            id: hover
         }
 
         // A soft shadow under the card.
@@ -141,11 +156,13 @@ Item {
 
                 Item { Layout.fillWidth: true }
                 NoticeButton {
+                    id: showInFolder
                     objectName: "downloadShowInFolder"
                     text: DownloadNotice.showInFolderLabel
                     onClicked: DownloadNotice.showInFolder()
                 }
                 NoticeButton {
+                    id: openFile
                     objectName: "downloadOpen"
                     visible: DownloadNotice.canOpen
                     strong: true

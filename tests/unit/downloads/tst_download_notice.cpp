@@ -5,6 +5,7 @@
 #include "page_fakes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
+using namespace std::chrono_literals;
 using ordalis::test::RecordingUrlLauncher;
 
 namespace {
@@ -172,6 +174,65 @@ private slots:
         QVERIFY(!notice().shown());
         notice().open();
         QCOMPARE(m_launcher.opened, QList<QUrl>());
+    }
+
+    // An ended download stays a while, then fades and goes; a running one
+    // stays as long as it runs.
+    void endedDownloadGoesAfterItsStay_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("saved") << false;
+        QTest::newRow("failed") << true;
+    }
+
+    void endedDownloadGoesAfterItsStay()
+    {
+        QFETCH(bool, fails);
+        notice().setStays(150ms);
+        const int id = notice().started(u"recibo.pdf"_s);
+        QTest::qWait(400);
+        QVERIFY(notice().shown());
+        QVERIFY(!notice().fading());
+
+        if (fails)
+            notice().failed(id, DownloadNotice::Failure::Network);
+        else
+            notice().finished(id, m_file, true);
+        QTRY_VERIFY_WITH_TIMEOUT(notice().fading(), 2000);
+        QVERIFY(notice().shown());
+        QTRY_VERIFY_WITH_TIMEOUT(!notice().shown(), 2000);
+        QVERIFY(!notice().fading());
+        notice().setStays(DownloadNotice::kStays);
+    }
+
+    // Held (the pointer over it), it stays, a fade under way included; let
+    // go, its stay starts again. A newer download starts afresh.
+    void heldNoticeStays()
+    {
+        notice().setStays(150ms);
+        int id = notice().started(u"recibo.pdf"_s);
+        notice().finished(id, m_file, true);
+        QTRY_VERIFY_WITH_TIMEOUT(notice().fading(), 2000);
+        notice().setHeld(true);
+        QVERIFY(!notice().fading());
+        QTest::qWait(800);
+        QVERIFY(notice().shown());
+        QVERIFY(!notice().fading());
+
+        notice().setHeld(false);
+        QElapsedTimer released;
+        released.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!notice().shown(), 2000);
+        QVERIFY(released.elapsed() >= 150 + DownloadNotice::kFades.count() - 20);
+
+        id = notice().started(u"recibo.pdf"_s);
+        notice().finished(id, m_file, true);
+        QTRY_VERIFY_WITH_TIMEOUT(notice().fading(), 2000);
+        notice().started(u"otro.pdf"_s);
+        QVERIFY(!notice().fading());
+        QTest::qWait(800);
+        QVERIFY(notice().shown());
+        notice().setStays(DownloadNotice::kStays);
     }
 
 private:
