@@ -94,6 +94,10 @@ constexpr Row kRows[] = {
     {u"find_previous", {u"Resultado anterior", u"Previous result"}},
     {u"find_next", {u"Resultado siguiente", u"Next result"}},
     {u"find_close", {u"Cerrar la búsqueda", u"Close find bar"}},
+    // Short notices of what just happened; %1 is the zoom in percent.
+    {u"zoom_level", {u"%1 %", u"%1%"}},
+    {u"notice_link_copied", {u"Enlace copiado", u"Link copied"}},
+    {u"notice_file_saved", {u"Archivo guardado", u"File saved"}},
     // Saving the page as a PDF.
     {u"print_dialog_title", {u"Guardar la página como PDF", u"Save page as PDF"}},
     {u"print_dialog_save", {u"Guardar", u"Save"}},

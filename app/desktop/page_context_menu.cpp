@@ -3,6 +3,7 @@
 #include "base/app_locale.h"
 #include "base/lang.h"
 #include "permissions.h"
+#include "shell/short_notice.h"
 #include "web/web_view_adapter.h"
 
 #include <QVariantMap>
@@ -92,6 +93,8 @@ void PageContextMenu::choose(int index)
     if (action == ContextMenuAction::SaveImage && adapter)
         adapter->expectDownload(m_mediaUrl);
     emit webActionRequested(m_view, webActionOf(action));
+    if (action == ContextMenuAction::CopyLink)
+        ShortNotice::instance().showText(u"notice_link_copied"_s);
 }
 
 } // namespace ordalis

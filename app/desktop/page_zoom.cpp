@@ -1,6 +1,9 @@
 #include "page_zoom.h"
 
+#include "base/app_locale.h"
 #include "base/app_log.h"
+#include "base/lang.h"
+#include "shell/short_notice.h"
 
 #include <QSettings>
 
@@ -87,6 +90,7 @@ void PageZoom::setFactor(double factor)
     m_settings->sync();
     mtLog(u"ZOOM: %1 %"_s.arg(qRound(m_factor * 100)));
     emit factorChanged();
+    ShortNotice::instance().show(Lang::t(u"zoom_level"_s, AppLocale::appLanguage()).arg(qRound(m_factor * 100)));
 }
 
 } // namespace ordalis

@@ -6,7 +6,15 @@ import Ordalis.App
 // start they would hold up the first page. Each one shows what its
 // controller already holds when it is made.
 Item {
-    DownloadNoticeView {}
+    id: sheets
+    DownloadNoticeView {
+        id: downloads
+    }
+    // Above the download notice while that shows.
+    ShortNoticeView {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: (downloads.cardShown ? downloads.cardTop : sheets.height - 80) - height - 12
+    }
     JsDialogView {}
     ShareSheetView {}
     PrintDialogView {}

@@ -5,6 +5,7 @@
 #include "base/lang.h"
 #include "base/service_config.h"
 #include "platform/url_launcher.h"
+#include "short_notice.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -204,6 +205,7 @@ void AppShareSheet::copyLink()
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(m_current->link.toString(QUrl::FullyEncoded));
     close();
+    ShortNotice::instance().showText(u"notice_link_copied"_s);
 }
 
 void AppShareSheet::openInBrowser()
@@ -253,6 +255,7 @@ bool AppShareSheet::saveCopyTo(const QUrl &target)
         return false;
     }
     mtLog(u"SHARE: copia guardada en "_s + targetPath);
+    ShortNotice::instance().showText(u"notice_file_saved"_s);
     return true;
 }
 

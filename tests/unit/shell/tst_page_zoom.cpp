@@ -1,8 +1,12 @@
 // The app's one zoom level: browser steps, held at the ends, a notch of
 // the wheel per step, kept in the settings and read back; a stored value
-// that is not a level falls back to 100 % with a line.
+// that is not a level falls back to 100 % with a line; each change is told
+// in a short notice.
+#include "base/app_locale.h"
 #include "base/console.h"
+#include "base/lang.h"
 #include "desktop/page_zoom.h"
+#include "shell/short_notice.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -97,6 +101,28 @@ private slots:
         }
         PageZoom zoom(settings());
         QCOMPARE(zoom.factor(), 1.0);
+    }
+
+    // A change says the level it reached; a level read at start or a key
+    // that changes nothing says nothing.
+    void changesAreTold()
+    {
+        settings()->setValue(QString::fromLatin1(PageZoom::kSettingsKey), 3.0);
+        ShortNotice &notice = ShortNotice::instance();
+        QSignalSpy told(&notice, &ShortNotice::changed);
+        PageZoom zoom(settings());
+        zoom.zoomIn();
+        zoom.wheel(PageZoom::kWheelNotch);
+        QCOMPARE(told.size(), 0);
+
+        zoom.zoomOut();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(notice.shown());
+        QCOMPARE(notice.text(), Lang::t(u"zoom_level"_s, AppLocale::appLanguage()).arg(250));
+        zoom.reset();
+        QCOMPARE(notice.text(), Lang::t(u"zoom_level"_s, AppLocale::appLanguage()).arg(100));
+        zoom.reset();
+        QCOMPARE(told.size(), 2);
     }
 
     void corruptValueFallsBackWithALine_data()
