@@ -40,6 +40,16 @@ WebEngineView {
         value: view.url
     }
 
+    // The link under the pointer, shown at the bottom left; a new page
+    // starts without one.
+    property url hoveredLink
+    onLinkHovered: (hoveredUrl) => hoveredLink = hoveredUrl
+    onUrlChanged: hoveredLink = ""
+    LinkStatusLine {
+        z: 1
+        text: LinkStatus.text(view.hoveredLink)
+    }
+
     HiddenViewGuard { view: view }
     UserInputWatch {
         view: view
