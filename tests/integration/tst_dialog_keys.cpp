@@ -10,11 +10,11 @@
 #include "shell/app_share_sheet.h"
 #include "shell/js_dialogs.h"
 #include "web/web_view_adapter.h"
+#include "x11_desktop.h"
 #include "x_input.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -26,18 +26,6 @@ using namespace ordalis::testing;
 namespace {
 
 constexpr int kSlow = 30000;
-
-// The window the window manager calls active (_NET_ACTIVE_WINDOW).
-WId activeWindow()
-{
-    QProcess xprop;
-    xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
-    if (!xprop.waitForFinished(5000))
-        return 0;
-    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-    const qsizetype hash = line.lastIndexOf(u'#');
-    return hash < 0 ? 0 : line.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
-}
 
 // The app's red, as the focus ring draws it, give or take the smoothing.
 bool isRingRed(const QColor &pixel)

@@ -8,13 +8,13 @@
 #include "demo_service_process.h"
 #include "desktop/download_notice.h"
 #include "shell/app_share_sheet.h"
+#include "x11_desktop.h"
 #include "x_input.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -30,18 +30,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kSlow = 30000;
-
-// The window the window manager calls active (_NET_ACTIVE_WINDOW).
-WId activeWindow()
-{
-    QProcess xprop;
-    xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
-    if (!xprop.waitForFinished(5000))
-        return 0;
-    const QString line = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-    const qsizetype hash = line.lastIndexOf(u'#');
-    return hash < 0 ? 0 : line.mid(hash + 1).trimmed().toULongLong(nullptr, 16);
-}
 
 // Where the pointer rests between cases: the tab bar's empty middle.
 QPoint restingPoint(const QQuickWindow *window)
