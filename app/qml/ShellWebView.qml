@@ -114,7 +114,7 @@ WebEngineView {
         target: PagePrinter
         function onPrintRequested(printed, path) {
             if (printed === view)
-                view.printToPdf(path)
+                view.printToPdf(path, PagePrinter.pageSizeId)
         }
     }
 
