@@ -96,6 +96,10 @@ WebEngineView {
             if (target === view)
                 view.triggerWebAction(action)
         }
+        function onReplaceWordRequested(target, word) {
+            if (target === view)
+                view.replaceMisspelledWord(word)
+        }
     }
     Connections {
         target: FileChooser
