@@ -24,6 +24,7 @@
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
 #include "push/kept_push_owner.h"
+#include "web/spell_check.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -154,6 +155,8 @@ int main(int argc, char *argv[])
     // Before anything writes a setting: a broken file is rewritten then.
     ordalis::keepUnreadableSettings(QSettings());
     ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());
+    // Before the web engine's first profile, which reads where they are.
+    ordalis::SpellCheck::prepare(ordalis::SpellCheck::shippedFolderBeside(QCoreApplication::applicationFilePath()));
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();

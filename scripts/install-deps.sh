@@ -21,6 +21,8 @@ packages=(
     qml6-module-qtwebengine qml6-module-qtwebchannel
     # Qt's own texts (dialog labels, standard buttons) in the app's language.
     qt6-translations-l10n
+    # The spell-checker's dictionaries, converted for the engine at build time.
+    hunspell-es hunspell-en-us
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils

@@ -113,6 +113,8 @@ constexpr Row kRows[] = {
     {u"menu_copy_image", {u"Copiar imagen", u"Copy image"}},
     {u"menu_save_image", {u"Guardar imagen", u"Save image"}},
     {u"menu_permissions", {u"Permisos", u"Permissions"}},
+    {u"menu_add_to_dictionary", {u"Añadir al diccionario", u"Add to dictionary"}},
+    {u"menu_no_suggestions", {u"Sin sugerencias", u"No suggestions"}},
     {u"a11y_context_menu", {u"Menú contextual", u"Context menu"}},
     // The file dialog of a page's file field.
     {u"file_chooser_title", {u"Elegir un archivo", u"Choose a file"}},

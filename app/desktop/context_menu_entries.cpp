@@ -1,5 +1,7 @@
 #include "context_menu_entries.h"
 
+#include "web/spell_check.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -20,8 +22,10 @@ bool opensInBrowser(const QUrl &url)
 
 ContextMenuTarget ContextMenuTarget::of(const QWebEngineContextMenuRequest &request)
 {
-    return {request.isContentEditable(), request.selectedText(), request.linkUrl(),
-            request.mediaType(),         request.mediaUrl(),     request.editFlags()};
+    return {request.isContentEditable(), request.selectedText(),
+            request.linkUrl(),           request.mediaType(),
+            request.mediaUrl(),          request.editFlags(),
+            request.misspelledWord(),    request.spellCheckerSuggestions()};
 }
 
 QList<ContextMenuEntry> contextMenuEntries(const ContextMenuTarget &target)
@@ -29,12 +33,26 @@ QList<ContextMenuEntry> contextMenuEntries(const ContextMenuTarget &target)
     using A = ContextMenuAction;
     const auto can = [&target](Edit flag) { return target.editFlags.testFlag(flag); };
     // A field gets its editing and nothing else: a link or an image in
-    // editable content is text being written.
-    if (target.editable)
-        return {{A::Cut, can(Edit::CanCut)},
-                {A::Copy, can(Edit::CanCopy)},
-                {A::Paste, can(Edit::CanPaste)},
-                {A::SelectAll, can(Edit::CanSelectAll)}};
+    // editable content is text being written. A marked word's proposals and
+    // "add to the dictionary" come first, as browsers put them.
+    if (target.editable) {
+        QList<ContextMenuEntry> entries;
+        if (const QString &word = target.misspelledWord; !word.isEmpty()) {
+            for (const QString &suggestion : target.suggestions.mid(0, kMaxSpellingSuggestions)) {
+                if (!suggestion.isEmpty())
+                    entries.append({A::ReplaceWord, true, suggestion});
+            }
+            if (entries.isEmpty())
+                entries.append({A::NoSuggestions, false});
+            if (SpellCheck::acceptableWord(word))
+                entries.append({A::AddToDictionary, true, word});
+        }
+        entries.append({{A::Cut, can(Edit::CanCut)},
+                        {A::Copy, can(Edit::CanCopy)},
+                        {A::Paste, can(Edit::CanPaste)},
+                        {A::SelectAll, can(Edit::CanSelectAll)}});
+        return entries;
+    }
 
     QList<ContextMenuEntry> entries;
     if (!target.selectedText.trimmed().isEmpty())
@@ -56,6 +74,12 @@ QList<ContextMenuEntry> contextMenuEntries(const ContextMenuTarget &target)
 QString contextMenuLabelKey(ContextMenuAction action)
 {
     switch (action) {
+    case ContextMenuAction::ReplaceWord:
+        return {};
+    case ContextMenuAction::NoSuggestions:
+        return u"menu_no_suggestions"_s;
+    case ContextMenuAction::AddToDictionary:
+        return u"menu_add_to_dictionary"_s;
     case ContextMenuAction::Cut:
         return u"menu_cut"_s;
     case ContextMenuAction::Copy:

@@ -4,6 +4,7 @@
 #include "base/lang.h"
 #include "permissions.h"
 #include "shell/short_notice.h"
+#include "web/spell_check.h"
 #include "web/web_view_adapter.h"
 
 #include <QVariantMap>
@@ -34,6 +35,9 @@ QWebEnginePage::WebAction webActionOf(ContextMenuAction action)
         return QWebEnginePage::CopyImageToClipboard;
     case ContextMenuAction::SaveImage:
         return QWebEnginePage::DownloadImageToDisk;
+    case ContextMenuAction::ReplaceWord:
+    case ContextMenuAction::NoSuggestions:
+    case ContextMenuAction::AddToDictionary:
     case ContextMenuAction::OpenLinkInBrowser:
     case ContextMenuAction::Permissions:
         break;
@@ -47,9 +51,12 @@ QVariantList PageContextMenu::entries() const
 {
     const QString language = AppLocale::appLanguage();
     QVariantList list;
-    for (const ContextMenuEntry &entry : m_entries)
-        list.append(QVariantMap{{u"label"_s, Lang::t(contextMenuLabelKey(entry.action), language)},
-                                {u"enabled"_s, entry.enabled}});
+    for (const ContextMenuEntry &entry : m_entries) {
+        const QString label = entry.action == ContextMenuAction::ReplaceWord
+                                  ? entry.word
+                                  : Lang::t(contextMenuLabelKey(entry.action), language);
+        list.append(QVariantMap{{u"label"_s, label}, {u"enabled"_s, entry.enabled}});
+    }
     return list;
 }
 
@@ -79,6 +86,14 @@ void PageContextMenu::choose(int index)
     if (index < 0 || index >= m_entries.size() || !m_view || !m_entries.at(index).enabled)
         return;
     const ContextMenuAction action = m_entries.at(index).action;
+    if (action == ContextMenuAction::ReplaceWord) {
+        emit replaceWordRequested(m_view, m_entries.at(index).word);
+        return;
+    }
+    if (action == ContextMenuAction::AddToDictionary) {
+        SpellCheck::instance().addWord(m_entries.at(index).word);
+        return;
+    }
     if (action == ContextMenuAction::Permissions) {
         Permissions::instance().openSheet();
         return;

@@ -46,6 +46,8 @@ signals:
     void menuRequested();
     // For the view: carry out the engine's action (a QWebEnginePage::WebAction).
     void webActionRequested(QObject *view, int action);
+    // For the view: put word in place of the marked one.
+    void replaceWordRequested(QObject *view, const QString &word);
 
 private:
     QPointer<QObject> m_view;

@@ -4,6 +4,7 @@
 #include "base/app_log.h"
 #include "base/console.h"
 #include "base/lang.h"
+#include "paper_size.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-PagePrinter::PagePrinter(QObject *parent) : QObject(parent), m_language(AppLocale::appLanguage())
+PagePrinter::PagePrinter(QObject *parent)
+    : QObject(parent), m_language(AppLocale::appLanguage()), m_pageSizeId(localPaperSize())
 {
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty() || !QDir(documents).exists())

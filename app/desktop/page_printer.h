@@ -23,6 +23,8 @@ class PagePrinter : public QObject
     Q_PROPERTY(QString acceptLabel READ acceptLabel CONSTANT)
     Q_PROPERTY(QString rejectLabel READ rejectLabel CONSTANT)
     Q_PROPERTY(QString nameFilter READ nameFilter CONSTANT)
+    // The paper of the user's locale, as a QPageSize::PageSizeId.
+    Q_PROPERTY(int pageSizeId READ pageSizeId CONSTANT)
 
 public:
     // A title longer than this is cut for the file's name.
@@ -37,6 +39,7 @@ public:
     QString acceptLabel() const;
     QString rejectLabel() const;
     QString nameFilter() const;
+    int pageSizeId() const { return m_pageSizeId; }
     void setLanguage(const QString &language) { m_language = language; }
     // Where the dialog opens (the user's documents folder by default).
     void setFolder(const QUrl &folder) { m_folder = folder; }
@@ -73,6 +76,7 @@ private:
     QUrl m_suggestedFile;
     QUrl m_folder;
     QString m_language;
+    int m_pageSizeId;
     bool m_refusing = false;
 };
 

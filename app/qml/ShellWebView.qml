@@ -106,6 +106,10 @@ WebEngineView {
             if (target === view)
                 view.triggerWebAction(action)
         }
+        function onReplaceWordRequested(target, word) {
+            if (target === view)
+                view.replaceMisspelledWord(word)
+        }
     }
     Connections {
         target: FileChooser
@@ -124,7 +128,7 @@ WebEngineView {
         target: PagePrinter
         function onPrintRequested(printed, path) {
             if (printed === view)
-                view.printToPdf(path)
+                view.printToPdf(path, PagePrinter.pageSizeId)
         }
     }
 

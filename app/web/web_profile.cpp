@@ -4,6 +4,7 @@
 #include "base/app_locale.h"
 #include "base/app_user_agent.h"
 #include "base/session_folders.h"
+#include "spell_check.h"
 
 #include <QCoreApplication>
 #include <QQuickWebEngineProfile>
@@ -27,6 +28,7 @@ QQuickWebEngineProfile *WebProfile::shared()
         // that carry their own header keep it (the interceptor sets it).
         p->setHttpAcceptLanguage(AppLocale::browsingLanguages());
         p->setUrlRequestInterceptor(interceptor());
+        SpellCheck::instance().apply(p);
         // Every view starts with the short agent; the full one replaces it
         // as soon as the package information has answered. The agent is a
         // profile setting here, so all views switch together.

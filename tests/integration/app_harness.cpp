@@ -6,6 +6,7 @@
 #include "base/toolkit_translations.h"
 #include "launch/app_delegate.h"
 #include "location/geo_scheme_handler.h"
+#include "web/spell_check.h"
 #include "web/web_view_adapter.h"
 #include "window/deferred_app_content.h"
 #include "window/desktop_identity.h"
@@ -55,6 +56,7 @@ void prepareApplication()
     nameTheAppForTheDesktop();
     QQuickStyle::setStyle(u"Basic"_s);
     installToolkitTranslations(*QCoreApplication::instance(), AppLocale::appLanguage());
+    SpellCheck::prepare(QString::fromUtf8(ORDALIS_DICTIONARIES_DIR));
     // The renderer the app would pick on this machine.
     chooseSceneGraphBackend();
     forceLightAppearance();

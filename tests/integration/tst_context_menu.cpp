@@ -48,11 +48,12 @@ QString langText(const char *key)
 }
 
 // The same things to click in the service's page and in the foreign frame,
-// each at a fixed place of its document. The shell makes the service's
+// each at a fixed place of its document. The field's Spanish words are not
+// spell-checked, so that an English run's menu is the same. The shell makes the service's
 // text unselectable but where a page says otherwise, as this one does.
 QString fixtureBody(const QString &linkHref, const QString &imageSrc)
 {
-    return uR"(<input id="campo" value="hola mundo" style="position:absolute;left:10px;top:10px;width:220px;height:32px">
+    return uR"(<input id="campo" value="hola mundo" spellcheck="false" style="position:absolute;left:10px;top:10px;width:220px;height:32px">
 <a id="enlace" href="%1" style="position:absolute;left:10px;top:60px;font-size:20px">Barbería Sur</a>
 <p id="texto" style="position:absolute;left:10px;top:90px;margin:0;font-size:20px;-webkit-user-select:text !important;user-select:text !important">Texto para copiar</p>
 <img id="imagen" src="%2" style="position:absolute;left:10px;top:130px;width:64px;height:64px">)"_s.arg(linkHref,

@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -254,8 +256,9 @@ private slots:
         QObject *explore = m_app->find(u"explorePageController"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
         const QString title = m_app->runScript(u"exploreWebView"_s, u"document.title"_s, kSlow).text();
-        QObject *dialog = m_app->find(u"printDialog"_s);
-        QVERIFY(dialog);
+        // The dialogs come once the start page has settled.
+        QObject *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_app->find(u"printDialog"_s)), kSlow);
         const qsizetype mark = m_app->lineMark();
         QTest::keyClick(m_app->window(), Qt::Key_P, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), kSlow);
@@ -271,7 +274,23 @@ private slots:
         QFile pdf(path);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.size() > 1000);
-        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+
+        // On the locale's paper: every page's box is A4 or Letter as the run's
+        // locale says (ORDALIS_TEST_PAPER, set with the locale).
+        const QString paper = qEnvironmentVariable("ORDALIS_TEST_PAPER");
+        QVERIFY2(paper == "A4"_L1 || paper == "Letter"_L1, "ORDALIS_TEST_PAPER is A4 or Letter");
+        const QSize expected = QPageSize(paper == "A4"_L1 ? QPageSize::A4 : QPageSize::Letter).sizePoints();
+        static const QRegularExpression mediaBox(uR"(/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\])"_s);
+        int pages = 0;
+        for (auto match = mediaBox.globalMatch(QString::fromLatin1(bytes)); match.hasNext(); ++pages) {
+            const QRegularExpressionMatch box = match.next();
+            const QSizeF size(box.captured(1).toDouble(), box.captured(2).toDouble());
+            QVERIFY2(qAbs(size.width() - expected.width()) <= 1 && qAbs(size.height() - expected.height()) <= 1,
+                     qPrintable(u"%1 x %2 pt, not %3"_s.arg(size.width()).arg(size.height()).arg(paper)));
+        }
+        QVERIFY(pages >= 1);
     }
 
     // window.print() in a loop: nothing without the user's click; after a

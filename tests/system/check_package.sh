@@ -28,7 +28,7 @@ deb="${debs[0]}"
 # Linked libraries found by dpkg-shlibdeps, next to what is loaded by name.
 depends="$(dpkg-deb -f "$deb" Depends)"
 for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-qtwebengine libqt6webenginecore6-bin \
-    qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n; do
+    qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n qt6-webengine-dev-tools; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 # The desktop's location service lets the app ask by its desktop entry.
@@ -41,7 +41,8 @@ usr="$root/usr"
 for file in bin/ordalis "$libdir/libordalis-app.so" \
     share/applications/app.ordalis.Ordalis.desktop share/metainfo/app.ordalis.Ordalis.metainfo.xml \
     share/icons/hicolor/scalable/apps/app.ordalis.Ordalis.svg share/dbus-1/services/app.ordalis.Ordalis.service \
-    share/ordalis/sounds/smartnotif2.wav lib/python3/dist-packages/orca/scripts/apps/ordalis/__init__.py; do
+    share/ordalis/sounds/smartnotif2.wav lib/python3/dist-packages/orca/scripts/apps/ordalis/__init__.py \
+    share/ordalis/qtwebengine_dictionaries/es-ES.bdic share/ordalis/qtwebengine_dictionaries/en-US.bdic; do
     [ -f "$usr/$file" ] || fail "missing /usr/$file"
 done
 for size in 16 22 24 32 48 64 128 256 512; do

@@ -21,7 +21,9 @@ char *toString(const Entries &entries)
 {
     QStringList names;
     for (const ContextMenuEntry &entry : entries)
-        names.append(contextMenuLabelKey(entry.action) + (entry.enabled ? u""_s : u" (off)"_s));
+        names.append((entry.word.isEmpty() ? contextMenuLabelKey(entry.action)
+                                           : contextMenuLabelKey(entry.action) + u":"_s + entry.word)
+                     + (entry.enabled ? u""_s : u" (off)"_s));
     return qstrdup(qPrintable(u"["_s + names.join(u", "_s) + u"]"_s));
 }
 } // namespace QTest
@@ -63,6 +65,59 @@ private slots:
         fieldInLink.selectedText = u"hola"_s;
         QTest::newRow("editable text in a link is text being written")
             << fieldInLink << Entries{{A::Cut}, {A::Copy}, {A::Paste}, {A::SelectAll}};
+
+        // A word the spell-checker marked: its proposals (five at most) and
+        // "add to the dictionary" before the editing.
+        ContextMenuTarget misspelt = field;
+        misspelt.misspelledWord = u"tambien"_s;
+        misspelt.suggestions = {u"también"_s, u"cambien"_s};
+        QTest::newRow("marked word") << misspelt
+                                     << Entries{{A::ReplaceWord, true, u"también"_s},
+                                                {A::ReplaceWord, true, u"cambien"_s},
+                                                {A::AddToDictionary, true, u"tambien"_s},
+                                                {A::Cut},
+                                                {A::Copy},
+                                                {A::Paste},
+                                                {A::SelectAll}};
+
+        ContextMenuTarget manyProposals = misspelt;
+        manyProposals.suggestions = {u"a"_s, u"b"_s, u""_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s};
+        QTest::newRow("five proposals at most, none empty") << manyProposals
+                                                            << Entries{{A::ReplaceWord, true, u"a"_s},
+                                                                       {A::ReplaceWord, true, u"b"_s},
+                                                                       {A::ReplaceWord, true, u"c"_s},
+                                                                       {A::ReplaceWord, true, u"d"_s},
+                                                                       {A::AddToDictionary, true, u"tambien"_s},
+                                                                       {A::Cut},
+                                                                       {A::Copy},
+                                                                       {A::Paste},
+                                                                       {A::SelectAll}};
+
+        ContextMenuTarget noProposal = misspelt;
+        noProposal.suggestions.clear();
+        QTest::newRow("marked word without proposals")
+            << noProposal << Entries{{A::NoSuggestions, false},
+                                     {A::AddToDictionary, true, u"tambien"_s},
+                                     {A::Cut},
+                                     {A::Copy},
+                                     {A::Paste},
+                                     {A::SelectAll}};
+
+        ContextMenuTarget unusual = misspelt;
+        unusual.misspelledWord = u"ruta/AB"_s;
+        QTest::newRow("a word the dictionary cannot take is not offered")
+            << unusual
+            << Entries{{A::ReplaceWord, true, u"también"_s},
+                       {A::ReplaceWord, true, u"cambien"_s},
+                       {A::Cut},
+                       {A::Copy},
+                       {A::Paste},
+                       {A::SelectAll}};
+
+        ContextMenuTarget markedOutsideAField = misspelt;
+        markedOutsideAField.editable = false;
+        markedOutsideAField.selectedText.clear();
+        QTest::newRow("no proposals outside a field") << markedOutsideAField << Entries{{A::Permissions}};
 
         ContextMenuTarget selection;
         selection.selectedText = u"Barbería Sur"_s;
