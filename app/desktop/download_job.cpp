@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <chrono>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
@@ -18,6 +21,11 @@ namespace {
 constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                       | QFileDevice::ReadUser | QFileDevice::WriteUser
                                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+// The engine reports a download's progress twice a second: a server that
+// sends fast without telling the size would get far past the limit in
+// between, so the file on disk is looked at this often meanwhile.
+constexpr std::chrono::milliseconds kSizeWatchInterval{10};
 
 DownloadNotice::Failure failureOf(QWebEngineDownloadRequest::DownloadInterruptReason reason)
 {
@@ -63,6 +71,14 @@ DownloadJob::DownloadJob(QWebEngineDownloadRequest *request, QString partialPath
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadJob::onProgress);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadJob::onProgress);
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, &DownloadJob::onStateChanged);
+    m_sizeWatch.setInterval(kSizeWatchInterval);
+    connect(&m_sizeWatch, &QTimer::timeout, this, [this] {
+        if (writtenBytes() > m_sizeLimit)
+            cutAtLimit();
+    });
+    // A told size is held to by the engine, and was checked before.
+    if (request->totalBytes() <= 0)
+        m_sizeWatch.start();
     // The engine is gone (the app quits): whatever it wrote is no file of the user's.
     connect(request, &QObject::destroyed, this, [this] {
         if (!m_ended)
@@ -82,14 +98,29 @@ void DownloadJob::onProgress()
         return;
     const qint64 received = m_request->receivedBytes();
     const qint64 total = m_request->totalBytes();
-    if (!m_overLimit && (received > m_sizeLimit || total > m_sizeLimit)) {
-        m_overLimit = true;
-        mtLog(u"DESCARGA cancelada (supera el limite de %1 bytes): "_s.arg(m_sizeLimit)
-              + QFileInfo(m_finalPath).fileName());
-        m_request->cancel();
+    if (received > m_sizeLimit || total > m_sizeLimit) {
+        cutAtLimit();
         return;
     }
+    if (m_overLimit)
+        return;
     DownloadNotice::instance().progressed(m_noticeId, received, total);
+}
+
+qint64 DownloadJob::writtenBytes() const
+{
+    return std::max(QFileInfo(writingNameOf(m_partialPath)).size(), QFileInfo(m_partialPath).size());
+}
+
+void DownloadJob::cutAtLimit()
+{
+    if (m_overLimit || !m_request)
+        return;
+    m_overLimit = true;
+    m_sizeWatch.stop();
+    mtLog(u"DESCARGA cancelada (supera el limite de %1 bytes): "_s.arg(m_sizeLimit)
+          + QFileInfo(m_finalPath).fileName());
+    m_request->cancel();
 }
 
 void DownloadJob::onStateChanged(QWebEngineDownloadRequest::DownloadState state)
@@ -98,7 +129,12 @@ void DownloadJob::onStateChanged(QWebEngineDownloadRequest::DownloadState state)
         return;
     switch (state) {
     case QWebEngineDownloadRequest::DownloadCompleted:
-        complete();
+        // The whole file may have come before the cut took: it is no file
+        // of the user's either.
+        if (m_overLimit || writtenBytes() > m_sizeLimit)
+            fail(DownloadNotice::Failure::TooLarge, u"supera el limite de %1 bytes"_s.arg(m_sizeLimit));
+        else
+            complete();
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
         if (m_overLimit)
@@ -146,6 +182,7 @@ void DownloadJob::fail(DownloadNotice::Failure failure, const QString &reason)
 
 void DownloadJob::end()
 {
+    m_sizeWatch.stop();
     m_ended = true;
     emit ended();
 }

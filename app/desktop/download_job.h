@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <QWebEngineDownloadRequest>
 
@@ -13,8 +14,9 @@ namespace ordalis {
 // One accepted download, from the engine's first byte to the file under its
 // own name: the engine writes a partial file, which is renamed once whole and
 // removed when the download fails or is cancelled. Past the size limit the
-// download is cancelled. Reports to the download notice and the app log;
-// ended() once it is over either way.
+// download is cancelled, as the bytes come when the server did not tell its
+// size. Reports to the download notice and the app log; ended() once it is
+// over either way.
 class DownloadJob : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ signals:
 private:
     void onProgress();
     void onStateChanged(QWebEngineDownloadRequest::DownloadState state);
+    // What the engine has written so far, read from the disk.
+    qint64 writtenBytes() const;
+    void cutAtLimit();
     void complete();
     void fail(DownloadNotice::Failure failure, const QString &reason);
     void end();
@@ -42,6 +47,8 @@ private:
     QString m_finalPath;
     qint64 m_sizeLimit;
     int m_noticeId;
+    // Looks at the written file between the engine's progress reports.
+    QTimer m_sizeWatch;
     bool m_overLimit = false;
     bool m_ended = false;
 };

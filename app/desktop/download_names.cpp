@@ -127,11 +127,16 @@ QString partialNameOf(const QString &name)
     return name + u".part"_s;
 }
 
+QString writingNameOf(const QString &partialName)
+{
+    return partialName + u".download"_s;
+}
+
 bool downloadNameTaken(const QString &folderPath, const QString &name)
 {
     const QDir folder(folderPath);
     const QString partial = partialNameOf(name);
-    return folder.exists(name) || folder.exists(partial) || folder.exists(partial + u".download"_s);
+    return folder.exists(name) || folder.exists(partial) || folder.exists(writingNameOf(partial));
 }
 
 bool isLaunchableName(const QString &name)

@@ -23,8 +23,10 @@ QString safeDownloadName(const QString &suggested, const QString &fallback);
 QString uniqueDownloadName(const QString &name, const std::function<bool(const QString &)> &taken);
 
 // What the file name is called while it is being written. The engine
-// writes to that name plus ".download" and renames it when done.
+// writes to that name plus ".download" (writingNameOf) and renames it when
+// done.
 QString partialNameOf(const QString &name);
+QString writingNameOf(const QString &partialName);
 // Whether a file of name, whole or partial, is in folderPath.
 bool downloadNameTaken(const QString &folderPath, const QString &name);
 

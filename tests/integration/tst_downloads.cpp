@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -385,6 +386,44 @@ private slots:
         QCOMPARE(DownloadNotice::instance().phase(), DownloadNotice::Failed);
         QVERIFY(DownloadNotice::instance().statusText().contains(u"1 MB"_s));
         QTRY_COMPARE_WITH_TIMEOUT(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 5000);
+        QCOMPARE(m_app.linesSince(mark, u"DESCARGA fin: "_s), QStringList());
+    }
+
+    // A file of no told size that comes fast (64 MB a second, in parts of
+    // 3.2 MB): cut as it streams, so the partial file never holds much more
+    // than the limit. The engine tells its progress twice a second, and by
+    // that alone the file got 12 MB or more past the limit first. It goes,
+    // and the user reads why.
+    void streamCutAtTheLimit()
+    {
+        constexpr qint64 kLimit = 20'000'000;
+        // The part that crosses the limit and the one on its way.
+        constexpr qint64 kSlack = 2 * 3'200'000;
+        DownloadCenter::instance().setSizeLimit(kLimit);
+        QVERIFY(show(Where::Explore));
+        qint64 largest = 0;
+        QTimer watch;
+        watch.setInterval(1);
+        connect(&watch, &QTimer::timeout, this, [this, &largest] {
+            for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden))
+                largest = std::max(largest, file.size());
+        });
+        watch.start();
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(clickLink(
+            Where::Explore,
+            m_service.origin() + u"/__test/download?file=cita.ics&size=64000000&pace=50&length=0&mt_push=0"_s, true));
+        QVERIFY2(
+            m_app.waitForLineSince(mark, u"DESCARGA cancelada (supera el limite de 20000000 bytes): cita.ics"_s, kSlow),
+            qPrintable(m_app.lastLines()));
+        QVERIFY(m_app.waitForLineSince(mark, u"DESCARGA fallo: cita.ics"_s, kSlow));
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList(), 5000);
+        watch.stop();
+        // The file was seen growing, and never far past the limit.
+        QVERIFY2(largest > kLimit / 2 && largest <= kLimit + kSlack,
+                 qPrintable(u"largest partial file: %1 bytes"_s.arg(largest)));
+        QCOMPARE(DownloadNotice::instance().phase(), DownloadNotice::Failed);
+        QVERIFY(DownloadNotice::instance().statusText().contains(u"20 MB"_s));
         QCOMPARE(m_app.linesSince(mark, u"DESCARGA fin: "_s), QStringList());
     }
 
