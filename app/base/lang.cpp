@@ -83,6 +83,9 @@ constexpr Row kRows[] = {
     {u"download_server", {u"el servidor no lo entregó", u"the server did not deliver it"}},
     {u"download_disk", {u"no se pudo guardar el archivo", u"the file could not be saved"}},
     {u"download_interrupted", {u"se interrumpió la descarga", u"the download was interrupted"}},
+    // A file that another site sent; %1 its host.
+    {u"download_from_site", {u"De otra web: %1", u"From another site: %1"}},
+    {u"download_from_unnamed_site", {u"De otra web", u"From another site"}},
     {u"download_open", {u"Abrir", u"Open"}},
     {u"download_show_in_folder", {u"Mostrar en la carpeta", u"Show in folder"}},
     {u"download_close", {u"Cerrar", u"Close"}},

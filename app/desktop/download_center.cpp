@@ -6,6 +6,7 @@
 #include "download_job.h"
 #include "download_names.h"
 #include "download_notice.h"
+#include "download_site.h"
 #include "web/query_flags.h"
 #include "web/web_view_adapter.h"
 
@@ -57,9 +58,10 @@ void DownloadCenter::take(QWebEngineDownloadRequest *request)
     // From here on the user asked for the file: a refusal is theirs to read.
     const QString suggested =
         safeDownloadName(request->suggestedFileName(), Lang::t(u"download_fallback_name"_s, AppLocale::appLanguage()));
-    const auto told = [&suggested, this](DownloadNotice::Failure failure) {
+    const DownloadSite site = downloadSiteOf(request->url());
+    const auto told = [&suggested, &site, this](DownloadNotice::Failure failure) {
         DownloadNotice &notice = DownloadNotice::instance();
-        notice.failed(notice.started(suggested), failure, m_sizeLimit);
+        notice.failed(notice.started(suggested, site), failure, m_sizeLimit);
     };
     if (request->totalBytes() > m_sizeLimit) {
         told(DownloadNotice::Failure::TooLarge);
@@ -84,10 +86,12 @@ void DownloadCenter::take(QWebEngineDownloadRequest *request)
     request->setDownloadDirectory(folder.absolutePath());
     request->setDownloadFileName(partialName);
     request->accept();
-    mtLog(u"DESCARGA inicio: "_s + name);
+    mtLog(u"DESCARGA inicio: "_s + name
+          + (site.foreign ? u" (de otra web: "_s + (site.host.isEmpty() ? u"sin direccion"_s : site.host) + u')'
+                          : QString()));
 
     m_reserved.insert(finalPath);
-    auto *job = new DownloadJob(request, folder.filePath(partialName), finalPath, m_sizeLimit, this);
+    auto *job = new DownloadJob(request, folder.filePath(partialName), finalPath, m_sizeLimit, site, this);
     connect(job, &DownloadJob::ended, this, [this, job, finalPath, request] {
         m_reserved.remove(finalPath);
         job->deleteLater();

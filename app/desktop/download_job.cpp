@@ -2,6 +2,7 @@
 
 #include "base/app_log.h"
 #include "download_names.h"
+#include "download_viewer_types.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +65,9 @@ DownloadNotice::Failure failureOf(QWebEngineDownloadRequest::DownloadInterruptRe
 } // namespace
 
 DownloadJob::DownloadJob(QWebEngineDownloadRequest *request, QString partialPath, QString finalPath, qint64 sizeLimit,
-                         QObject *parent)
+                         const DownloadSite &site, QObject *parent)
     : QObject(parent), m_request(request), m_partialPath(std::move(partialPath)), m_finalPath(std::move(finalPath)),
-      m_sizeLimit(sizeLimit), m_noticeId(DownloadNotice::instance().started(QFileInfo(m_finalPath).fileName()))
+      m_sizeLimit(sizeLimit), m_noticeId(DownloadNotice::instance().started(QFileInfo(m_finalPath).fileName(), site))
 {
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, &DownloadJob::onProgress);
     connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, &DownloadJob::onProgress);
@@ -168,7 +169,7 @@ void DownloadJob::complete()
     }
     QFile::setPermissions(m_finalPath, kFilePermissions);
     mtLog(u"DESCARGA fin: "_s + m_finalPath);
-    DownloadNotice::instance().finished(m_noticeId, m_finalPath, !isLaunchableName(m_finalPath));
+    DownloadNotice::instance().finished(m_noticeId, m_finalPath, opensInViewer(m_finalPath));
     end();
 }
 

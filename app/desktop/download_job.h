@@ -22,9 +22,10 @@ class DownloadJob : public QObject
     Q_OBJECT
 
 public:
-    // request: accepted, writing to partialPath; finalPath is where the file goes.
+    // request: accepted, writing to partialPath; finalPath is where the file
+    // goes; site: where its bytes come from, for the notice.
     DownloadJob(QWebEngineDownloadRequest *request, QString partialPath, QString finalPath, qint64 sizeLimit,
-                QObject *parent = nullptr);
+                const DownloadSite &site, QObject *parent = nullptr);
     ~DownloadJob() override;
 
     QString finalPath() const { return m_finalPath; }

@@ -72,12 +72,13 @@ QString DownloadNotice::sizeText(qint64 bytes)
     return text.replace(locale.decimalPoint() + u"0 "_s, u" "_s);
 }
 
-int DownloadNotice::started(const QString &fileName)
+int DownloadNotice::started(const QString &fileName, const DownloadSite &site)
 {
     stopLeaving();
     m_id = ++m_lastId;
     m_phase = Running;
     m_fileName = fileName;
+    m_site = site;
     m_path.clear();
     m_openable = false;
     m_received = 0;
@@ -165,6 +166,21 @@ QString DownloadNotice::statusText() const
     }
     }
     return {};
+}
+
+QString DownloadNotice::siteText() const
+{
+    if (!shown() || !m_site.foreign)
+        return {};
+    if (m_site.host.isEmpty())
+        return text(u"download_from_unnamed_site"_s);
+    return text(u"download_from_site"_s).arg(m_site.host);
+}
+
+QString DownloadNotice::description() const
+{
+    const QString site = siteText();
+    return site.isEmpty() ? statusText() : site + u". "_s + statusText();
 }
 
 QString DownloadNotice::openLabel() const

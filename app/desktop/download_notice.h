@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/qml_singleton.h"
+#include "download_site.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,8 @@ class DownloadNotice : public QObject
     Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
     Q_PROPERTY(QString fileName READ fileName NOTIFY changed)
+    Q_PROPERTY(QString siteText READ siteText NOTIFY changed)
+    Q_PROPERTY(QString description READ description NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool progressKnown READ progressKnown NOTIFY changed)
     Q_PROPERTY(double progress READ progress NOTIFY changed)
@@ -56,13 +59,14 @@ public:
     static DownloadNotice &instance();
     static DownloadNotice *create(QQmlEngine *, QJSEngine *) { return keptQmlSingleton(instance()); }
 
-    // A download started under fileName; the number names it in the calls
-    // below. Reports about any but the latest download change nothing shown.
-    int started(const QString &fileName);
+    // A download started under fileName, from site; the number names it in
+    // the calls below. Reports about any but the latest download change
+    // nothing shown.
+    int started(const QString &fileName, const DownloadSite &site = {});
     // total is negative or 0 when the server did not say.
     void progressed(int id, qint64 received, qint64 total);
-    // Saved as path. openable: the file is a document, not something the
-    // desktop would run.
+    // Saved as path. openable: the file is one a viewer shows, not something
+    // the desktop would run.
     void finished(int id, const QString &path, bool openable);
     // limitBytes: the size limit, for TooLarge.
     void failed(int id, Failure failure, qint64 limitBytes = 0);
@@ -73,7 +77,11 @@ public:
     void setHeld(bool held);
     Phase phase() const { return m_phase; }
     QString fileName() const { return m_fileName; }
+    // "De otra web: host" for a file that is not the service's; empty for its own.
+    QString siteText() const;
     QString statusText() const;
+    // What assistive technology reads besides the name: the site and the status.
+    QString description() const;
     bool progressKnown() const { return m_phase == Running && m_total > 0; }
     double progress() const { return progressKnown() ? std::min(1.0, double(m_received) / double(m_total)) : 0.0; }
     bool canOpen() const { return m_phase == Done && m_openable; }
@@ -111,6 +119,7 @@ private:
     int m_id = 0; // the download on show; 0: none
     Phase m_phase = Running;
     QString m_fileName;
+    DownloadSite m_site;
     QString m_path;
     bool m_openable = false;
     qint64 m_received = 0;

@@ -42,7 +42,7 @@ Item {
 
         Accessible.role: Accessible.AlertMessage
         Accessible.name: DownloadNotice.fileName
-        Accessible.description: DownloadNotice.statusText
+        Accessible.description: DownloadNotice.description
         // Out of the tree while no download is told about: a hidden item's
         // accessible children would stay in it, so each of them says so too.
         Accessible.ignored: !visible
@@ -102,6 +102,17 @@ Item {
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                         color: "#000000"
+                    }
+                    Text {
+                        objectName: "downloadSite"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: DownloadNotice.siteText
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: "#8A4B00"
                     }
                     Text {
                         objectName: "downloadStatus"

@@ -38,9 +38,10 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     const auto page = m_pages.constFind(path);
     const bool found = page != m_pages.cend();
     const QByteArray body = found ? *page : QByteArray("<!doctype html><title>404</title>");
-    socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                  + QByteArray("Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n")
-                  + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    const QByteArray headers = m_headers.value(path, "Content-Type: text/html; charset=utf-8\r\n");
+    socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + headers
+                  + QByteArray("Cache-Control: no-store\r\n") + "Content-Length: " + QByteArray::number(body.size())
+                  + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
     return true;
 }

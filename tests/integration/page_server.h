@@ -24,7 +24,18 @@ public:
     void setPage(const QString &path, const QByteArray &html)
     {
         m_stalled.remove(path);
+        m_headers.remove(path);
         m_pages.insert(path, html);
+    }
+    // Serves bytes at path as a file to save under fileName (Content-
+    // Disposition attachment), of contentType.
+    void setDownload(const QString &path, const QByteArray &bytes, const QByteArray &contentType,
+                     const QString &fileName)
+    {
+        m_stalled.remove(path);
+        m_pages.insert(path, bytes);
+        m_headers.insert(path, "Content-Type: " + contentType + "\r\nContent-Disposition: attachment; filename=\""
+                                   + fileName.toUtf8() + "\"\r\n");
     }
     // How an answer at path never ends: nothing at all, or a page whose body
     // comes a few bytes at a time, for ever.
@@ -40,6 +51,8 @@ protected:
 private:
     QString m_origin;
     QHash<QString, QByteArray> m_pages;
+    // A path's own headers, in place of an HTML page's.
+    QHash<QString, QByteArray> m_headers;
     QHash<QString, Stall> m_stalled;
     QHash<QString, int> m_hits;
 };

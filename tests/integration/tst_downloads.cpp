@@ -321,6 +321,78 @@ private slots:
         QCOMPARE(m_app.depth(), 1);
     }
 
+    // What the notice offers and says: "Abrir" only for a file whose
+    // content a viewer shows (whatever its name says), and, for a file of
+    // another site, whose it is. Another site's files come from its frame
+    // in the page, on the user's click in it.
+    void noticeSaysWhoseAndWhatOpens_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("opens");
+
+        const QByteArray calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Turno\r\n"
+                                    "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        QTest::newRow("the service's receipt") << false << u"recibo.pdf"_s << QByteArray() << QByteArray() << true;
+        QTest::newRow("another site's calendar")
+            << true << u"cita.ics"_s << QByteArray("text/calendar") << calendar << true;
+        QTest::newRow("a desktop entry without an ending")
+            << true << u"turno"_s << QByteArray("application/octet-stream")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Turno\nExec=sh -c 'echo hola'\n") << false;
+        QTest::newRow("a launcher") << true << u"turno.jnlp"_s << QByteArray("application/x-java-jnlp-file")
+                                    << QByteArray("<?xml version=\"1.0\"?>\n<jnlp spec=\"1.0+\"><application-desc "
+                                                  "main-class=\"Main\"/></jnlp>\n")
+                                    << false;
+        QTest::newRow("a script named as a receipt") << true << u"recibo.pdf"_s << QByteArray("application/pdf")
+                                                     << QByteArray("#!/bin/sh\necho hola\n") << false;
+    }
+
+    void noticeSaysWhoseAndWhatOpens()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, type);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opens);
+
+        QVERIFY(show(Where::Explore));
+        const qsizetype mark = m_app.lineMark();
+        if (foreign) {
+            m_foreign.setDownload(u"/archivo"_s, content, type, name);
+            QVERIFY(embedForeignFrame("<!doctype html><body style='margin:0'><a id=a href=/archivo download "
+                                      "style='display:block;width:100vw;height:100vh'>archivo</a>"));
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#hostile"_s));
+        } else {
+            QVERIFY(clickLink(Where::Explore, m_service.origin() + u"/__test/download?file=%1&mt_push=0"_s.arg(name)));
+        }
+        const QString path = QDir(m_folder).filePath(name);
+        QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA fin: "_s + path, kSlow), qPrintable(m_app.lastLines()));
+        if (foreign)
+            QCOMPARE(fileBytes(path), content);
+
+        auto *open = m_app.find<QQuickItem>(u"downloadOpen"_s);
+        auto *folder = m_app.find<QQuickItem>(u"downloadShowInFolder"_s);
+        auto *site = m_app.find<QQuickItem>(u"downloadSite"_s);
+        QVERIFY(open && folder && site);
+        QTRY_VERIFY_WITH_TIMEOUT(folder->isVisible(), 5000);
+        QCOMPARE(open->isVisible(), opens);
+        const bool spanish = DownloadNotice::instance().openLabel() == u"Abrir"_s;
+        const QString host = QUrl(m_foreign.origin()).host() + u':' + QString::number(QUrl(m_foreign.origin()).port());
+        QCOMPARE(site->isVisible(), foreign);
+        if (foreign)
+            QCOMPARE(site->property("text").toString(),
+                     (spanish ? u"De otra web: "_s : u"From another site: "_s) + host);
+        QVERIFY(m_app.linesSince(mark, u"DESCARGA inicio: "_s).constFirst().contains(u"de otra web"_s) == foreign);
+        if (foreign && opens)
+            QVERIFY(m_app.saveScreenshot(spanish ? u"download-foreign-es"_s : u"download-foreign-en"_s));
+
+        // The button the notice does not show does nothing either.
+        DownloadNotice::instance().open();
+        QCOMPARE(m_opener.opened, opens ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>());
+    }
+
     // A file over the size limit: refused when the server says its size,
     // and the user reads why; no file, no partial file.
     void tooLargeRefused()

@@ -125,6 +125,42 @@ private slots:
         QCOMPARE(m_launcher.opened, expected);
     }
 
+    // A file of another site says whose it is, running, saved or failed; the
+    // service's own files say nothing of the kind.
+    void siteLine_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("site");
+
+        QTest::newRow("the service's") << false << QString() << false << QString();
+        QTest::newRow("another site's") << true << u"127.0.0.1:8081"_s << false << u"De otra web: 127.0.0.1:8081"_s;
+        QTest::newRow("another site's, failed")
+            << true << u"anuncios.example.net"_s << true << u"De otra web: anuncios.example.net"_s;
+        QTest::newRow("of no site") << true << QString() << false << u"De otra web"_s;
+    }
+
+    void siteLine()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(QString, host);
+        QFETCH(bool, fails);
+        QFETCH(QString, site);
+        const int id = notice().started(u"cita.ics"_s, DownloadSite{foreign, host});
+        QCOMPARE(notice().siteText(), site);
+        if (fails)
+            notice().failed(id, DownloadNotice::Failure::Network);
+        else
+            notice().finished(id, m_file, true);
+        QCOMPARE(notice().siteText(), site);
+        QCOMPARE(notice().description(),
+                 site.isEmpty() ? notice().statusText() : site + u". "_s + notice().statusText());
+        // The next download is told about on its own.
+        notice().started(u"recibo.pdf"_s);
+        QCOMPARE(notice().siteText(), QString());
+    }
+
     void labels()
     {
         QCOMPARE(notice().openLabel(), u"Abrir"_s);
