@@ -30,8 +30,9 @@ private slots:
             << u"https://turnos.example.com:8443/x.pdf"_s << true << u"turnos.example.com:8443"_s;
         QTest::newRow("the service's host without https")
             << u"http://turnos.example.com/x.pdf"_s << true << u"turnos.example.com"_s;
-        QTest::newRow("look-alike letters") << u"https://turnоs.example.com/x.pdf"_s << true
-                                            << u"xn--turns-mye.example.com"_s;
+        // A Cyrillic o in the name.
+        QTest::newRow("look-alike letters")
+            << u"https://turn\u043Es.example.com/x.pdf"_s << true << u"xn--turns-mye.example.com"_s;
         QTest::newRow("no site") << u"data:text/calendar,BEGIN%3AVCALENDAR"_s << true << QString();
     }
 
