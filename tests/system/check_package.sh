@@ -31,8 +31,12 @@ for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-q
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
-# The desktop's location service lets the app ask by its desktop entry.
-[[ ", $(dpkg-deb -f "$deb" Recommends)," == *", geoclue-2.0,"* ]] || fail "Recommends lacks geoclue-2.0"
+# The desktop's location service lets the app ask by its desktop entry;
+# Qt's Wayland plugin gives a Wayland session a native window.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for package in geoclue-2.0 qt6-wayland; do
+    [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
 [ "$(dpkg-deb -f "$deb" Package)" = ordalis ] || fail "package name"
 
 root="$scratch/root"
