@@ -25,6 +25,8 @@ packages=(
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils
+    # The manual page from --help, and Debian's checks of the package.
+    help2man lintian
     ccache
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
