@@ -12,8 +12,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev
-    # The window's class on X11.
-    libxcb1-dev
+    # The window's class on X11; the usable area asked of a Wayland
+    # compositor (its window protocol); Qt's Wayland plugin.
+    libxcb1-dev libwayland-dev wayland-protocols qt6-wayland
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
@@ -26,10 +27,14 @@ packages=(
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils
+    # The manual page from --help, and Debian's checks of the package.
+    help2man lintian
     ccache
     # A user's desktop for the tests: window manager, notification server,
     # and the tools that read the window manager's view of the window.
     openbox dunst x11-utils xdotool wmctrl
+    # A Wayland compositor with a seat (its X11 backend) and a desktop panel.
+    weston
     # The desktop's location service and what feeds it a fix in the tests.
     geoclue-2.0 python3
     # The accessibility bus and the screen reader's client library, to read

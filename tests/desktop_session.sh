@@ -7,12 +7,17 @@
 # join, as on a user's desktop, and the desktop's location service:
 # GeoClue on a private system bus, fed a fix in Valencia by an NMEA source,
 # with its demo agent to let the app ask (--location agent) or without one
-# (--location no-agent). The location service needs root: GeoClue reads
+# (--location no-agent). With --wayland a Wayland compositor (weston, on
+# the X server through its X11 backend, which gives it a seat, with its
+# desktop's panel) runs on that display and WAYLAND_DISPLAY names it; Qt
+# still picks X11 unless the test asks for Wayland (QT_QPA_PLATFORM). Its
+# debug protocols are on, so that tests can take screenshots and read the
+# protocol. The location service needs root: GeoClue reads
 # only /etc/geoclue/geoclue.conf, so the session gets a mount namespace of
 # its own with the test's configuration in that place.
 #
 # Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility]
-#                           [--location agent|no-agent]
+#                           [--location agent|no-agent] [--wayland]
 #                           [--screen WxHxD] [--] command [argument ...]
 set -euo pipefail
 
@@ -21,6 +26,7 @@ window_manager=0
 notifications=0
 location=""
 accessibility=0
+wayland=0
 screen="1440x900x24"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,6 +34,7 @@ while [ $# -gt 0 ]; do
     --notifications) notifications=1 ;;
     --location) location="$2"; shift ;;
     --accessibility) accessibility=1 ;;
+    --wayland) wayland=1 ;;
     --screen) screen="$2"; shift ;;
     --) shift; break ;;
     -*) echo "desktop_session.sh: unknown option $1" >&2; exit 2 ;;
@@ -89,6 +96,15 @@ if [ $window_manager -eq 1 ]; then
     pids+=($!)
     wait_for sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
         || { cat "$scratch/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+fi
+if [ $wayland -eq 1 ]; then
+    size="${screen%x*}"
+    weston --backend=x11-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
+        --socket=wayland-ordalis --idle-time=0 --debug >"$scratch/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for test -S "$XDG_RUNTIME_DIR/wayland-ordalis" \
+        || { cat "$scratch/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
+    export WAYLAND_DISPLAY=wayland-ordalis
 fi
 if [ $notifications -eq 1 ]; then
     dunst >"$scratch/dunst.log" 2>&1 &

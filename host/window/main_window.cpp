@@ -3,6 +3,9 @@
 #include "push/push_permission_prompt.h"
 #include "window/desktop_identity.h"
 #include "window/window_geometry.h"
+#ifdef ORDALIS_HAVE_WAYLAND
+#include "window/wayland_usable_area.h"
+#endif
 
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
@@ -13,6 +16,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
@@ -37,6 +42,11 @@ MainWindow::MainWindow(QQuickWindow *window, QObject *parent) : QObject(parent),
     m_window->installEventFilter(this);
     if (m_window->handle())
         nameTheWindowForTheDesktop(*m_window);
+#ifdef ORDALIS_HAVE_WAYLAND
+    // Qt's available area on Wayland is the whole output.
+    if (QGuiApplication::platformName().startsWith("wayland"_L1))
+        m_compositorUsableSize = waylandMaximisedSize();
+#endif
     m_window->setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
     mtAjustarAlto();
     // Once more after the window system has had a turn: frame margins are
@@ -63,7 +73,9 @@ void MainWindow::mtAjustarAlto()
     if (!screen)
         return;
     const QMargins frame = m_window->frameMargins();
-    const QRect visible = screen->availableGeometry();
+    QRect visible = screen->availableGeometry();
+    if (m_compositorUsableSize)
+        visible.setSize(m_compositorUsableSize->boundedTo(visible.size()));
     const int frameHeight = frame.top() + frame.bottom();
     const int frameWidth = frame.left() + frame.right();
     const WindowPlacement placement = ordalis::mtAjustarAlto(QRectF(visible), frameHeight, frameWidth);

@@ -2,6 +2,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
+
+#include <optional>
 
 class QQuickWindow;
 
@@ -41,6 +44,8 @@ private:
 
     QPointer<QQuickWindow> m_window;
     bool m_awaitingFrame = true;
+    // What the compositor leaves to a maximised window, where Qt cannot tell.
+    std::optional<QSize> m_compositorUsableSize;
 };
 
 } // namespace ordalis

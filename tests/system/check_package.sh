@@ -5,6 +5,7 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 libdir="$2"
+source="$(cd "$(dirname "$0")/../.." && pwd)"
 scratch="$(mktemp -d)"
 service_pid=""
 app_pid=""
@@ -31,14 +32,31 @@ for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-q
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n qt6-webengine-dev-tools; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
-# The desktop's location service lets the app ask by its desktop entry.
-[[ ", $(dpkg-deb -f "$deb" Recommends)," == *", geoclue-2.0,"* ]] || fail "Recommends lacks geoclue-2.0"
+# The desktop's location service lets the app ask by its desktop entry;
+# Qt's Wayland plugin gives a Wayland session a native window.
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+for package in geoclue-2.0 qt6-wayland; do
+    [[ ", $recommends," == *", $package,"* ]] || fail "Recommends lacks $package: $recommends"
+done
 [ "$(dpkg-deb -f "$deb" Package)" = ordalis ] || fail "package name"
+
+# Debian's own checks, errors and warnings alike (information tags aside).
+if ! lintian --fail-on error,warning "$deb" >"$scratch/lintian.log" 2>&1; then
+    cat "$scratch/lintian.log" >&2
+    fail "lintian"
+fi
+# The private library folder needs no linker cache: no maintainer scripts.
+for script in postinst postrm; do
+    if dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx "./$script"; then
+        fail "the package has a $script"
+    fi
+done
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
 usr="$root/usr"
 for file in bin/ordalis "$libdir/libordalis-app.so" \
+    share/doc/ordalis/copyright share/doc/ordalis/changelog.Debian.gz share/man/man1/ordalis.1.gz \
     share/applications/app.ordalis.Ordalis.desktop share/metainfo/app.ordalis.Ordalis.metainfo.xml \
     share/icons/hicolor/scalable/apps/app.ordalis.Ordalis.svg share/dbus-1/services/app.ordalis.Ordalis.service \
     share/ordalis/sounds/smartnotif2.wav lib/python3/dist-packages/orca/scripts/apps/ordalis/__init__.py \
@@ -53,6 +71,23 @@ grep -qx "\[app.ordalis.Ordalis\]" "$root/etc/geoclue/conf.d/app.ordalis.Ordalis
 dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/geoclue/conf.d/app.ordalis.Ordalis.conf \
     || fail "GeoClue's configuration is not a conffile"
 grep -qx "Icon=app.ordalis.Ordalis" "$usr/share/applications/app.ordalis.Ordalis.desktop" || fail "desktop Icon="
+# The copyright file names the repository's licence; the changelog's last
+# entry is this package's version; the manual page is today's --help.
+grep -qx "License: Apache-2.0" "$usr/share/doc/ordalis/copyright" || fail "copyright names no Apache-2.0 licence"
+grep -q "Version 2.0, January 2004" "$source/LICENSE" || fail "the repository's LICENSE is not the Apache License 2.0"
+zcat "$usr/share/doc/ordalis/changelog.Debian.gz" >"$scratch/changelog"
+changelog_version="$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)"
+[ "$changelog_version" = "$(dpkg-deb -f "$deb" Version)" ] \
+    || fail "changelog's last entry is $changelog_version, the package $(dpkg-deb -f "$deb" Version)"
+# Every option and key of the packaged program's --help is in it (roff's
+# escapes taken out).
+zcat "$usr/share/man/man1/ordalis.1.gz" | tr -d '\\' >"$scratch/ordalis.1"
+env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/ordalis" --help >"$scratch/help.txt"
+mapfile -t entries < <(grep -oE -- '--[A-Za-z-]+|^  (Ctrl|Shift|Esc|F[0-9]+)[^ ]*' "$scratch/help.txt" | sed 's/^ *//' | sort -u)
+[ ${#entries[@]} -gt 10 ] || fail "--help lists ${#entries[@]} options and keys"
+for entry in "${entries[@]}"; do
+    grep -qF -- "$entry" "$scratch/ordalis.1" || fail "the manual page lacks $entry"
+done
 grep -qx "Exec=/usr/bin/ordalis" "$usr/share/dbus-1/services/app.ordalis.Ordalis.service" \
     || fail "D-Bus Exec= is not the packaged executable"
 [ ! -e "$usr/bin/ordalis-demo-service" ] || fail "the demo service is not part of the package"
