@@ -124,8 +124,9 @@ int main(int argc, char *argv[])
     if (const QString line = folders.logLine(); !line.isEmpty())
         ordalis::mtLog(line);
     // Qt's plugin aborts, asking to reinstall, when it finds no display.
-    const ordalis::PlatformChoice platform = ordalis::choosePlatform(
-        ordalis::DisplaySession::ofThisProcess(options, folders.runtimeDir()), ordalis::DisplayProbes::ofThisMachine());
+    ordalis::DisplayProbes displayProbes = ordalis::DisplayProbes::ofThisMachine();
+    const ordalis::PlatformChoice platform =
+        ordalis::choosePlatform(ordalis::DisplaySession::ofThisProcess(options, folders.runtimeDir()), displayProbes);
     if (platform.problem != ordalis::DisplayProblem::None) {
         printAndFlush(stderr, ordalis::describeDisplayProblem(platform, ordalis::AppLocale::appLanguage()) + u'\n');
         return 1;
@@ -145,6 +146,8 @@ int main(int argc, char *argv[])
 
     ordalis::QtArguments qtArguments(argc, argv, platform.platform);
     QGuiApplication app(qtArguments.count(), qtArguments.values());
+    // The application's own connection is up: the check's may go.
+    displayProbes.heldConnection.reset();
     // A screen reader may start before or after the app.
     ordalis::AccessibilitySwitch accessibilitySwitch(accessibilityForcedOn);
     nameTheApplication();

@@ -128,11 +128,15 @@ DisplayProbes DisplayProbes::ofThisMachine()
         folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_s;
         return std::any_of(folders.cbegin(), folders.cend(), waylandPluginIn);
     };
-    probes.xServerAnswers = [](const QString &display) {
-        xcb_connection_t *connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-        const bool answers = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        return answers;
+    auto held = std::make_shared<std::shared_ptr<xcb_connection_t>>();
+    probes.heldConnection = held;
+    probes.xServerAnswers = [held](const QString &display) {
+        std::shared_ptr<xcb_connection_t> connection(xcb_connect(display.toLocal8Bit().constData(), nullptr),
+                                                     &xcb_disconnect);
+        if (xcb_connection_has_error(connection.get()) != 0)
+            return false;
+        *held = std::move(connection);
+        return true;
     };
     return probes;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace ordalis {
 
@@ -27,6 +28,10 @@ struct DisplayProbes
     std::function<bool(const QString &socketPath)> waylandCompositorListens;
     std::function<bool()> waylandPluginInstalled;
     std::function<bool(const QString &display)> xServerAnswers;
+    // The connection of an X server that answered, open until the app has
+    // its own: an X server resets when its last client leaves, and refuses
+    // the connections made meanwhile.
+    std::shared_ptr<void> heldConnection;
 
     static DisplayProbes ofThisMachine();
 };

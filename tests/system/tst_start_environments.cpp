@@ -4,6 +4,7 @@
 // that open a window run side by side, each with an X server, a session bus
 // and a home of its own; those without a display end at once and say why.
 #include "demo_service_process.h"
+#include "launch/display_check.h"
 #include "start_fixtures.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +52,51 @@ QProcessEnvironment bareEnvironment()
     environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     return environment;
 }
+
+// A mark on an X server's root window: the server drops it when it resets,
+// as it does when its last client leaves.
+class RootMark
+{
+public:
+    explicit RootMark(const QString &display)
+        : m_connection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect)
+    {}
+
+    bool connected() const { return xcb_connection_has_error(m_connection.get()) == 0; }
+    void set() const
+    {
+        xcb_connection_t *c = m_connection.get();
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root(), atom(), XCB_ATOM_STRING, 8, 1, "1");
+        // A round trip: the server has the mark before this returns.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    QByteArray read() const
+    {
+        xcb_connection_t *c = m_connection.get();
+        const Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, root(), atom(), XCB_ATOM_STRING, 0, 16), nullptr),
+            &std::free);
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
+private:
+    template <typename T>
+    using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
+    xcb_atom_t atom() const
+    {
+        xcb_connection_t *c = m_connection.get();
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 12, "ORDALIS_MARK"), nullptr), &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+};
 
 // A start that opens the window; "{home}" in a value or a mention stands
 // for the start's home.
@@ -149,6 +198,7 @@ private slots:
     void endsWithAMessage();
     void runs_data();
     void runs();
+    void displayCheckLeavesTheServerUp();
     void cleanupTestCase();
 
 private:
@@ -381,6 +431,29 @@ void TestStartEnvironments::runs()
         const QString lines = QString::fromUtf8(log.readAll());
         QVERIFY2(lines.contains(started.start.nativeLogMention), qPrintable(lines));
     }
+}
+
+// The check's connection stays open until the app has its own: an X server
+// whose last client leaves resets, and refuses connections meanwhile (on a
+// bare server, as under xvfb-run, the app's own connection then failed now
+// and then).
+void TestStartEnvironments::displayCheckLeavesTheServerUp()
+{
+    XServer x;
+    QVERIFY(x.start());
+    auto marker = std::make_unique<RootMark>(x.display());
+    QVERIFY(marker->connected());
+    marker->set();
+
+    ordalis::DisplayProbes probes = ordalis::DisplayProbes::ofThisMachine();
+    QVERIFY(probes.xServerAnswers(x.display()));
+    // The check's connection is the server's only client now.
+    marker.reset();
+    const RootMark app(x.display());
+    QVERIFY(app.connected());
+    QCOMPARE(app.read(), QByteArray("1"));
+    probes.heldConnection.reset();
+    QCOMPARE(app.read(), QByteArray("1"));
 }
 
 QTEST_GUILESS_MAIN(TestStartEnvironments)

@@ -26,8 +26,8 @@ struct Machine
     ordalis::DisplayProbes probes() const
     {
         return {[this](const QString &socket) { return compositorSockets.contains(socket); },
-                [this] { return waylandPlugin; },
-                [this](const QString &display) { return xServers.contains(display); }};
+                [this] { return waylandPlugin; }, [this](const QString &display) { return xServers.contains(display); },
+                nullptr};
     }
 };
 
