@@ -35,9 +35,13 @@ bool writeKeyFile(const QString &file, const QJsonObject &object)
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         return false;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly))
+    // Unbuffered: a write that fails in commit's last flush (a full disk)
+    // goes unseen, and commit puts an empty file in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !out.setPermissions(kOwnerOnly))
         return false;
-    out.write(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    if (out.write(bytes) != bytes.size())
+        return false;
     return out.commit();
 }
 

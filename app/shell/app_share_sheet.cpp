@@ -34,7 +34,9 @@ QString copyReplacing(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         return in.errorString();
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails in commit's last flush (a full disk)
+    // goes unseen, and commit puts an empty file in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return out.errorString();
     constexpr qint64 chunkSize = 64 * 1024;
     while (!in.atEnd()) {

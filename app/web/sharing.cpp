@@ -73,7 +73,9 @@ QString writeUtf8(const QString &path, const QString &content)
     if (QFileInfo(path).isSymLink())
         return u"refusing to write through a symbolic link: "_s + path;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that fails in commit's last flush (a full disk)
+    // goes unseen, and commit puts an empty file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
     // A new file would get the umask's mode and a replaced one keeps its own.
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
