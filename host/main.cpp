@@ -13,17 +13,20 @@
 #include "window/main_window.h"
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
+#include "window/storage_notice.h"
 
 #include "base/app_locale.h"
 #include "base/app_log.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
 #include "base/session_folders.h"
+#include "base/session_settings.h"
 #include "base/toolkit_translations.h"
 #include "base/unreadable_settings.h"
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
 #include "push/kept_push_owner.h"
+#include "web/kept_storage.h"
 #include "web/spell_check.h"
 
 #include <QGuiApplication>
@@ -92,9 +95,18 @@ std::optional<int> answerCommandLine(const ordalis::CommandLine &options)
     }
     if (options.resetPermissions) {
         nameTheApplication();
-        ordalis::keepUnreadableSettings(QSettings());
+        // Shares the file with the reset's own settings, so it sees the
+        // changes they could not write.
+        QSettings settings;
+        ordalis::keepUnreadableSettings(settings);
         ordalis::Permissions::reset();
         ordalis::forgetKeptPushOwner();
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            printAndFlush(stderr, u"ordalis: no se pudieron restablecer los permisos: no se puede escribir en "_s
+                                      + settings.fileName() + u".\n"_s);
+            return 1;
+        }
         printAndFlush(stdout,
                       u"Permisos restablecidos: la ubicación y las notificaciones se preguntarán de nuevo.\n"_s);
         return 0;
@@ -160,6 +172,10 @@ int main(int argc, char *argv[])
     ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());
     // Before the web engine's first profile, which reads where they are.
     ordalis::SpellCheck::prepare(ordalis::SpellCheck::shippedFolderBeside(QCoreApplication::applicationFilePath()));
+    // What the disk cannot keep stays in memory for the run: the settings
+    // here, the engine's profile off the record (KeptStorage).
+    const ordalis::SessionSettings sessionSettings;
+    ordalis::StorageNotice::instance().announce(ordalis::KeptStorage::checkThisRun());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();

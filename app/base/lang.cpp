@@ -140,6 +140,24 @@ constexpr Row kRows[] = {
     {u"display_wayland_plugin",
      {u"ordalis: esta sesión Wayland necesita el complemento Wayland de Qt (paquete qt6-wayland).",
       u"ordalis: this Wayland session needs Qt's Wayland plugin (package qt6-wayland)."}},
+    // The notice at the top of the window when the home cannot keep files;
+    // %1 says why.
+    {u"storage_notice_all",
+     {u"No se pueden guardar archivos (%1): el inicio de sesión, los ajustes y las respuestas a los permisos se "
+      u"perderán al cerrar Ordalis.",
+      u"Files cannot be saved (%1): your sign-in, settings and permission answers will be lost when Ordalis closes."}},
+    {u"storage_notice_sign_in",
+     {u"No se pueden guardar archivos (%1): el inicio de sesión se perderá al cerrar Ordalis.",
+      u"Files cannot be saved (%1): your sign-in will be lost when Ordalis closes."}},
+    {u"storage_notice_settings",
+     {u"No se pueden guardar archivos (%1): los ajustes y las respuestas a los permisos se perderán al cerrar "
+      u"Ordalis.",
+      u"Files cannot be saved (%1): your settings and permission answers will be lost when Ordalis closes."}},
+    {u"storage_reason_full", {u"el disco está lleno", u"the disk is full"}},
+    {u"storage_reason_read_only", {u"el disco es de solo lectura", u"the disk is read-only"}},
+    {u"storage_reason_denied", {u"no hay permiso de escritura", u"no permission to write"}},
+    {u"storage_reason_other", {u"no se puede escribir en la carpeta", u"the folder cannot be written"}},
+    {u"storage_notice_close", {u"Cerrar el aviso", u"Close the notice"}},
     // The share sheet's actions, and the save dialog of "Save a copy".
     {u"share_copy_link", {u"Copiar enlace", u"Copy link"}},
     {u"share_open_in_browser", {u"Abrir en el navegador", u"Open in browser"}},

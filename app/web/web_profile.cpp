@@ -4,6 +4,7 @@
 #include "base/app_locale.h"
 #include "base/app_user_agent.h"
 #include "base/session_folders.h"
+#include "kept_storage.h"
 #include "spell_check.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,16 @@ QQuickWebEngineProfile *WebProfile::shared()
     static QQuickWebEngineProfile *profile = [] {
         auto *p = new QQuickWebEngineProfile(QCoreApplication::instance());
         p->setStorageName(QString::fromUtf16(kStorageName));
-        p->setOffTheRecord(false);
         // From the folders the app decided, not from what Qt makes of the
         // environment.
         p->setPersistentStoragePath(storageFolder());
         p->setCachePath(cacheFolder());
+        // A storage that cannot be written keeps the sign-in in memory for
+        // the session rather than failing to write it (KeptStorage).
+        const KeptStorage &kept = KeptStorage::current();
+        p->setOffTheRecord(!kept.keeps(KeptStorage::Store::SignIn));
+        if (!kept.keeps(KeptStorage::Store::Cache))
+            p->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
         p->setHttpUserAgent(QString::fromUtf16(kShortUserAgent));
         // Without it the engine sends no Accept-Language at all; the loads
         // that carry their own header keep it (the interceptor sets it).

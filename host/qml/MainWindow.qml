@@ -31,10 +31,10 @@ Window {
     }
 
     // First in the window's focus chain, as it is at the top of the window;
-    // its z keeps it drawn above the app.
+    // its z keeps it drawn above the app (and the notice).
     PushPermissionPromptView {
-        anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.top: storageNotice.visible ? storageNotice.bottom : parent.top
+        anchors.topMargin: storageNotice.visible ? 8 : 16
         anchors.horizontalCenter: parent.horizontalCenter
         z: 2000
     }
@@ -45,6 +45,15 @@ Window {
         objectName: "appContent"
         anchors.fill: parent
         active: false
+    }
+
+    // Above the app, under the launch overlay.
+    StorageNoticeView {
+        id: storageNotice
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 8
     }
 
     LaunchOverlay {

@@ -2,6 +2,7 @@
 
 #include "push/push_permission_prompt.h"
 #include "window/desktop_identity.h"
+#include "window/storage_notice.h"
 #include "window/window_geometry.h"
 #ifdef ORDALIS_HAVE_WAYLAND
 #include "window/wayland_usable_area.h"
@@ -29,6 +30,9 @@ void registerWindowTypes()
     qmlRegisterSingletonType<PushPermissionPrompt>(
         "Ordalis.Host.Push", 1, 0, "PushPermissionPrompt",
         [](QQmlEngine *engine, QJSEngine *scripts) { return PushPermissionPrompt::create(engine, scripts); });
+    qmlRegisterSingletonType<StorageNotice>(
+        "Ordalis.Host.Window", 1, 0, "StorageNotice",
+        [](QQmlEngine *engine, QJSEngine *scripts) { return StorageNotice::create(engine, scripts); });
 }
 } // namespace
 Q_CONSTRUCTOR_FUNCTION(registerWindowTypes)

@@ -3,9 +3,11 @@
 #include "base/app_locale.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
+#include "base/session_settings.h"
 #include "base/toolkit_translations.h"
 #include "launch/app_delegate.h"
 #include "location/geo_scheme_handler.h"
+#include "web/kept_storage.h"
 #include "web/spell_check.h"
 #include "web/web_view_adapter.h"
 #include "window/deferred_app_content.h"
@@ -13,6 +15,7 @@
 #include "window/main_window.h"
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
+#include "window/storage_notice.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -57,6 +60,9 @@ void prepareApplication()
     QQuickStyle::setStyle(u"Basic"_s);
     installToolkitTranslations(*QCoreApplication::instance(), AppLocale::appLanguage());
     SpellCheck::prepare(QString::fromUtf8(ORDALIS_DICTIONARIES_DIR));
+    // As the app holds its settings and checks what it can keep.
+    static const SessionSettings sessionSettings;
+    StorageNotice::instance().announce(KeptStorage::checkThisRun());
     // The renderer the app would pick on this machine.
     chooseSceneGraphBackend();
     forceLightAppearance();

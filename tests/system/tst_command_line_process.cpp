@@ -1,6 +1,9 @@
 // The built executable on a machine without any display: help, version and
 // usage errors must be answered before Qt looks for one (it aborts when it
 // finds none).
+#include "small_tmpfs.h"
+
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
@@ -17,6 +20,7 @@ private slots:
     void answersWithoutDisplay_data();
     void answersWithoutDisplay();
     void resetsPermissionsWithoutDisplay();
+    void resetThatCannotBeWrittenSaysSo();
 };
 
 namespace {
@@ -112,6 +116,36 @@ void TestCommandLineProcess::resetsPermissionsWithoutDisplay()
     QVERIFY(!settings.contains(u"geolocation/authorization"_s));
     QVERIFY(!settings.contains(u"push/authorization"_s));
     QCOMPARE(settings.value(u"view/zoom"_s).toDouble(), 1.5);
+}
+
+// Settings on a read-only disk keep their answers: the reset says it could
+// not forget them, and ends with status 1.
+void TestCommandLineProcess::resetThatCannotBeWrittenSaysSo()
+{
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    ordalis::testing::SmallTmpfs disk;
+    if (const QString why = disk.mount(scratch.filePath(u"config"_s), "64k"); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    const QString file = scratch.filePath(u"config/Ordalis/ordalis.conf"_s);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(u"geolocation/authorization"_s, 2);
+    }
+    QVERIFY(disk.makeReadOnly());
+
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(u"XDG_CONFIG_HOME"_s, scratch.filePath(u"config"_s));
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.start(QStringLiteral(ORDALIS_APP_PATH), {u"--reset-permissions"_s});
+    QVERIFY(app.waitForFinished(20'000));
+    const QString err = QString::fromUtf8(app.readAllStandardError());
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() == 1, qPrintable(QString::fromUtf8(app.readAllStandardOutput())));
+    QCOMPARE(err, u"ordalis: no se pudieron restablecer los permisos: no se puede escribir en "_s + file + u".\n"_s);
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value(u"geolocation/authorization"_s).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineProcess)

@@ -1,10 +1,12 @@
 // The built app started in the environments that real sessions hand to
 // programs: folders named wrongly, no display, no home but the password
-// database's, no session bus, a language the app does not speak. The starts
-// that open a window run side by side, each with an X server, a session bus
-// and a home of its own; those without a display end at once and say why.
+// database's, a home that cannot keep anything, no session bus, a language
+// the app does not speak. The starts that open a window run side by side,
+// each with an X server, a session bus and a home of its own; those without
+// a display end at once and say why.
 #include "demo_service_process.h"
 #include "launch/display_check.h"
+#include "small_tmpfs.h"
 #include "start_fixtures.h"
 
 #include <QDir>
@@ -33,6 +35,12 @@ constexpr int kIdleSampleMs = 4000;
 constexpr double kIdleCpuLimit = 0.05;
 // The last thing start-up does: the profile tab's throw-away view.
 const QString kStartedLine = u"[MT PERFIL] WEBVIEW WARMUP: ok"_s;
+// The notice strip's own colour, and what of it a shown strip covers at
+// the least (it spans the window's width, two lines high).
+const QRgb kNoticeColour = qRgb(0xFF, 0xF4, 0xE5);
+constexpr int kNoticeMinimumPixels = 8000;
+// A settings file from an earlier run: 125 %, so one zoom step is 150 %.
+const QByteArray kEarlierSettings = "[zoom]\nfactor=1.25\n";
 
 // The built app, or the one ORDALIS_TEST_APP names (an installed one, or
 // another build's).
@@ -51,6 +59,22 @@ QProcessEnvironment bareEnvironment()
         environment.remove(name);
     environment.insert(u"QTWEBENGINE_DISABLE_SANDBOX"_s, u"1"_s);
     return environment;
+}
+
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += (line[x] & 0xFFFFFF) == (colour & 0xFFFFFF);
+    }
+    return count;
+}
+
+QString settingsFile(const QString &home)
+{
+    return home + u"/.config/Ordalis/ordalis.conf"_s;
 }
 
 // A mark on an X server's root window: the server drops it when it resets,
@@ -98,65 +122,63 @@ private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
 };
 
+enum class Disk { Plain, Full, ReadOnly };
+
 // A start that opens the window; "{home}" in a value or a mention stands
 // for the start's home.
 struct RunningStart
 {
-    QString tag;
-    Variables variables;
-    QStringList unset;
+    QString tag = {};
+    Variables variables = {};
+    QStringList unset = {};
     bool sessionBus = true;
     // HOME empty, the account made for the test: its home is only in the
     // password database.
     bool asAccount = false;
-    QStringList consoleMentions;
-    QString nativeLogMention;
+    // The home on a small tmpfs of its own, with the settings of an earlier
+    // run on it.
+    Disk disk = Disk::Plain;
+    QStringList consoleMentions = {};
+    QString nativeLogMention = {};
 };
 
 std::vector<RunningStart> runningStarts()
 {
     return {
-        {u"relative folders"_s,
-         {{u"XDG_CONFIG_HOME"_s, u"cfg"_s},
-          {u"XDG_DATA_HOME"_s, u"data"_s},
-          {u"XDG_CACHE_HOME"_s, u"cache"_s},
-          {u"XDG_RUNTIME_DIR"_s, u"run"_s}},
-         {},
-         true,
-         false,
-         {u"CARPETAS: XDG_CONFIG_HOME=\"cfg\" (no es una ruta absoluta): se usa {home}/.config; "
-          "XDG_DATA_HOME=\"data\" (no es una ruta absoluta): se usa {home}/.local/share; "
-          "XDG_CACHE_HOME=\"cache\" (no es una ruta absoluta): se usa {home}/.cache; "
-          "XDG_RUNTIME_DIR=\"run\" (no es una ruta absoluta): no se usa"_s},
-         {}},
-        {u"runtime folder that does not exist"_s,
-         {{u"XDG_RUNTIME_DIR"_s, u"/nonexistent/ordalis-runtime"_s}},
-         {},
-         true,
-         false,
-         {},
-         {}},
-        {u"empty HOME, the account's home"_s,
-         {{u"HOME"_s, QString()}},
-         {},
-         true,
-         true,
-         {u"CARPETAS: HOME (está vacía; se toma la de la cuenta): se usa {home}"_s},
-         {}},
-        {u"no session bus"_s,
-         {},
-         {},
-         false,
-         false,
-         {u"INSTANCIA: sin bus de sesion"_s},
-         u"APNs registro fallo: no hay bus de sesion D-Bus"_s},
-        {u"unknown language"_s,
-         {{u"LANGUAGE"_s, u"fr"_s}, {u"LANG"_s, u"fr_FR.UTF-8"_s}},
-         {u"LC_ALL"_s, u"LC_MESSAGES"_s},
-         true,
-         false,
-         {u"[MT TAB] locale detectado: es"_s},
-         {}},
+        {.tag = u"relative folders"_s,
+         .variables = {{u"XDG_CONFIG_HOME"_s, u"cfg"_s},
+                       {u"XDG_DATA_HOME"_s, u"data"_s},
+                       {u"XDG_CACHE_HOME"_s, u"cache"_s},
+                       {u"XDG_RUNTIME_DIR"_s, u"run"_s}},
+         .consoleMentions = {u"CARPETAS: XDG_CONFIG_HOME=\"cfg\" (no es una ruta absoluta): se usa {home}/.config; "
+                             "XDG_DATA_HOME=\"data\" (no es una ruta absoluta): se usa {home}/.local/share; "
+                             "XDG_CACHE_HOME=\"cache\" (no es una ruta absoluta): se usa {home}/.cache; "
+                             "XDG_RUNTIME_DIR=\"run\" (no es una ruta absoluta): no se usa"_s}},
+        {.tag = u"runtime folder that does not exist"_s,
+         .variables = {{u"XDG_RUNTIME_DIR"_s, u"/nonexistent/ordalis-runtime"_s}}},
+        {.tag = u"empty HOME, the account's home"_s,
+         .variables = {{u"HOME"_s, QString()}},
+         .asAccount = true,
+         .consoleMentions = {u"CARPETAS: HOME (está vacía; se toma la de la cuenta): se usa {home}"_s}},
+        {.tag = u"full home"_s,
+         .disk = Disk::Full,
+         .consoleMentions = {u"ALMACENAMIENTO: no se puede escribir en {home}/.config/Ordalis (disco lleno), "
+                             "{home}/.local/share/Ordalis/ordalis/QtWebEngine/ordalis (disco lleno)"_s}},
+        {.tag = u"read-only home"_s,
+         .disk = Disk::ReadOnly,
+         .consoleMentions = {u"ALMACENAMIENTO: no se puede escribir en {home}/.config/Ordalis (solo lectura), "
+                             "{home}/.local/share/Ordalis/ordalis/QtWebEngine/ordalis (solo lectura), "
+                             "{home}/.cache/Ordalis/ordalis/QtWebEngine/ordalis (solo lectura); solo en memoria "
+                             "hasta cerrar la app: los ajustes y las respuestas a los permisos, el inicio de "
+                             "sesión, la caché"_s}},
+        {.tag = u"no session bus"_s,
+         .sessionBus = false,
+         .consoleMentions = {u"INSTANCIA: sin bus de sesion"_s},
+         .nativeLogMention = u"APNs registro fallo: no hay bus de sesion D-Bus"_s},
+        {.tag = u"unknown language"_s,
+         .variables = {{u"LANGUAGE"_s, u"fr"_s}, {u"LANG"_s, u"fr_FR.UTF-8"_s}},
+         .unset = {u"LC_ALL"_s, u"LC_MESSAGES"_s},
+         .consoleMentions = {u"[MT TAB] locale detectado: es"_s}},
     };
 }
 
@@ -169,6 +191,7 @@ struct Started
     QString home;
     QString work;
     std::unique_ptr<TestAccount> account;
+    std::unique_ptr<SmallTmpfs> disk;
     std::unique_ptr<XServer> x;
     std::unique_ptr<SessionBus> bus;
     std::unique_ptr<QProcess> app;
@@ -176,15 +199,47 @@ struct Started
     QString err;
     bool settled = false;
     std::optional<double> idleCpuShare;
+    int noticePixels = -1;
+    QStringList settingsFolderAfterQuit;
+    QByteArray settingsAfterQuit;
 
     QString withHome(const QString &text) const { return QString(text).replace(u"{home}"_s, home); }
+    bool running() const { return app && app->state() != QProcess::NotRunning; }
     void read()
     {
         out += QString::fromUtf8(app->readAllStandardOutput());
         err += QString::fromUtf8(app->readAllStandardError());
     }
-    QString tail() const { return out.right(1500) + u"\n--- stderr ---\n"_s + err.right(1500); }
+    QString tail() const { return out.right(2000) + u"\n--- stderr ---\n"_s + err.right(1500); }
+    // Keys to the app's window, as a user types them.
+    void type(const QString &keys) const
+    {
+        QProcess xdotool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DISPLAY"_s, x->display());
+        xdotool.setProcessEnvironment(environment);
+        xdotool.start(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Ordalis$"_s, u"windowfocus"_s,
+                                     u"--sync"_s, u"key"_s, u"--clearmodifiers"_s, keys});
+        xdotool.waitForFinished(10000);
+    }
 };
+
+bool waitForAll(const std::vector<std::unique_ptr<Started>> &all, const std::function<bool(Started &)> &done,
+                int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            bool waiting = false;
+            for (const auto &started : all) {
+                if (!started->app)
+                    continue;
+                started->read();
+                waiting = waiting || !done(*started);
+            }
+            return !waiting;
+        },
+        timeoutMs);
+}
 
 } // namespace
 
@@ -225,19 +280,12 @@ void TestStartEnvironments::initTestCase()
             started->setUpFailure = u"could not be set up"_s;
         m_started.push_back(std::move(started));
     }
-    const auto running = [](const Started &s) { return s.app && s.app->state() != QProcess::NotRunning; };
-    // A start that does not settle in time fails its own row.
-    (void)QTest::qWaitFor(
-        [&] {
-            bool waiting = false;
-            for (const auto &started : m_started) {
-                if (!started->app)
-                    continue;
-                started->read();
-                started->settled = started->settled || started->out.contains(kStartedLine);
-                waiting = waiting || (running(*started) && !started->settled);
-            }
-            return !waiting;
+    // A start that does not get there in time fails its own row.
+    (void)waitForAll(
+        m_started,
+        [](Started &started) {
+            started.settled = started.settled || started.out.contains(kStartedLine);
+            return started.settled || !started.running();
         },
         150000);
 
@@ -248,11 +296,40 @@ void TestStartEnvironments::initTestCase()
     QTest::qWait(kIdleSampleMs);
     for (size_t i = 0; i < m_started.size(); ++i) {
         Started &started = *m_started[i];
-        if (!before[i] || !running(started))
+        if (!before[i] || !started.running())
             continue;
         if (const std::optional<double> after = processTreeCpuSeconds(started.app->processId()))
             started.idleCpuShare = (*after - *before[i]) * 1000.0 / kIdleSampleMs;
-        started.read();
+    }
+
+    // What the window shows once the launch overlay has long gone; then a
+    // setting changed (a zoom step) and the window closed with its key.
+    const QString screenshots = qEnvironmentVariable("ORDALIS_SCREENSHOT_DIR");
+    for (const auto &started : m_started) {
+        if (!started->settled || !started->running())
+            continue;
+        const QImage screen = started->x->grab();
+        started->noticePixels = screen.isNull() ? -1 : pixelsOf(screen, kNoticeColour);
+        if (!screenshots.isEmpty() && started->start.disk != Disk::Plain) {
+            QString name = started->start.tag;
+            screen.save(QDir(screenshots).filePath(u"start-"_s + name.replace(u' ', u'-') + u".png"_s));
+        }
+        started->type(u"ctrl+plus"_s);
+    }
+    (void)waitForAll(
+        m_started, [](Started &started) { return !started.running() || started.out.contains(u"] ZOOM: "_s); }, 15000);
+    for (const auto &started : m_started) {
+        if (started->settled && started->running())
+            started->type(u"ctrl+q"_s);
+    }
+    (void)waitForAll(
+        m_started, [](Started &started) { return !started.running(); }, 30000);
+    for (const auto &started : m_started) {
+        const QDir settings(QFileInfo(settingsFile(started->home)).absolutePath());
+        started->settingsFolderAfterQuit = settings.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QFile file(settingsFile(started->home));
+        if (file.open(QIODevice::ReadOnly))
+            started->settingsAfterQuit = file.readAll();
     }
 }
 
@@ -272,6 +349,22 @@ bool TestStartEnvironments::setUp(Started &started)
             return false;
     }
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    if (start.disk != Disk::Plain) {
+        started.disk = std::make_unique<SmallTmpfs>();
+        started.skipped = started.disk->mount(started.home);
+        if (!started.skipped.isEmpty())
+            return false;
+        QDir().mkpath(QFileInfo(settingsFile(started.home)).absolutePath());
+        QFile earlier(settingsFile(started.home));
+        if (!earlier.open(QIODevice::WriteOnly) || earlier.write(kEarlierSettings) != kEarlierSettings.size())
+            return false;
+        earlier.close();
+        if (!(start.disk == Disk::Full ? started.disk->fill() : started.disk->makeReadOnly())) {
+            started.setUpFailure = u"the small disk could not be filled or made read-only"_s;
+            return false;
+        }
+    }
 
     QStringList runAs;
     if (start.asAccount) {
@@ -306,10 +399,10 @@ bool TestStartEnvironments::setUp(Started &started)
     } else {
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + folder + u"/no-bus"_s);
     }
-    for (const QString &name : start.unset)
-        environment.remove(name);
-    for (const auto &[name, value] : start.variables)
-        environment.insert(name, started.withHome(value));
+    for (const QString &variable : start.unset)
+        environment.remove(variable);
+    for (const auto &[variable, value] : start.variables)
+        environment.insert(variable, started.withHome(value));
 
     started.app = std::make_unique<QProcess>();
     started.app->setProcessEnvironment(environment);
@@ -323,14 +416,14 @@ bool TestStartEnvironments::setUp(Started &started)
 void TestStartEnvironments::cleanupTestCase()
 {
     for (const auto &started : m_started) {
-        if (started->app && started->app->state() != QProcess::NotRunning) {
+        if (started->running()) {
             started->app->terminate();
             if (!started->app->waitForFinished(10000))
                 started->app->kill();
             started->app->waitForFinished(5000);
         }
     }
-    // The buses, servers and accounts go after their apps.
+    // The buses, servers, disks and accounts go after their apps.
     m_started.clear();
 }
 
@@ -395,9 +488,10 @@ void TestStartEnvironments::runs_data()
         QTest::newRow(qPrintable(start.tag)) << start.tag;
 }
 
-// Each start opens its window, keeps its files where the folders it was
-// given say (under the home for what could not be used), says in the log
-// what it did not use, and rests once started.
+// Each start opens its window and rests once started; keeps its files
+// where its folders say (under the home for what it could not use) or, on
+// a home that cannot keep them, says so at the top of the window and keeps
+// what it had: a full disk leaves the settings file as it was.
 void TestStartEnvironments::runs()
 {
     QFETCH(QString, tag);
@@ -410,21 +504,37 @@ void TestStartEnvironments::runs()
     QVERIFY2(started.setUpFailure.isEmpty(), qPrintable(started.setUpFailure));
 
     QVERIFY2(started.settled, qPrintable(started.tail()));
-    QVERIFY2(started.app->state() == QProcess::Running, qPrintable(started.tail()));
     QVERIFY2(started.idleCpuShare && *started.idleCpuShare < kIdleCpuLimit,
              qPrintable(u"%1 % of a core over %2 ms after start-up"_s.arg(started.idleCpuShare.value_or(-1) * 100)
                             .arg(kIdleSampleMs)));
+    for (const QString &mention : started.start.consoleMentions)
+        QVERIFY2(started.out.contains(started.withHome(mention)), qPrintable(started.tail()));
 
-    // The engine's profile and cache in the home's folders, and nothing in
-    // the working folder.
-    for (const QString &folder : {u"{home}/.local/share/Ordalis/ordalis/QtWebEngine/ordalis"_s,
-                                  u"{home}/.cache/Ordalis/ordalis/QtWebEngine/ordalis"_s})
-        QVERIFY2(QFileInfo(started.withHome(folder)).isDir(), qPrintable(started.withHome(folder)));
+    const bool keeps = started.start.disk == Disk::Plain;
+    QVERIFY2(keeps ? started.noticePixels == 0 : started.noticePixels >= kNoticeMinimumPixels,
+             qPrintable(u"%1 pixels of the notice on screen"_s.arg(started.noticePixels)));
+    QVERIFY2(keeps == !started.out.contains(u"ALMACENAMIENTO: "_s), qPrintable(started.tail()));
+    // The earlier run's zoom was read, and the new step held for the session.
+    QVERIFY2(started.out.contains(keeps ? u"] ZOOM: 110 %"_s : u"] ZOOM: 150 %"_s), qPrintable(started.tail()));
+    QVERIFY2(started.app->exitStatus() == QProcess::NormalExit && started.app->exitCode() == 0,
+             qPrintable(started.tail()));
+
+    if (keeps) {
+        // The engine's profile and cache, and the settings, in the home's
+        // folders; nothing in the working folder.
+        for (const QString &folder : {u"{home}/.local/share/Ordalis/ordalis/QtWebEngine/ordalis"_s,
+                                      u"{home}/.cache/Ordalis/ordalis/QtWebEngine/ordalis"_s})
+            QVERIFY2(QFileInfo(started.withHome(folder)).isDir(), qPrintable(started.withHome(folder)));
+        QVERIFY2(started.settingsAfterQuit.contains("factor=1.1"), started.settingsAfterQuit.constData());
+    } else {
+        // The write the zoom step asked for failed whole: no half-written
+        // file, no temporary one left beside it.
+        QCOMPARE(started.settingsAfterQuit, kEarlierSettings);
+        QCOMPARE(started.settingsFolderAfterQuit.join(u", "_s), u"ordalis.conf"_s);
+    }
     QVERIFY2(QDir(started.work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              qPrintable(QDir(started.work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u", "_s)));
 
-    for (const QString &mention : started.start.consoleMentions)
-        QVERIFY2(started.out.contains(started.withHome(mention)), qPrintable(started.tail()));
     if (!started.start.nativeLogMention.isEmpty()) {
         QFile log(started.withHome(u"{home}/.local/share/Ordalis/ordalis/mtgeo.log"_s));
         QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
