@@ -35,9 +35,12 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
         return false;
     QFile::setPermissions(folder, kOwnerFolder);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly))
+    // Unbuffered: a write that fails in commit's last flush (a full disk)
+    // goes unseen, and commit puts an empty file in place.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !out.setPermissions(kOwnerOnly))
         return false;
-    out.write(bytes);
+    if (out.write(bytes) != bytes.size())
+        return false;
     return out.commit();
 }
 

@@ -2,6 +2,7 @@
 // failed, and leaves what was there as it was, with nothing half-written
 // beside it. A small tmpfs of the test's own, filled to the last page.
 #include "base/console.h"
+#include "base/private_files.h"
 #include "key_file.h"
 #include "push/push_subscription_keys.h"
 #include "recording_share_sheet.h"
@@ -23,7 +24,7 @@ using ordalis::testing::SmallTmpfs;
 
 namespace {
 
-enum class Writer { Settings, PushKeys, CsvExport, SavedCopy };
+enum class Writer { Settings, PushKeys, PrivateFile, CsvExport, SavedCopy };
 
 QByteArray readAll(const QString &path)
 {
@@ -58,6 +59,10 @@ private slots:
         QTest::newRow("settings, replacing") << Writer::Settings << u"ordalis.conf"_s << settings;
         QTest::newRow("push keys, new") << Writer::PushKeys << u"push-keys.json"_s << QByteArray();
         QTest::newRow("push keys, replacing") << Writer::PushKeys << u"push-keys.json"_s << keys;
+        // Who the pushes go to, and the other files beside the settings.
+        QTest::newRow("private file, new") << Writer::PrivateFile << u"push-owner.json"_s << QByteArray();
+        QTest::newRow("private file, replacing") << Writer::PrivateFile << u"push-owner.json"_s
+                                                 << QByteArray(R"({"telefono":"600111222","tipo":"cliente"})");
         QTest::newRow("CSV export") << Writer::CsvExport << u"turnos.csv"_s << QByteArray();
         QTest::newRow("saved copy, new") << Writer::SavedCopy << u"copia.csv"_s << QByteArray();
         QTest::newRow("saved copy, replacing") << Writer::SavedCopy << u"copia.csv"_s << QByteArray("A;B\n1;2\n");
@@ -95,6 +100,9 @@ private slots:
             // Keys that could not be kept are no keys at all.
             if (earlier.isEmpty())
                 QVERIFY(!PushSubscriptionKeys::loadOrCreate(file));
+            break;
+        case Writer::PrivateFile:
+            QVERIFY(!writePrivateFile(file, R"({"telefono":"600333444","tipo":"negocio"})"));
             break;
         case Writer::CsvExport: {
             // The export's private folder is in the temporary folder.
