@@ -144,6 +144,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    nameTheApplication();
+    // Before anything reads or writes a setting: a broken file is said, and
+    // copied before it is rewritten.
+    ordalis::keepUnreadableSettings(QSettings());
+    // Syncing to the disk runs beside the rest of start-up.
+    ordalis::KeptStorage::startCheckingThisRun();
+
     // Chromium refuses to start as root with its sandbox on.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -167,15 +174,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));
     // The desktop matches the window to the installed entry and its icon.
     ordalis::nameTheAppForTheDesktop();
-    // Before anything writes a setting: a broken file is rewritten then.
-    ordalis::keepUnreadableSettings(QSettings());
     ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());
     // Before the web engine's first profile, which reads where they are.
     ordalis::SpellCheck::prepare(ordalis::SpellCheck::shippedFolderBeside(QCoreApplication::applicationFilePath()));
     // What the disk cannot keep stays in memory for the run: the settings
     // here, the engine's profile off the record (KeptStorage).
     const ordalis::SessionSettings sessionSettings;
-    ordalis::StorageNotice::instance().announce(ordalis::KeptStorage::checkThisRun());
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();
@@ -183,6 +187,8 @@ int main(int argc, char *argv[])
     // Outlives the engine and its views.
     std::optional<ordalis::AppDelegate> delegate;
     auto finishLaunching = [&delegate](QQuickWindow *window) {
+        // Over by now: the engine's profile waited for it.
+        ordalis::StorageNotice::instance().announce(ordalis::KeptStorage::current());
         delegate.emplace();
         delegate->applicationDidFinishLaunching();
         if (window)

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <future>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +21,17 @@ namespace ordalis {
 
 namespace {
 
-KeptStorage &thisRun()
+struct Run
 {
-    static KeptStorage kept;
-    return kept;
+    std::shared_future<KeptStorage> checking;
+    std::once_flag collected;
+    KeptStorage outcome;
+};
+
+Run &thisRun()
+{
+    static Run run;
+    return run;
 }
 
 struct Reason
@@ -74,18 +83,26 @@ KeptStorage KeptStorage::check(const QString &settingsFolder, const QString &eng
     return kept;
 }
 
-const KeptStorage &KeptStorage::checkThisRun()
+void KeptStorage::startCheckingThisRun()
 {
-    thisRun() =
-        check(QFileInfo(QSettings().fileName()).absolutePath(), WebProfile::storageFolder(), WebProfile::cacheFolder());
-    if (const QString line = thisRun().logLine(); !line.isEmpty())
-        mtLog(line);
-    return thisRun();
+    // The folders are named here, on the caller's thread.
+    thisRun().checking =
+        std::async(std::launch::async, &KeptStorage::check, QFileInfo(QSettings().fileName()).absolutePath(),
+                   WebProfile::storageFolder(), WebProfile::cacheFolder())
+            .share();
 }
 
 const KeptStorage &KeptStorage::current()
 {
-    return thisRun();
+    Run &run = thisRun();
+    std::call_once(run.collected, [&run] {
+        if (!run.checking.valid())
+            return;
+        run.outcome = run.checking.get();
+        if (const QString line = run.outcome.logLine(); !line.isEmpty())
+            mtLog(line);
+    });
+    return run.outcome;
 }
 
 bool KeptStorage::keeps(Store store) const

@@ -25,10 +25,13 @@ public:
 
     // Tries each folder (folderWriteError).
     static KeptStorage check(const QString &settingsFolder, const QString &engineStorage, const QString &engineCache);
-    // Checks the folders of this run (the settings' and the profile's),
-    // makes the outcome this run's and says in the log what is not kept.
-    static const KeptStorage &checkThisRun();
-    // This run's outcome; everything is kept until a check has run.
+    // Starts checking the folders of this run (the settings' and the
+    // profile's) on a thread of its own: syncing to a busy disk can take
+    // a good part of a second, which start-up need not wait for.
+    static void startCheckingThisRun();
+    // This run's outcome, once the check has ended (waited for here when
+    // it has not); the first call says in the log what is not kept.
+    // Everything is kept when no check was started.
     static const KeptStorage &current();
 
     bool keeps(Store store) const;

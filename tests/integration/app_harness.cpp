@@ -62,7 +62,8 @@ void prepareApplication()
     SpellCheck::prepare(QString::fromUtf8(ORDALIS_DICTIONARIES_DIR));
     // As the app holds its settings and checks what it can keep.
     static const SessionSettings sessionSettings;
-    StorageNotice::instance().announce(KeptStorage::checkThisRun());
+    KeptStorage::startCheckingThisRun();
+    StorageNotice::instance().announce(KeptStorage::current());
     // The renderer the app would pick on this machine.
     chooseSceneGraphBackend();
     forceLightAppearance();

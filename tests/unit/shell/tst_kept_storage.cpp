@@ -143,6 +143,33 @@ private slots:
         QCOMPARE(changed.size(), 2);
     }
 
+    // This run's folders are checked beside start-up; the outcome is
+    // waited for where it is needed and said in the log once.
+    void thisRunIsSaidOnce()
+    {
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QFile blocker(scratch.filePath(u"config"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, blocker.fileName());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.filePath(u"data"_s)));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(u"cache"_s)));
+        QCoreApplication::setOrganizationName(u"Ordalis"_s);
+        QCoreApplication::setApplicationName(u"ordalis-this-run"_s);
+
+        ordalis::ConsoleCapture console;
+        KeptStorage::startCheckingThisRun();
+        const KeptStorage &kept = KeptStorage::current();
+        QVERIFY(!kept.keeps(KeptStorage::Store::Settings));
+        QVERIFY(kept.keeps(KeptStorage::Store::SignIn));
+        QVERIFY(QFileInfo(scratch.filePath(u"data/Ordalis/ordalis-this-run/QtWebEngine/ordalis"_s)).isDir());
+        QCOMPARE(&KeptStorage::current(), &kept);
+        const QStringList said = console.linesContaining(u"ALMACENAMIENTO: no se puede escribir en "_s);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.constFirst().contains(blocker.fileName() + u"/Ordalis (Not a directory)"_s),
+                 qPrintable(said.constFirst()));
+    }
+
     // Settings that cannot be written (their folder's place is a plain
     // file) still give back the answers given this run.
     void answersStayForTheSession()
