@@ -113,11 +113,32 @@ TestAccount::~TestAccount()
         QProcess::execute(u"userdel"_s, {m_name});
 }
 
+namespace {
+constexpr auto kAccountPrefix = "ordalis-start-"_L1;
+
+// Accounts that a run which did not end (killed on a timeout) left behind:
+// the process named in each is gone.
+void removeLeftAccounts()
+{
+    QStringList left;
+    setpwent();
+    while (const passwd *account = getpwent()) {
+        const QString name = QString::fromLatin1(account->pw_name);
+        if (name.startsWith(kAccountPrefix) && !QFile::exists(u"/proc/"_s + name.mid(kAccountPrefix.size())))
+            left << name;
+    }
+    endpwent();
+    for (const QString &name : std::as_const(left))
+        QProcess::execute(u"userdel"_s, {name});
+}
+} // namespace
+
 QString TestAccount::create(const QString &home)
 {
     if (geteuid() != 0)
         return u"making a test account needs root (useradd)"_s;
-    const QString name = u"ordalis-start-%1"_s.arg(QCoreApplication::applicationPid());
+    removeLeftAccounts();
+    const QString name = kAccountPrefix + QString::number(QCoreApplication::applicationPid());
     const int made =
         QProcess::execute(u"useradd"_s, {u"--system"_s, u"--no-create-home"_s, u"--user-group"_s, u"--home-dir"_s, home,
                                          u"--shell"_s, u"/usr/sbin/nologin"_s, name});
