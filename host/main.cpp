@@ -1,5 +1,6 @@
 #include "launch/app_delegate.h"
 #include "launch/application_activation.h"
+#include "launch/bus_started_run.h"
 #include "launch/command_line.h"
 #include "launch/display_check.h"
 #include "launch/qt_arguments.h"
@@ -164,7 +165,8 @@ int main(int argc, char *argv[])
     // Outlives the engine and its views.
     std::optional<ordalis::AppDelegate> delegate;
     auto finishLaunching = [&delegate](QQuickWindow *window) {
-        delegate.emplace();
+        if (!delegate)
+            delegate.emplace();
         delegate->applicationDidFinishLaunching();
         if (window)
             delegate->activation().setWindow(window);
@@ -180,16 +182,32 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
-    if (engine.rootObjects().isEmpty())
+    std::optional<ordalis::MainWindow> mainWindow;
+    std::optional<ordalis::DeferredAppContent> content;
+    auto makeWindow = [&]() -> bool {
+        engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
+        if (engine.rootObjects().isEmpty())
+            return false;
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        reportFirstFrame(window);
+        mainWindow.emplace(window);
+        content.emplace(window, QUrl(QLatin1StringView(ordalis::DeferredAppContent::kAppViews)),
+                        [&finishLaunching, window] { finishLaunching(window); });
+        QObject::connect(
+            &*content, &ordalis::DeferredAppContent::contentFailed, &app, [] { QCoreApplication::exit(1); },
+            Qt::QueuedConnection);
+        return true;
+    };
+    // Started by the bus for a call: no window until a call asks for one.
+    std::optional<ordalis::BusStartedRun> busStarted;
+    if (options.startedByBus) {
+        delegate.emplace();
+        busStarted.emplace(*delegate, [&makeWindow] {
+            if (!makeWindow())
+                QCoreApplication::exit(1);
+        });
+    } else if (!makeWindow()) {
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    reportFirstFrame(window);
-    ordalis::MainWindow mainWindow(window);
-    ordalis::DeferredAppContent content(window, QUrl(QLatin1StringView(ordalis::DeferredAppContent::kAppViews)),
-                                        [&finishLaunching, window] { finishLaunching(window); });
-    QObject::connect(
-        &content, &ordalis::DeferredAppContent::contentFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+    }
     return app.exec();
 }

@@ -4,6 +4,7 @@
 #include "launch/application_activation.h"
 #include "location/geo_log.h"
 #include "location/mt_geo_install.h"
+#include "push/app_push.h"
 #include "push/desktop_notification_center.h"
 #include "push/mt_push_bridge.h"
 #include "push/push_permission_prompt.h"
@@ -69,6 +70,27 @@ void AppDelegate::applicationDidFinishLaunching()
     mtGeoInstalarSwizzle();
     mtGeoLog(u"push: didFinishLaunching inicio"_s);
     forceLightAppearance();
+    // From now on tokens wait for the channel of the views.
+    m_push->setTokenHandlerWithoutChannel({});
+    startPushServices();
+    // One event-loop turn later, once the window exists.
+    MtPushBridge *push = m_push.get();
+    QTimer::singleShot(0, push, [push] { push->mtPushConfigurar(0); });
+    mtGeoLog(u"push: didFinishLaunching tras super"_s);
+}
+
+void AppDelegate::startWithoutWindow()
+{
+    // No views to hand the tokens to: the app side uploads them at once.
+    m_push->setTokenHandlerWithoutChannel(&mtPushRecibirToken);
+    startPushServices();
+}
+
+void AppDelegate::startPushServices()
+{
+    if (m_pushServicesStarted)
+        return;
+    m_pushServicesStarted = true;
     mtPushCopiarSonido(kSoundResource, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 
     // The bridge hears about opened notifications, tokens and messages.
@@ -94,13 +116,10 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_pushService->exportOnBus() && m_activation->exportOnBus())
         m_bus.registerService(kAppId.toString());
 
-    // One event-loop turn later, once the window exists.
-    QTimer::singleShot(0, push, [push] { push->mtPushConfigurar(0); });
     // Registered at every launch, whatever the permission: a new endpoint is
     // handed over again.
     UnifiedPushConnector *service = m_pushService.get();
     QTimer::singleShot(0, service, [service] { service->registerForRemoteNotifications(); });
-    mtGeoLog(u"push: didFinishLaunching tras super"_s);
 }
 
 } // namespace ordalis

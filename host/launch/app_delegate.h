@@ -24,7 +24,11 @@ public:
     explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), std::function<bool()> inFront = {});
     ~AppDelegate();
 
+    // The launch sequence, once the window exists.
     void applicationDidFinishLaunching();
+    // A run without a window (the bus started it for a call): the push
+    // services answer, tokens are uploaded without the views.
+    void startWithoutWindow();
 
     MtPushBridge &pushBridge() { return *m_push; }
     DesktopNotificationCenter &notificationCenter() { return *m_notifications; }
@@ -32,7 +36,11 @@ public:
     ApplicationActivation &activation() { return *m_activation; }
 
 private:
+    // What answers on the bus: once per run, with or without a window.
+    void startPushServices();
+
     QDBusConnection m_bus;
+    bool m_pushServicesStarted = false;
     std::unique_ptr<DesktopNotificationCenter> m_notifications;
     std::unique_ptr<UnifiedPushConnector> m_pushService;
     std::unique_ptr<MtPushBridge> m_push;

@@ -108,9 +108,10 @@ void DesktopNotificationCenter::present(const PushNotification &notification, Pr
         qCDebug(lcNotifications) << "not allowed, not shown:" << notification.title;
         return;
     }
-    if (options.banner)
+    if (options.banner) {
         show(notification, options.sound);
-    else if (options.sound && m_playSound)
+        emit notificationShown();
+    } else if (options.sound && m_playSound)
         m_playSound(m_soundFile);
     if (options.badge && notification.badge)
         setBadge(*notification.badge);

@@ -38,6 +38,13 @@ public:
 
     // The launcher count last sent (tests).
     qint64 badgeCount() const { return m_badgeCount; }
+    // Notifications of this run that the server still shows, and whose
+    // click only this run can take.
+    bool hasNotificationsOnScreen() const { return !m_shown.isEmpty(); }
+
+signals:
+    // A notification was handed to the desktop.
+    void notificationShown();
 
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);

@@ -39,6 +39,18 @@ namespace {
 
 const QString kPerfilView = u"perfilWebView"_s;
 constexpr int kSlow = 20000;
+// How long an app the bus started stays without anything to do.
+constexpr int kIdleQuitMs = 1500;
+
+// The windows of a process that the X server shows (mapped and viewable).
+QStringList mappedWindowsOf(uint pid)
+{
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid)});
+    if (!xdotool.waitForFinished(5000))
+        return {u"xdotool did not answer"_s};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 QStringList nativeLog()
 {
@@ -115,6 +127,14 @@ private:
     {
         const QByteArray answer = httpCall(u"GET"_s, QUrl(m_service.origin() + u"/__test/push-endpoint"_s));
         return QJsonDocument::fromJson(answer).object().value(u"endpoint"_s).toString();
+    }
+
+    QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const QJsonValue &request : m_service.requests())
+            paths << request[u"path"_s].toString();
+        return paths;
     }
 
     QJsonArray posts() const
@@ -234,7 +254,11 @@ private slots:
         // app started by the bus uses too.
         QGuiApplication::setApplicationName(u"ordalis"_s);
         QVERIFY(m_service.start());
-        const QString app = QStringLiteral(ORDALIS_APP_PATH) + u" --service-origin "_s + m_service.origin();
+        // As the installed service file starts it; the bus hands the
+        // environment on.
+        qputenv("ORDALIS_IDLE_QUIT_MS", QByteArray::number(kIdleQuitMs));
+        const QString app =
+            QStringLiteral(ORDALIS_APP_PATH) + u" --started-by-bus --service-origin "_s + m_service.origin();
         QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
         QVERIFY(m_notifications.start(m_bus.address()));
         // Larger messages than push services take reach the app, which
@@ -563,12 +587,14 @@ private slots:
         }
     }
 
-    // With the app closed, a message makes the bus start it; it shows the
-    // notification.
+    // With the app closed, a message makes the bus start it: it shows the
+    // notification and nothing else (no window is mapped); the click opens
+    // the window on the notification's link.
     void messageStartsAClosedApp()
     {
         m_delegate.reset();
         QVERIFY(QDBusConnection::sessionBus().unregisterService(u"app.ordalis.Ordalis"_s));
+        QVERIFY(m_service.resetRecords());
         const qsizetype before = m_notifications.shown().size();
         // Straight to the distributor: the service forgot the address when
         // the permission was denied.
@@ -582,7 +608,53 @@ private slots:
         QCOMPARE(shown.sender, bus->serviceOwner(u"app.ordalis.Ordalis"_s).value());
         const uint pid = bus->servicePid(u"app.ordalis.Ordalis"_s).value();
         QVERIFY(pid > 0 && qint64(pid) != QCoreApplication::applicationPid());
+        // Past the idle time the app is still there, for the click: its
+        // notification is on screen. No window, and no page loaded; the
+        // subscription of the run reached the service all the same.
+        QTest::qWait(2 * kIdleQuitMs);
+        QVERIFY(bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
+        QCOMPARE(mappedWindowsOf(pid), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/sesion-turnos.php"_s), kSlow);
+        QVERIFY2(!requestedPaths().contains(u"/"_s) && !requestedPaths().contains(u"/perfil/"_s),
+                 qPrintable(requestedPaths().join(u' ')));
+
+        m_notifications.click(shown.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!mappedWindowsOf(pid).isEmpty(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/turnos"_s), 60000);
         ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
+    }
+
+    // Started by a message, the app ends by itself once its notification
+    // is gone and it has been idle; the user starting it meanwhile gets the
+    // window as usual.
+    void aClosedAppStartedForAMessageEndsWhenIdle()
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const auto startedFor = [&](const QString &title) -> std::pair<uint, uint> {
+            const qsizetype before = m_notifications.shown().size();
+            const auto message = encryptedForTheApp(payload(title, m_service.origin() + u"/turnos"_s));
+            if (!message || postToEndpoint(*message) != 201
+                || !QTest::qWaitFor([&] { return m_notifications.shown().size() == before + 1; }, 60000))
+                return {0, 0};
+            return {bus->servicePid(u"app.ordalis.Ordalis"_s).value(), m_notifications.shown().constLast().id};
+        };
+        const auto [idle, idleNotification] = startedFor(u"Aviso breve"_s);
+        QVERIFY(idle > 0);
+        m_notifications.expire(idleNotification);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10 * kIdleQuitMs);
+        QCOMPARE(mappedWindowsOf(idle), QStringList());
+        QVERIFY(!nativeLog().filter(u"push: sin ventana ni avisos en pantalla; la app termina"_s).isEmpty());
+
+        const auto [opened, openedNotification] = startedFor(u"Aviso y ventana"_s);
+        QVERIFY(opened > 0 && opened != idle);
+        // A second launch hands its request to the running app and ends.
+        QCOMPARE(QProcess::execute(QStringLiteral(ORDALIS_APP_PATH), {u"--service-origin"_s, m_service.origin()}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!mappedWindowsOf(opened).isEmpty(), kSlow);
+        m_notifications.expire(openedNotification);
+        QTest::qWait(3 * kIdleQuitMs);
+        QCOMPARE(bus->servicePid(u"app.ordalis.Ordalis"_s).value(), opened); // a window's run stays
+        ::kill(pid_t(opened), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
     }
 
