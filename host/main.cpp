@@ -17,6 +17,7 @@
 
 #include "base/app_locale.h"
 #include "base/app_log.h"
+#include "base/private_files.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
 #include "base/session_folders.h"
@@ -158,6 +159,10 @@ int main(int argc, char *argv[])
     ordalis::installToolkitTranslations(app, ordalis::AppLocale::appLanguage());
     // Before the web engine's first profile, which reads where they are.
     ordalis::SpellCheck::prepare(ordalis::SpellCheck::shippedFolderBeside(QCoreApplication::applicationFilePath()));
+    // The settings hold the connector's token and the push keys: the
+    // user's alone, now and for files this run made.
+    ordalis::keepSettingsFolderPrivate();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { ordalis::keepSettingsFolderPrivate(); });
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();
@@ -169,7 +174,7 @@ int main(int argc, char *argv[])
             delegate.emplace();
         delegate->applicationDidFinishLaunching();
         if (window)
-            delegate->activation().setWindow(window);
+            delegate->setWindow(window);
     };
 
     QQmlApplicationEngine engine;

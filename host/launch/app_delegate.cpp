@@ -6,6 +6,7 @@
 #include "location/mt_geo_install.h"
 #include "push/app_push.h"
 #include "push/desktop_notification_center.h"
+#include "push/launcher_count_watch.h"
 #include "push/mt_push_bridge.h"
 #include "push/push_permission_prompt.h"
 #include "push/unified_push_connector.h"
@@ -38,6 +39,7 @@ void forceLightAppearance()
 namespace {
 
 constexpr auto kSoundResource = ":/Ordalis/Host/sounds/smartnotif2.wav"_L1;
+constexpr auto kIconResource = ":/Ordalis/Host/icons/app.ordalis.Ordalis.png"_L1;
 
 bool anyWindowActive()
 {
@@ -51,12 +53,15 @@ void askTheUser(std::function<void(PermissionAnswer)> answer)
 
 } // namespace
 
-AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront) : m_bus(std::move(bus))
+AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront,
+                         std::function<void(const QString &)> playSound)
+    : m_bus(std::move(bus))
 {
     mtGeoInstalarSwizzle();
     const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    m_notifications =
-        std::make_unique<DesktopNotificationCenter>(m_bus, &askTheUser, mtPushSoundFile(dataDirectory), &playSoundFile);
+    m_notifications = std::make_unique<DesktopNotificationCenter>(m_bus, &askTheUser, mtPushSoundFile(dataDirectory),
+                                                                  playSound ? std::move(playSound) : &playSoundFile,
+                                                                  notificationIcon(kIconResource, dataDirectory));
     m_pushService = std::make_unique<UnifiedPushConnector>(m_bus, kAppId.toString());
     m_push = std::make_unique<MtPushBridge>(*m_notifications, *m_pushService,
                                             inFront ? std::move(inFront) : std::function<bool()>(&anyWindowActive));
@@ -79,6 +84,13 @@ void AppDelegate::applicationDidFinishLaunching()
     mtGeoLog(u"push: didFinishLaunching tras super"_s);
 }
 
+void AppDelegate::setWindow(QQuickWindow *window)
+{
+    m_activation->setWindow(window);
+    DesktopNotificationCenter *notifications = m_notifications.get();
+    m_launcherCount = std::make_unique<LauncherCountWatch>(window, [notifications] { notifications->clearBadge(); });
+}
+
 void AppDelegate::startWithoutWindow()
 {
     // No views to hand the tokens to: the app side uploads them at once.
@@ -98,13 +110,18 @@ void AppDelegate::startPushServices()
     m_notifications->opened = [push](const QVariantMap &userInfo) { push->didReceive(userInfo); };
     // A click on a notification brings the window back as a launch does.
     ApplicationActivation *activation = m_activation.get();
-    m_notifications->clicked = [activation](const QByteArray &token) {
+    DesktopNotificationCenter *notifications = m_notifications.get();
+    m_notifications->clicked = [activation, notifications](const QByteArray &token) {
         mtGeoLog(u"push: notificacion pulsada"_s);
+        notifications->clearBadge();
         activation->bringWindowToFront({{u"activation-token"_s, QString::fromUtf8(token)}});
     };
     // A notification server that keeps the link sends it back through the
     // activation object, also to an app it had to start.
-    m_activation->notificationOpened = [push](const QString &page) { push->didReceive({{u"mt_url"_s, page}}); };
+    m_activation->notificationOpened = [push, notifications](const QString &page) {
+        notifications->clearBadge();
+        push->didReceive({{u"mt_url"_s, page}});
+    };
     m_pushService->registered = [push](const QByteArray &token) { push->didRegisterForRemoteNotifications(token); };
     m_pushService->registrationFailed = [push](const QString &reason) {
         push->didFailToRegisterForRemoteNotifications(reason);

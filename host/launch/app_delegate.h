@@ -3,6 +3,8 @@
 #include <QDBusConnection>
 #include <QObject>
 
+class QQuickWindow;
+
 #include <functional>
 #include <memory>
 
@@ -10,6 +12,7 @@ namespace ordalis {
 
 class ApplicationActivation;
 class DesktopNotificationCenter;
+class LauncherCountWatch;
 class MtPushBridge;
 class UnifiedPushConnector;
 
@@ -20,8 +23,11 @@ class AppDelegate
 public:
     // Web views may exist from now on: the geolocation front end is ready
     // for them. inFront tells whether the user works with the app right now
-    // (by default: one of its windows is active).
-    explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), std::function<bool()> inFront = {});
+    // (by default: one of its windows is active); playSound plays the
+    // notification sound where the server plays none (by default through
+    // the desktop's sound system).
+    explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), std::function<bool()> inFront = {},
+                         std::function<void(const QString &file)> playSound = {});
     ~AppDelegate();
 
     // The launch sequence, once the window exists.
@@ -34,6 +40,10 @@ public:
     DesktopNotificationCenter &notificationCenter() { return *m_notifications; }
     // What a desktop launcher or a second launch reaches on the bus.
     ApplicationActivation &activation() { return *m_activation; }
+    // The window the app's views are in, once they are: activation brings
+    // it to the front, and the launcher count is cleared when the user has
+    // seen the profile tab in it.
+    void setWindow(QQuickWindow *window);
 
 private:
     // What answers on the bus: once per run, with or without a window.
@@ -45,6 +55,7 @@ private:
     std::unique_ptr<UnifiedPushConnector> m_pushService;
     std::unique_ptr<MtPushBridge> m_push;
     std::unique_ptr<ApplicationActivation> m_activation;
+    std::unique_ptr<LauncherCountWatch> m_launcherCount;
 };
 
 // Light palette and style for the whole process, whatever the desktop uses.

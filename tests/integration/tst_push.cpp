@@ -7,6 +7,7 @@
 #include "desktop/permissions.h"
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
+#include "push/desktop_notification_center.h"
 #include "push/push_permission_prompt.h"
 #include "push/push_subscription_keys.h"
 #include "push/unified_push_connector.h"
@@ -18,6 +19,7 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,6 +89,35 @@ QByteArray payload(const QString &title, const QString &url, const QString &extr
 
 } // namespace
 
+// The launcher count as the desktop's launcher hears it (the launcher
+// entry's Update signal on the bus).
+class LauncherEntryRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool listen(const QString &busAddress)
+    {
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(busAddress, u"launcher"_s));
+        return m_bus->connect(QString(), u"/app/ordalis/Ordalis/LauncherEntry"_s,
+                              u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s, this,
+                              SLOT(update(QString, QVariantMap)));
+    }
+    // The count last sent; -1 before any.
+    qint64 count() const { return m_count; }
+
+public slots:
+    void update(const QString &appUri, const QVariantMap &properties)
+    {
+        if (appUri == u"application://app.ordalis.Ordalis.desktop")
+            m_count = properties.value(u"count"_s).toLongLong();
+    }
+
+private:
+    std::unique_ptr<QDBusConnection> m_bus;
+    qint64 m_count = -1;
+};
+
 class TestPush : public QObject
 {
     Q_OBJECT
@@ -95,6 +126,7 @@ private:
     DemoServiceProcess m_service;
     PrivateSessionBus m_bus;
     TestNotificationServer m_notifications;
+    LauncherEntryRecorder m_launcher;
     DevDistributorProcess m_distributor;
     std::unique_ptr<AppDelegate> m_delegate;
     AppHarness m_app;
@@ -261,6 +293,7 @@ private slots:
             QStringLiteral(ORDALIS_APP_PATH) + u" --started-by-bus --service-origin "_s + m_service.origin();
         QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
         QVERIFY(m_notifications.start(m_bus.address()));
+        QVERIFY(m_launcher.listen(m_bus.address()));
         // Larger messages than push services take reach the app, which
         // must refuse them itself. Its registrations are kept across its
         // restarts, as a desktop's distributor keeps them.
@@ -277,6 +310,7 @@ private slots:
         m_delegate->applicationDidFinishLaunching();
         QTest::qWait(3000);
         QVERIFY(m_app.start(m_service.origin()));
+        m_delegate->setWindow(m_app.window());
         QTRY_VERIFY_WITH_TIMEOUT(!nativeLog().filter(u"push: canal listo"_s).isEmpty(), kSlow);
         const QString ready = nativeLog().filter(u"push: canal listo"_s).constFirst();
         QVERIFY2(ready == u"push: canal listo (intento 6)" || ready == u"push: canal listo (intento 7)",
@@ -368,11 +402,19 @@ private slots:
         QCOMPARE(shown.hints.value(u"desktop-entry"_s).toString(), u"app.ordalis.Ordalis"_s);
         QVERIFY(QFile::exists(shown.hints.value(u"sound-file"_s).toString()));
         QVERIFY(shown.actions.contains(u"default"_s));
+        // The icon theme has no icon of an app run from its build folder:
+        // the notification gets the app's own picture.
+        const QImage icon(QUrl(shown.appIcon).toLocalFile());
+        QVERIFY2(QUrl(shown.appIcon).isLocalFile() && icon.width() >= 64 && icon.height() == icon.width(),
+                 qPrintable(shown.appIcon));
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 2, kSlow);
 
         auto *tabs = m_app.find<Tabs>(u"tabs"_s);
         QVERIFY(tabs);
         const qsizetype mark = m_app.lineMark();
+        // Opened, the notification's count has been seen.
         m_notifications.click(shown.id);
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 0, kSlow);
         QVERIFY(m_app.waitForLineSince(mark, u"PUSH TAP: "_s + url, kSlow));
         QTRY_COMPARE_WITH_TIMEOUT(tabs->selectedIndex(), 1, kSlow);
         // The profile opens the link as a page of its own over the tabs.
@@ -387,6 +429,62 @@ private slots:
         m_app.click(back);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), kSlow);
+    }
+
+    // The launcher count is seen when the window is active with the profile
+    // tab on show: chosen there, it goes; elsewhere it stays.
+    void launcherCountClearedOnceSeen()
+    {
+        m_inFront = false;
+        auto *tabs = m_app.find<Tabs>(u"tabs"_s);
+        QVERIFY(tabs);
+        tabs->onTabTap(0);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->selectedIndex(), 0, kSlow);
+        m_app.window()->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.window()->isActive(), kSlow);
+        QVERIFY(sendPush(payload(u"Con cuenta"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 2, kSlow);
+        QTest::qWait(300);
+        QCOMPARE(m_launcher.count(), 2);
+        tabs->onTabTap(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 0, kSlow);
+    }
+
+    // One sound per notification: the server's where it plays sounds, the
+    // app's where it plays none (dunst, xfce4-notifyd).
+    void soundPlayedOnce_data()
+    {
+        QTest::addColumn<bool>("serverPlaysSounds");
+        QTest::newRow("server plays sounds") << true;
+        QTest::newRow("server plays none") << false;
+    }
+
+    void soundPlayedOnce()
+    {
+        QFETCH(bool, serverPlaysSounds);
+        m_notifications.setPlaysSounds(serverPlaysSounds);
+        QStringList played;
+        const QString sound = m_scratch.filePath(u"sonido.wav"_s);
+        DesktopNotificationCenter center(QDBusConnection::sessionBus(), {}, sound,
+                                         [&played](const QString &file) { played << file; });
+        QTest::qWait(300); // the server's capabilities
+        const qsizetype before = m_notifications.shown().size();
+        PushNotification notification;
+        notification.title = u"Con sonido"_s;
+        notification.body = u"Hoy"_s;
+        center.present(notification, PresentationOptions::all());
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, kSlow);
+        const QVariantMap hints = m_notifications.shown().constLast().hints;
+        m_notifications.setPlaysSounds(true);
+        if (serverPlaysSounds) {
+            QCOMPARE(hints.value(u"sound-file"_s).toString(), sound);
+            QVERIFY(!hints.value(u"suppress-sound"_s).toBool());
+            QCOMPARE(played, QStringList());
+        } else {
+            QVERIFY(!hints.contains(u"sound-file"_s));
+            QVERIFY(hints.value(u"suppress-sound"_s).toBool());
+            QCOMPARE(played, QStringList{sound});
+        }
     }
 
     // In front, the payload decides: no banner means nothing on screen.
@@ -755,6 +853,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), shownBefore + 1, kSlow);
         QCOMPARE(m_notifications.shown().constLast().summary, u"Con claves nuevas"_s);
         endTheApp(app);
+
+        // The settings' folder (the connector's token, the keys, who the
+        // pushes go to) is the user's alone, and so is every file in it.
+        const QString folder = QFileInfo(keysFile).absolutePath();
+        const auto others = [](const QString &path) {
+            return QFile::permissions(path)
+                   & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                       | QFile::ExeUser);
+        };
+        QCOMPARE(others(folder), QFileDevice::Permissions());
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QVERIFY(files.size() >= 4);
+        for (const QFileInfo &file : files)
+            QVERIFY2(others(file.filePath()) == QFileDevice::Permissions() && !file.isExecutable(),
+                     qPrintable(file.fileName()));
     }
 
     // A distributor that refuses says why, and the app says it on: the
