@@ -27,6 +27,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -608,6 +609,34 @@ private slots:
         QCOMPARE(m_notifications.shown().size(), shownBefore);
         QCOMPARE(posts().size(), postsBefore);
         QCOMPARE(endpoint(), m_endpoint);
+
+        // The same in a loop, with a wrong token, without waiting for the
+        // answers: the native log writes a burst and then counts.
+        constexpr int kCalls = 3000;
+        const qsizetype logBefore = nativeLog().size();
+        {
+            QDBusConnection flooder = QDBusConnection::connectToBus(m_bus.address(), u"flooder"_s);
+            for (int i = 0; i < kCalls; ++i) {
+                QDBusMessage call =
+                    QDBusMessage::createMethodCall(u"app.ordalis.Ordalis"_s, u"/org/unifiedpush/Connector"_s,
+                                                   u"org.unifiedpush.Connector1"_s, u"Message"_s);
+                call << u"no-es-el-token"_s << QByteArray("x") << QString::number(i);
+                QVERIFY(flooder.send(call));
+            }
+        }
+        QDBusConnection::disconnectFromBus(u"flooder"_s);
+        static const QRegularExpression counted(uR"( \(y (\d+) mas en 1 s\)$)"_s);
+        const auto ignoredCalls = [&] {
+            int calls = 0;
+            for (const QString &line : nativeLog().mid(logBefore).filter(u"push: mensaje ignorado"_s)) {
+                const QRegularExpressionMatch more = counted.match(line);
+                calls += 1 + (more.hasMatch() ? more.captured(1).toInt() : 0);
+            }
+            return calls;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ignoredCalls(), kCalls, kSlow);
+        const qsizetype lines = nativeLog().mid(logBefore).filter(u"push: mensaje ignorado"_s).size();
+        QVERIFY2(lines < 40, qPrintable(u"%1 lines for %2 calls"_s.arg(lines).arg(kCalls)));
     }
 
     // A distributor that missed the acknowledgement delivers the message
