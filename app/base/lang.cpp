@@ -50,6 +50,8 @@ constexpr Row kRows[] = {
     {u"push_prompt_detalle",
      {u"Pueden incluir avisos, sonidos y el contador del icono.",
       u"Notifications may include alerts, sounds and icon badges."}},
+    // Pushes that came too fast to be shown one by one.
+    {u"push_avisos_nuevos", {u"%1 avisos nuevos", u"%1 new notifications"}},
     {u"permission_allow", {u"Permitir", u"Allow"}},
     {u"permission_deny", {u"No permitir", u"Don't Allow"}},
     {u"permissions_title", {u"Permisos", u"Permissions"}},

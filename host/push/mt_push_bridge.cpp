@@ -53,7 +53,10 @@ QString describe(QWindow *window, bool holdsTheApp)
 
 MtPushBridge::MtPushBridge(NotificationCenter &center, PushService &push, std::function<bool()> inFront,
                            QObject *parent)
-    : QObject(parent), m_center(center), m_push(push), m_inFront(std::move(inFront))
+    : QObject(parent), m_center(center), m_push(push), m_inFront(std::move(inFront)),
+      m_pace([&center](const PushNotification &notification, PresentationOptions options) {
+          center.present(notification, options);
+      })
 {}
 
 void MtPushBridge::mtPushConfigurar(int intento)
@@ -176,7 +179,7 @@ void MtPushBridge::messageReceived(const QByteArray &message)
         return;
     }
     const bool inFront = m_inFront && m_inFront();
-    m_center.present(*notification, inFront ? willPresent(*notification) : PresentationOptions::all());
+    m_pace.present(*notification, inFront ? willPresent(*notification) : PresentationOptions::all());
 }
 
 QString mtPushSoundFile(const QString &dataDirectory)

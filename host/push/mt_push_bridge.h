@@ -1,6 +1,7 @@
 #pragma once
 
 #include "push/notification_center.h"
+#include "push/notification_pace.h"
 
 #include "platform/method_channel.h"
 
@@ -50,6 +51,7 @@ private:
     NotificationCenter &m_center;
     PushService &m_push;
     std::function<bool()> m_inFront;
+    NotificationPace m_pace;
     std::optional<MethodChannel> m_channel;
     std::optional<QString> m_tapBeforeChannel;
     // The latest token that came before the channel: the service must have

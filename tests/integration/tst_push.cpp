@@ -3,6 +3,8 @@
 // each speaking its protocol for real.
 
 #include "app_harness.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "demo_service_process.h"
 #include "desktop/permissions.h"
 #include "launch/app_delegate.h"
@@ -658,6 +660,50 @@ private slots:
         const qsizetype back = m_app.lineMark();
         QVERIFY(m_distributor.restart());
         QVERIFY(m_app.waitForLineSince(back, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow));
+    }
+
+    // A flood of pushes (2,000 in a loop would be 2,000 notifications): a
+    // few are shown as they come, the rest of each second as one "N avisos
+    // nuevos"; none is lost from the count.
+    void aFloodOfPushesBecomesFewNotifications()
+    {
+        m_inFront = false;
+        constexpr int kPushes = 200;
+        QList<QByteArray> bodies;
+        for (int i = 0; i < kPushes; ++i)
+            bodies << encryptedForTheApp(payload(u"Aviso %1"_s.arg(i), m_service.origin() + u"/turnos"_s)).value();
+        const qsizetype before = m_notifications.shown().size();
+        QNetworkAccessManager network;
+        std::vector<std::unique_ptr<QNetworkReply>> replies;
+        for (const QByteArray &body : bodies) {
+            QNetworkRequest request{QUrl(m_endpoint)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/octet-stream"_s);
+            replies.emplace_back(network.post(request, body));
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(replies.cbegin(), replies.cend(), [](const auto &r) { return r->isFinished(); });
+            },
+            kSlow));
+        const QString summary = Lang::t(u"push_avisos_nuevos"_s, AppLocale::appLanguage());
+        const auto accounted = [&] {
+            int pushes = 0;
+            for (const auto &shown : m_notifications.shown().mid(before)) {
+                bool isCount = false;
+                const int count = shown.summary.section(u' ', 0, 0).toInt(&isCount);
+                pushes += isCount && summary.arg(count) == shown.summary ? count : 1;
+            }
+            return pushes;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(accounted(), kPushes, kSlow);
+        const qsizetype shown = m_notifications.shown().size() - before;
+        QVERIFY2(shown <= 12, qPrintable(u"%1 notifications"_s.arg(shown)));
+        QCOMPARE(m_notifications.shown()[before].summary, u"Aviso 0"_s);
+        QVERIFY(m_notifications.shown().constLast().summary.endsWith(summary.section(u' ', 1)));
+        // A quiet second later, a push is shown as it comes.
+        QTest::qWait(2100);
+        QVERIFY(sendPush(payload(u"Tras la avalancha"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().constLast().summary, u"Tras la avalancha"_s, kSlow);
     }
 
     // A denied permission found by the profile's check is reported.
