@@ -8,6 +8,7 @@
 #include "push/desktop_notification_center.h"
 #include "push/launcher_count_watch.h"
 #include "push/mt_push_bridge.h"
+#include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
 #include "push/unified_push_connector.h"
 
@@ -122,10 +123,15 @@ void AppDelegate::startPushServices()
         notifications->clearBadge();
         push->didReceive({{u"mt_url"_s, page}});
     };
-    m_pushService->registered = [push](const QByteArray &token) { push->didRegisterForRemoteNotifications(token); };
+    m_pushService->registered = [push](const QByteArray &token) {
+        PushDeliveryNotice::instance().close();
+        push->didRegisterForRemoteNotifications(token);
+    };
     m_pushService->registrationFailed = [push](const QString &reason) {
         push->didFailToRegisterForRemoteNotifications(reason);
     };
+    m_pushService->serviceMissing = [push] { push->didFindNoPushService(); };
+    push->tellUserNoPushService = [] { PushDeliveryNotice::instance().show(); };
     m_pushService->messageReceived = [push](const QByteArray &message) { push->messageReceived(message); };
     // Both objects answer before the name is taken: a message or a
     // launcher's request that made the bus start the app is waiting for

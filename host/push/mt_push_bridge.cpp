@@ -106,8 +106,10 @@ void MtPushBridge::handleCall(const MethodCall &call, const ReplyHandler &reply)
         m_center.requestAuthorization([self, reply](bool granted, const QString &error) {
             mtGeoLog(u"push: permiso granted="_s + (granted ? u"true"_s : u"false"_s) + u" err="_s
                      + (error.isEmpty() ? u"nil"_s : error));
-            if (granted && self)
+            if (granted && self) {
+                self->m_userJustAllowed = true;
                 self->m_push.registerForRemoteNotifications();
+            }
             reply(MethodReply::success(granted));
         });
         return;
@@ -131,6 +133,7 @@ void MtPushBridge::didRegisterForRemoteNotifications(const QByteArray &deviceTok
 {
     // The token is an address anyone could send to: never written down here.
     mtGeoLog(u"APNs token ok"_s);
+    m_userJustAllowed = false;
     const QString token = deviceTokenText(deviceToken);
     if (m_channel)
         m_channel->invokeMethod(u"onToken"_s, token);
@@ -148,6 +151,15 @@ void MtPushBridge::setTokenHandlerWithoutChannel(std::function<void(const QStrin
 void MtPushBridge::didFailToRegisterForRemoteNotifications(const QString &reason)
 {
     mtGeoLog(u"APNs registro fallo: "_s + reason);
+}
+
+void MtPushBridge::didFindNoPushService()
+{
+    if (!std::exchange(m_userJustAllowed, false))
+        return;
+    mtGeoLog(u"push: notificaciones permitidas sin distribuidor en el escritorio; se avisa al usuario"_s);
+    if (tellUserNoPushService)
+        tellUserNoPushService();
 }
 
 PresentationOptions MtPushBridge::willPresent(const PushNotification &notification) const

@@ -39,6 +39,10 @@ public:
     // The platform's reports.
     void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
     void didFailToRegisterForRemoteNotifications(const QString &reason);
+    // The desktop has no push service: notifications the user has just
+    // allowed cannot arrive, and tellUserNoPushService says so.
+    void didFindNoPushService();
+    std::function<void()> tellUserNoPushService;
     PresentationOptions willPresent(const PushNotification &notification) const;
     void didReceive(const QVariantMap &userInfo);
     // A push message arrived: shown as a notification, or dropped with a log
@@ -58,6 +62,8 @@ private:
     // the subscription of this run.
     std::optional<QString> m_tokenBeforeChannel;
     std::function<void(const QString &)> m_tokenWithoutChannel;
+    // The user has just allowed notifications: their registration follows.
+    bool m_userJustAllowed = false;
 };
 
 // Copies the notification sound into the app's data directory once; a file

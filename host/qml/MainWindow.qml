@@ -38,6 +38,12 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         z: 2000
     }
+    PushDeliveryNoticeView {
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 2000
+    }
 
     // The app's views, made once the launch overlay is on screen
     // (DeferredAppContent).

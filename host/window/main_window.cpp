@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
 #include "window/desktop_identity.h"
 #include "window/window_geometry.h"
@@ -29,6 +30,9 @@ void registerWindowTypes()
     qmlRegisterSingletonType<PushPermissionPrompt>(
         "Ordalis.Host.Push", 1, 0, "PushPermissionPrompt",
         [](QQmlEngine *engine, QJSEngine *scripts) { return PushPermissionPrompt::create(engine, scripts); });
+    qmlRegisterSingletonType<PushDeliveryNotice>(
+        "Ordalis.Host.Push", 1, 0, "PushDeliveryNotice",
+        [](QQmlEngine *engine, QJSEngine *scripts) { return PushDeliveryNotice::create(engine, scripts); });
 }
 } // namespace
 Q_CONSTRUCTOR_FUNCTION(registerWindowTypes)

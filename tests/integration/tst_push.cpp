@@ -10,6 +10,7 @@
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
 #include "push/desktop_notification_center.h"
+#include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
 #include "push/push_subscription_keys.h"
 #include "push/unified_push_connector.h"
@@ -625,6 +626,8 @@ private slots:
                 call << u"no-es-el-token"_s << QByteArray("x") << QString::number(i);
                 QVERIFY(flooder.send(call));
             }
+            // Answered after all of them have gone out.
+            QVERIFY(flooder.interface()->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
         }
         QDBusConnection::disconnectFromBus(u"flooder"_s);
         static const QRegularExpression counted(uR"( \(y (\d+) mas en 1 s\)$)"_s);
@@ -704,6 +707,42 @@ private slots:
         QTest::qWait(2100);
         QVERIFY(sendPush(payload(u"Tras la avalancha"_s, m_service.origin() + u"/turnos"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().constLast().summary, u"Tras la avalancha"_s, kSlow);
+    }
+
+    // Allowed on a desktop without a push distributor: the user is told,
+    // at the top of the window, that notifications cannot arrive and what
+    // to install; a distributor that comes takes the registration.
+    void allowingWithoutADistributorSaysSo()
+    {
+        m_distributor.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus()
+                                      .interface()
+                                      ->isServiceRegistered(u"org.unifiedpush.Distributor.ordalisdev"_s)
+                                      .value(),
+                                 kSlow);
+        QSettings().remove(u"push/authorization"_s);
+        QVERIFY2(askForPermission(), qPrintable(m_app.lastLines()));
+        QVERIFY(!PushDeliveryNotice::instance().isOpen());
+        const qsizetype mark = m_app.lineMark();
+        m_app.click(m_app.find<QQuickItem>(u"pushPermissionAllow"_s));
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH PERMISO CONCEDIDO: true"_s, kSlow));
+        auto *notice = m_app.find<QQuickItem>(u"pushDeliveryNotice"_s);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kSlow);
+        const QString language = AppLocale::appLanguage();
+        QCOMPARE(m_app.find<QQuickItem>(u"pushDeliveryNoticeTitle"_s)->property("text").toString(),
+                 Lang::t(u"push_sin_distribuidor"_s, language));
+        QVERIFY(m_app.find<QQuickItem>(u"pushDeliveryNoticeDetail"_s)
+                    ->property("text")
+                    .toString()
+                    .contains(u"UnifiedPush"_s));
+        QVERIFY(m_app.saveScreenshot(u"push-no-distributor"_s));
+
+        // The distributor comes: the app registers, the notice goes.
+        QVERIFY(m_distributor.restart());
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow),
+                 qPrintable(m_app.lastLines()));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), kSlow);
     }
 
     // A denied permission found by the profile's check is reported.
