@@ -206,7 +206,7 @@ int main(int argc, char *argv[])
     // Started by the bus for a call: no window until a call asks for one.
     std::optional<ordalis::BusStartedRun> busStarted;
     if (options.startedByBus) {
-        delegate.emplace();
+        delegate.emplace(ordalis::AppDelegate::WithoutWindow);
         busStarted.emplace(*delegate, [&makeWindow] {
             if (!makeWindow())
                 QCoreApplication::exit(1);

@@ -56,9 +56,20 @@ void askTheUser(std::function<void(PermissionAnswer)> answer)
 
 AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront,
                          std::function<void(const QString &)> playSound)
+    : AppDelegate(std::move(bus), std::move(inFront), std::move(playSound), true)
+{}
+
+AppDelegate::AppDelegate(WithoutWindowTag, QDBusConnection bus) : AppDelegate(std::move(bus), {}, {}, false)
+{}
+
+AppDelegate::AppDelegate(QDBusConnection bus, std::function<bool()> inFront,
+                         std::function<void(const QString &)> playSound, bool webViewsMayCome)
     : m_bus(std::move(bus))
 {
-    mtGeoInstalarSwizzle();
+    // Its web profile starts the web engine's processes: not in a run that
+    // may never show a page.
+    if (webViewsMayCome)
+        mtGeoInstalarSwizzle();
     const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     m_notifications = std::make_unique<DesktopNotificationCenter>(m_bus, &askTheUser, mtPushSoundFile(dataDirectory),
                                                                   playSound ? std::move(playSound) : &playSoundFile,

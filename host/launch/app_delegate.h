@@ -28,6 +28,13 @@ public:
     // the desktop's sound system).
     explicit AppDelegate(QDBusConnection bus = QDBusConnection::sessionBus(), std::function<bool()> inFront = {},
                          std::function<void(const QString &file)> playSound = {});
+    // A run that starts without a window (the bus started it for a call):
+    // nothing of the web engine starts until the window is made, when
+    // applicationDidFinishLaunching readies the geolocation front end.
+    struct WithoutWindowTag
+    {};
+    static constexpr WithoutWindowTag WithoutWindow{};
+    explicit AppDelegate(WithoutWindowTag, QDBusConnection bus = QDBusConnection::sessionBus());
     ~AppDelegate();
 
     // The launch sequence, once the window exists.
@@ -46,6 +53,8 @@ public:
     void setWindow(QQuickWindow *window);
 
 private:
+    AppDelegate(QDBusConnection bus, std::function<bool()> inFront, std::function<void(const QString &)> playSound,
+                bool webViewsMayCome);
     // What answers on the bus: once per run, with or without a window.
     void startPushServices();
 

@@ -20,6 +20,7 @@
 #include "web_push_crypto.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,6 +48,24 @@ const QString kPerfilView = u"perfilWebView"_s;
 constexpr int kSlow = 20000;
 // How long an app the bus started stays without anything to do.
 constexpr int kIdleQuitMs = 1500;
+
+// The names of a process's children (the web engine's processes among them).
+QStringList childrenOf(uint pid)
+{
+    QStringList names;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        if (close > 0 && line.mid(close + 2).section(u' ', 1, 1).toUInt() == pid)
+            names << line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+    }
+    return names;
+}
 
 // The windows of a process that the X server shows (mapped and viewable).
 QStringList mappedWindowsOf(uint pid)
@@ -826,12 +845,14 @@ private slots:
         QTest::qWait(2 * kIdleQuitMs);
         QVERIFY(bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
         QCOMPARE(mappedWindowsOf(pid), QStringList());
+        QCOMPARE(childrenOf(pid), QStringList()); // the web engine has not started
         QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/sesion-turnos.php"_s), kSlow);
         QVERIFY2(!requestedPaths().contains(u"/"_s) && !requestedPaths().contains(u"/perfil/"_s),
                  qPrintable(requestedPaths().join(u' ')));
 
         m_notifications.click(shown.id);
         QTRY_VERIFY_WITH_TIMEOUT(!mappedWindowsOf(pid).isEmpty(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!childrenOf(pid).filter(u"QtWebEngine"_s).isEmpty(), kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/turnos"_s), 60000);
         ::kill(pid_t(pid), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
