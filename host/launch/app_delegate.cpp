@@ -40,7 +40,7 @@ void forceLightAppearance()
 namespace {
 
 constexpr auto kSoundResource = ":/Ordalis/Host/sounds/smartnotif2.wav"_L1;
-constexpr auto kIconResource = ":/Ordalis/Host/icons/app.ordalis.Ordalis.png"_L1;
+constexpr auto kIconResource = ":/Ordalis/Host/icons/128x128/apps/app.ordalis.Ordalis.png"_L1;
 
 bool anyWindowActive()
 {

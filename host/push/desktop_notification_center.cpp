@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -263,14 +263,20 @@ void playSoundFile(const QString &file)
 
 QString notificationIcon(const QString &resource, const QString &dataDirectory)
 {
-    // The installed app's icon is in the icon theme; a run from the build
-    // folder has its own copy.
-    if (QIcon::hasThemeIcon(kAppId.toString()))
-        return kAppId.toString();
-    const QString target = QDir(dataDirectory).filePath(u"Icons/"_s + kAppId.toString() + u".png"_s);
+    // The installed app's icon is in the icon theme (the hicolor theme of
+    // the data folders, where notification servers look); a run from the
+    // build folder has its own copy.
+    const QString name = kAppId.toString();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QDir theme(folder + u"/icons/hicolor"_s);
+        if (QFileInfo::exists(theme.filePath(u"scalable/apps/"_s + name + u".svg"_s))
+            || QFileInfo::exists(theme.filePath(u"128x128/apps/"_s + name + u".png"_s)))
+            return name;
+    }
+    const QString target = QDir(dataDirectory).filePath(u"Icons/"_s + name + u".png"_s);
     if (!QFileInfo::exists(target)) {
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(resource, target))
-            return kAppId.toString();
+            return name;
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     return QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded);

@@ -81,9 +81,9 @@ private:
 // desktop has a sound system.
 void playSoundFile(const QString &file);
 
-// The app's icon for a notification: its name in the icon theme when the
-// theme has it, else the file URL of a copy of `resource` in the data
-// directory (made once).
+// The app's icon for a notification: its name when the hicolor icon theme
+// of the data folders has it (the installed app), else the file URL of a
+// copy of `resource` in the data directory (made once).
 QString notificationIcon(const QString &resource, const QString &dataDirectory);
 
 } // namespace ordalis
