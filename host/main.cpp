@@ -1,5 +1,6 @@
 #include "launch/app_delegate.h"
 #include "launch/application_activation.h"
+#include "launch/bus_started_run.h"
 #include "launch/command_line.h"
 #include "launch/display_check.h"
 #include "launch/qt_arguments.h"
@@ -17,6 +18,7 @@
 
 #include "base/app_locale.h"
 #include "base/app_log.h"
+#include "base/private_files.h"
 #include "base/qml_setup.h"
 #include "base/service_config.h"
 #include "base/session_folders.h"
@@ -180,6 +182,10 @@ int main(int argc, char *argv[])
     // What the disk cannot keep stays in memory for the run: the settings
     // here, the engine's profile off the record (KeptStorage).
     const ordalis::SessionSettings sessionSettings;
+    // The settings hold the connector's token and the push keys: the
+    // user's alone, now and for files this run made.
+    ordalis::keepSettingsFolderPrivate();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { ordalis::keepSettingsFolderPrivate(); });
 
     QQuickStyle::setStyle(u"Basic"_s);
     ordalis::chooseSceneGraphBackend();
@@ -189,10 +195,11 @@ int main(int argc, char *argv[])
     auto finishLaunching = [&delegate](QQuickWindow *window) {
         // Over by now: the engine's profile waited for it.
         ordalis::StorageNotice::instance().announce(ordalis::KeptStorage::current());
-        delegate.emplace();
+        if (!delegate)
+            delegate.emplace();
         delegate->applicationDidFinishLaunching();
         if (window)
-            delegate->activation().setWindow(window);
+            delegate->setWindow(window);
     };
 
     QQmlApplicationEngine engine;
@@ -205,16 +212,32 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
-    if (engine.rootObjects().isEmpty())
+    std::optional<ordalis::MainWindow> mainWindow;
+    std::optional<ordalis::DeferredAppContent> content;
+    auto makeWindow = [&]() -> bool {
+        engine.load(QUrl(u"qrc:/Ordalis/Host/qml/MainWindow.qml"_s));
+        if (engine.rootObjects().isEmpty())
+            return false;
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        reportFirstFrame(window);
+        mainWindow.emplace(window);
+        content.emplace(window, QUrl(QLatin1StringView(ordalis::DeferredAppContent::kAppViews)),
+                        [&finishLaunching, window] { finishLaunching(window); });
+        QObject::connect(
+            &*content, &ordalis::DeferredAppContent::contentFailed, &app, [] { QCoreApplication::exit(1); },
+            Qt::QueuedConnection);
+        return true;
+    };
+    // Started by the bus for a call: no window until a call asks for one.
+    std::optional<ordalis::BusStartedRun> busStarted;
+    if (options.startedByBus) {
+        delegate.emplace(ordalis::AppDelegate::WithoutWindow);
+        busStarted.emplace(*delegate, [&makeWindow] {
+            if (!makeWindow())
+                QCoreApplication::exit(1);
+        });
+    } else if (!makeWindow()) {
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    reportFirstFrame(window);
-    ordalis::MainWindow mainWindow(window);
-    ordalis::DeferredAppContent content(window, QUrl(QLatin1StringView(ordalis::DeferredAppContent::kAppViews)),
-                                        [&finishLaunching, window] { finishLaunching(window); });
-    QObject::connect(
-        &content, &ordalis::DeferredAppContent::contentFailed, &app, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
+    }
     return app.exec();
 }

@@ -9,6 +9,8 @@ packages=(
     libssl-dev openssl
     # Asking the X server whether it answers before the window's plugin loads.
     libxcb1-dev
+    # The notification sound where the notification server plays none.
+    libcanberra-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev

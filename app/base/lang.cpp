@@ -50,6 +50,16 @@ constexpr Row kRows[] = {
     {u"push_prompt_detalle",
      {u"Pueden incluir avisos, sonidos y el contador del icono.",
       u"Notifications may include alerts, sounds and icon badges."}},
+    // Notifications allowed on a desktop without a push distributor.
+    {u"push_sin_distribuidor", {u"Las notificaciones no pueden llegar", u"Notifications cannot arrive"}},
+    {u"push_sin_distribuidor_detalle",
+     {u"Este escritorio no tiene un distribuidor de notificaciones push. Instala uno compatible con UnifiedPush "
+      u"(por ejemplo, el de KDE o ntfy); Ordalis se conectará en cuanto esté en marcha.",
+      u"This desktop has no push distributor. Install one that speaks UnifiedPush (KDE's or ntfy, for example); "
+      u"Ordalis connects to it as soon as it runs."}},
+    {u"push_aviso_entendido", {u"Entendido", u"OK"}},
+    // Pushes that came too fast to be shown one by one.
+    {u"push_avisos_nuevos", {u"%1 avisos nuevos", u"%1 new notifications"}},
     {u"permission_allow", {u"Permitir", u"Allow"}},
     {u"permission_deny", {u"No permitir", u"Don't Allow"}},
     {u"permissions_title", {u"Permisos", u"Permissions"}},

@@ -46,6 +46,9 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
 
 void keepSettingsFolderPrivate(const QString &folder)
 {
+    // Made private before anything is written in it.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, kOwnerFolder);
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink())
         return;

@@ -11,6 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
+AppNavigator::AppNavigator(QObject *parent)
+    : QObject(parent), m_notWebRefusals([](const QString &line) { mtLog(line); }),
+      m_limitRefusals([](const QString &line) { mtLog(line); })
+{}
+
 AppNavigator &AppNavigator::instance()
 {
     static auto *navigator = new AppNavigator;
@@ -41,8 +46,10 @@ std::optional<QString> AppNavigator::pushRefusal(const QUrl &url, bool userGestu
 bool AppNavigator::admitsPush(const QUrl &url, bool userGesture) const
 {
     const std::optional<QString> refused = pushRefusal(url, userGesture);
+    // A page can be refused in a loop: logged once, then counted, each
+    // reason on its own.
     if (refused)
-        mtLog(*refused);
+        (isWebAddress(url) ? m_limitRefusals : m_notWebRefusals).write(*refused);
     return !refused;
 }
 

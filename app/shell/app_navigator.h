@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/qml_singleton.h"
+#include "base/repeat_limited_log.h"
 #include "platform/page_navigator.h"
 
 #include <QHash>
@@ -67,7 +68,7 @@ signals:
     void popToFirstRequested();
 
 private:
-    explicit AppNavigator(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AppNavigator(QObject *parent = nullptr);
 
     // Whether a page may go on the stack now; logs why not.
     bool admitsPush(const QUrl &url, bool userGesture) const;
@@ -78,6 +79,10 @@ private:
     // user's gesture pushed it.
     QList<bool> m_pushedByGesture;
     QHash<int, PushCallbacks> m_callbacks;
+    // Refused pushes, which a page can repeat in a loop: each reason
+    // counted on its own.
+    mutable RepeatLimitedLog m_notWebRefusals;
+    mutable RepeatLimitedLog m_limitRefusals;
 };
 
 } // namespace ordalis

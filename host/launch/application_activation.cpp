@@ -66,6 +66,8 @@ bool ApplicationActivation::exportOnBus()
 void ApplicationActivation::setWindow(QQuickWindow *window)
 {
     m_window = window;
+    if (m_window && m_waitingForWindow)
+        bringWindowToFront(*std::exchange(m_waitingForWindow, std::nullopt));
 }
 
 void ApplicationActivation::Activate(const QVariantMap &platformData)
@@ -100,8 +102,12 @@ bool ApplicationActivation::openAddress(const QString &address, const QVariantMa
         return true;
     }
     const QString page = forwarded.url.toString(QUrl::FullyEncoded);
-    if (fromNotification && notificationOpened) {
-        mtLog(u"INSTANCIA: abrir desde una notificacion "_s + page);
+    // Before the window has its views the link waits with the push
+    // bridge, as a notification's does.
+    if ((fromNotification || !m_window) && notificationOpened) {
+        mtLog(
+            (fromNotification ? u"INSTANCIA: abrir desde una notificacion "_s : u"INSTANCIA: abrir al tener ventana "_s)
+            + page);
         notificationOpened(page);
         return true;
     }
@@ -132,6 +138,12 @@ void ApplicationActivation::ActivateAction(const QString &actionName, const QVar
 void ApplicationActivation::bringWindowToFront(const QVariantMap &platformData)
 {
     if (!m_window) {
+        if (windowWanted) {
+            m_waitingForWindow = platformData;
+            mtLog(u"INSTANCIA: se abre la ventana"_s);
+            windowWanted();
+            return;
+        }
         mtLog(u"INSTANCIA: todavia no hay ventana que traer al frente"_s);
         return;
     }

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QQuickWindow;
 
@@ -58,6 +59,9 @@ public:
     void setWindow(QQuickWindow *window);
     // A notification's link to open, after the window came to the front.
     std::function<void(const QString &page)> notificationOpened;
+    // A run without a window yet (the bus started it): a call that brings
+    // the window to the front makes it; it comes to the front once set.
+    std::function<void()> windowWanted;
 
     // Un-minimises, raises and activates the window; platformData may hold
     // the launcher's or notification server's "activation-token".
@@ -76,6 +80,8 @@ private:
 
     QDBusConnection m_bus;
     QPointer<QQuickWindow> m_window;
+    // What the call that asked for a window not yet made gave for it.
+    std::optional<QVariantMap> m_waitingForWindow;
 };
 
 } // namespace ordalis

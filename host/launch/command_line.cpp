@@ -58,6 +58,10 @@ void describe(QCommandLineParser &parser)
     parser.addOption({u"self-test"_s, u"Load every view once and quit (exit status 0 when all load)."_s});
     parser.addOption({u"reset-permissions"_s,
                       u"Forget the answers about location and notifications (the app asks again) and quit."_s});
+    parser.addOption({u"started-by-bus"_s,
+                      u"Started by the session bus for a call (the D-Bus service file passes it): a push message "
+                      "is shown without a window, and the app ends when idle; a launcher's call or a "
+                      "notification's click opens the window."_s});
     // Qt's own help and version options print through an application
     // object, which does not exist yet.
     parser.addOption({{u"h"_s, u"help"_s}, u"Show this help and quit."_s});
@@ -88,6 +92,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.showVersion = parser.isSet(u"version"_s);
     result.selfTest = parser.isSet(u"self-test"_s);
     result.resetPermissions = parser.isSet(u"reset-permissions"_s);
+    result.startedByBus = parser.isSet(u"started-by-bus"_s);
     result.serviceOrigin = parser.value(u"service-origin"_s);
     result.locationNmea = parser.value(u"location-nmea"_s);
     result.platform = parser.value(u"platform"_s);

@@ -13,6 +13,9 @@ struct CommandLine
     QString display;       // Qt's -display (X11); empty: not given
     bool selfTest = false;
     bool resetPermissions = false;
+    // Started by the bus for a call (the D-Bus service file says so): no
+    // window until a call asks for one.
+    bool startedByBus = false;
     bool showHelp = false;
     bool showVersion = false;
     QString error; // non-empty when the arguments are unusable

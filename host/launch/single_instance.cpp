@@ -76,6 +76,10 @@ std::optional<int> handOver(QDBusConnection &bus, const CommandLine &options)
     // start; the later one does not get the name and runs as a plain window.
     if (!bus.interface()->isServiceRegistered(kAppId.toString()).value())
         return std::nullopt;
+    // The bus starts the app only when nobody has its name: one that has
+    // it meanwhile gets the call that was meant for this one.
+    if (options.startedByBus)
+        return 0;
     if (!options.locationNmea.isEmpty())
         printError(u"--location-nmea applies when the app starts; the running one keeps its location source"_s);
     const QDBusMessage reply = bus.call(requestFor(options), QDBus::Block, kAnswerTimeoutMs);

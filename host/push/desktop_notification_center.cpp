@@ -9,11 +9,16 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
+
+#include <canberra.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +41,9 @@ constexpr qsizetype kMaxShown = 64;
 } // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt prompt, QString soundFile,
-                                                     SoundPlayer playSound, QObject *parent)
+                                                     SoundPlayer playSound, QString icon, QObject *parent)
     : QObject(parent), m_bus(std::move(bus)), m_prompt(std::move(prompt)), m_soundFile(std::move(soundFile)),
-      m_playSound(std::move(playSound))
+      m_playSound(std::move(playSound)), m_icon(icon.isEmpty() ? kAppId.toString() : std::move(icon))
 {
     if (!m_bus.isConnected())
         return;
@@ -57,8 +62,10 @@ DesktopNotificationCenter::DesktopNotificationCenter(QDBusConnection bus, Prompt
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *done) {
         done->deleteLater();
         const QDBusPendingReply<QStringList> reply = *done;
-        if (!reply.isError())
+        if (!reply.isError()) {
             m_bodyMarkup = reply.value().contains(u"body-markup"_s);
+            m_serverPlaysSounds = reply.value().contains(u"sound"_s);
+        }
     });
 }
 
@@ -108,9 +115,10 @@ void DesktopNotificationCenter::present(const PushNotification &notification, Pr
         qCDebug(lcNotifications) << "not allowed, not shown:" << notification.title;
         return;
     }
-    if (options.banner)
+    if (options.banner) {
         show(notification, options.sound);
-    else if (options.sound && m_playSound)
+        emit notificationShown();
+    } else if (options.sound && m_playSound)
         m_playSound(m_soundFile);
     if (options.badge && notification.badge)
         setBadge(*notification.badge);
@@ -127,12 +135,18 @@ void DesktopNotificationCenter::show(const PushNotification &notification, bool 
         return;
     }
     QVariantMap hints{{u"desktop-entry"_s, kAppId.toString()}, {u"urgency"_s, QVariant::fromValue<uchar>(1)}};
-    if (withSound)
+    // One sound, whoever plays it: a server that plays sounds gets the
+    // file; for one that says nothing of sounds (dunst, xfce4-notifyd) the
+    // app plays it, and the server is asked to stay quiet.
+    if (withSound && m_serverPlaysSounds) {
         hints.insert(u"sound-file"_s, m_soundFile);
-    else
+    } else {
         hints.insert(u"suppress-sound"_s, true);
+        if (withSound && m_playSound)
+            m_playSound(m_soundFile);
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, u"Notify"_s);
-    call << u"Ordalis"_s << uint(0) << kAppId.toString() << notification.title
+    call << u"Ordalis"_s << uint(0) << m_icon << notification.title
          << (m_bodyMarkup ? notification.body.toHtmlEscaped() : notification.body)
          << QStringList{u"default"_s, u"Abrir"_s} << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -187,6 +201,12 @@ void DesktopNotificationCenter::setBadge(qint64 count)
     m_bus.send(update);
 }
 
+void DesktopNotificationCenter::clearBadge()
+{
+    if (m_badgeCount != 0)
+        setBadge(0);
+}
+
 void DesktopNotificationCenter::onActivationToken(uint id, const QString &token)
 {
     constexpr qsizetype kMaxTokenLength = 512;
@@ -219,15 +239,47 @@ void DesktopNotificationCenter::onNotificationClosed(uint id, uint reason)
 
 void playSoundFile(const QString &file)
 {
-    for (const auto &player : {u"canberra-gtk-play"_s, u"pw-play"_s, u"paplay"_s}) {
-        const QString program = QStandardPaths::findExecutable(player);
-        if (program.isEmpty())
-            continue;
-        const QStringList arguments = player == u"canberra-gtk-play" ? QStringList{u"-f"_s, file} : QStringList{file};
-        QProcess::startDetached(program, arguments);
+    // One context for the run: the desktop's sound system (PulseAudio,
+    // PipeWire, ALSA) as the user set it up, for an event sound of the app.
+    static ca_context *context = [] {
+        ca_context *made = nullptr;
+        if (ca_context_create(&made) != CA_SUCCESS)
+            return static_cast<ca_context *>(nullptr);
+        ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "Ordalis", CA_PROP_APPLICATION_ID,
+                                kAppId.toString().toUtf8().constData(), CA_PROP_APPLICATION_ICON_NAME,
+                                kAppId.toString().toUtf8().constData(), nullptr);
+        return made;
+    }();
+    if (!context) {
+        qCDebug(lcNotifications) << "no sound context for" << file;
         return;
     }
-    qCDebug(lcNotifications) << "no sound player for" << file;
+    const int played = ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, file.toUtf8().constData(), CA_PROP_EVENT_ID,
+                                       "message-new-instant", CA_PROP_MEDIA_ROLE, "event", CA_PROP_EVENT_DESCRIPTION,
+                                       "Ordalis", nullptr);
+    if (played != CA_SUCCESS)
+        qCDebug(lcNotifications) << "sound not played:" << ca_strerror(played);
+}
+
+QString notificationIcon(const QString &resource, const QString &dataDirectory)
+{
+    // The installed app's icon is in the icon theme (the hicolor theme of
+    // the data folders, where notification servers look); a run from the
+    // build folder has its own copy.
+    const QString name = kAppId.toString();
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QDir theme(folder + u"/icons/hicolor"_s);
+        if (QFileInfo::exists(theme.filePath(u"scalable/apps/"_s + name + u".svg"_s))
+            || QFileInfo::exists(theme.filePath(u"128x128/apps/"_s + name + u".png"_s)))
+            return name;
+    }
+    const QString target = QDir(dataDirectory).filePath(u"Icons/"_s + name + u".png"_s);
+    if (!QFileInfo::exists(target)) {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(resource, target))
+            return name;
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded);
 }
 
 } // namespace ordalis

@@ -53,7 +53,10 @@ QString describe(QWindow *window, bool holdsTheApp)
 
 MtPushBridge::MtPushBridge(NotificationCenter &center, PushService &push, std::function<bool()> inFront,
                            QObject *parent)
-    : QObject(parent), m_center(center), m_push(push), m_inFront(std::move(inFront))
+    : QObject(parent), m_center(center), m_push(push), m_inFront(std::move(inFront)),
+      m_pace([&center](const PushNotification &notification, PresentationOptions options) {
+          center.present(notification, options);
+      })
 {}
 
 void MtPushBridge::mtPushConfigurar(int intento)
@@ -103,8 +106,10 @@ void MtPushBridge::handleCall(const MethodCall &call, const ReplyHandler &reply)
         m_center.requestAuthorization([self, reply](bool granted, const QString &error) {
             mtGeoLog(u"push: permiso granted="_s + (granted ? u"true"_s : u"false"_s) + u" err="_s
                      + (error.isEmpty() ? u"nil"_s : error));
-            if (granted && self)
+            if (granted && self) {
+                self->m_userJustAllowed = true;
                 self->m_push.registerForRemoteNotifications();
+            }
             reply(MethodReply::success(granted));
         });
         return;
@@ -128,6 +133,7 @@ void MtPushBridge::didRegisterForRemoteNotifications(const QByteArray &deviceTok
 {
     // The token is an address anyone could send to: never written down here.
     mtGeoLog(u"APNs token ok"_s);
+    m_userJustAllowed = false;
     const QString token = deviceTokenText(deviceToken);
     if (m_channel)
         m_channel->invokeMethod(u"onToken"_s, token);
@@ -145,6 +151,15 @@ void MtPushBridge::setTokenHandlerWithoutChannel(std::function<void(const QStrin
 void MtPushBridge::didFailToRegisterForRemoteNotifications(const QString &reason)
 {
     mtGeoLog(u"APNs registro fallo: "_s + reason);
+}
+
+void MtPushBridge::didFindNoPushService()
+{
+    if (!std::exchange(m_userJustAllowed, false))
+        return;
+    mtGeoLog(u"push: notificaciones permitidas sin distribuidor en el escritorio; se avisa al usuario"_s);
+    if (tellUserNoPushService)
+        tellUserNoPushService();
 }
 
 PresentationOptions MtPushBridge::willPresent(const PushNotification &notification) const
@@ -176,7 +191,7 @@ void MtPushBridge::messageReceived(const QByteArray &message)
         return;
     }
     const bool inFront = m_inFront && m_inFront();
-    m_center.present(*notification, inFront ? willPresent(*notification) : PresentationOptions::all());
+    m_pace.present(*notification, inFront ? willPresent(*notification) : PresentationOptions::all());
 }
 
 QString mtPushSoundFile(const QString &dataDirectory)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "push/notification_center.h"
+#include "push/notification_pace.h"
 
 #include "platform/method_channel.h"
 
@@ -38,6 +39,10 @@ public:
     // The platform's reports.
     void didRegisterForRemoteNotifications(const QByteArray &deviceToken);
     void didFailToRegisterForRemoteNotifications(const QString &reason);
+    // The desktop has no push service: notifications the user has just
+    // allowed cannot arrive, and tellUserNoPushService says so.
+    void didFindNoPushService();
+    std::function<void()> tellUserNoPushService;
     PresentationOptions willPresent(const PushNotification &notification) const;
     void didReceive(const QVariantMap &userInfo);
     // A push message arrived: shown as a notification, or dropped with a log
@@ -50,12 +55,15 @@ private:
     NotificationCenter &m_center;
     PushService &m_push;
     std::function<bool()> m_inFront;
+    NotificationPace m_pace;
     std::optional<MethodChannel> m_channel;
     std::optional<QString> m_tapBeforeChannel;
     // The latest token that came before the channel: the service must have
     // the subscription of this run.
     std::optional<QString> m_tokenBeforeChannel;
     std::function<void(const QString &)> m_tokenWithoutChannel;
+    // The user has just allowed notifications: their registration follows.
+    bool m_userJustAllowed = false;
 };
 
 // Copies the notification sound into the app's data directory once; a file

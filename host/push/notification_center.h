@@ -44,6 +44,9 @@ public:
 
     std::function<void(const QByteArray &deviceToken)> registered;
     std::function<void(const QString &reason)> registrationFailed;
+    // The desktop has no push service to register with (besides the
+    // failure's reason).
+    std::function<void()> serviceMissing;
     std::function<void(const QByteArray &message)> messageReceived;
 };
 

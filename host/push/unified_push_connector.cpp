@@ -108,6 +108,8 @@ void UnifiedPushConnector::registerForRemoteNotifications()
         // One that comes later is registered with then.
         m_waitingForADistributor = true;
         fail(u"ningun distribuidor UnifiedPush en el bus de sesion"_s);
+        if (serviceMissing)
+            serviceMissing();
         return;
     }
     m_waitingForADistributor = false;

@@ -38,6 +38,12 @@ Window {
         anchors.horizontalCenter: parent.horizontalCenter
         z: 2000
     }
+    PushDeliveryNoticeView {
+        anchors.top: storageNotice.visible ? storageNotice.bottom : parent.top
+        anchors.topMargin: storageNotice.visible ? 8 : 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        z: 2000
+    }
 
     // The app's views, made once the launch overlay is on screen
     // (DeferredAppContent).

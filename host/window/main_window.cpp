@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
 #include "window/desktop_identity.h"
 #include "window/storage_notice.h"
@@ -33,6 +34,9 @@ void registerWindowTypes()
     qmlRegisterSingletonType<StorageNotice>(
         "Ordalis.Host.Window", 1, 0, "StorageNotice",
         [](QQmlEngine *engine, QJSEngine *scripts) { return StorageNotice::create(engine, scripts); });
+    qmlRegisterSingletonType<PushDeliveryNotice>(
+        "Ordalis.Host.Push", 1, 0, "PushDeliveryNotice",
+        [](QQmlEngine *engine, QJSEngine *scripts) { return PushDeliveryNotice::create(engine, scripts); });
 }
 } // namespace
 Q_CONSTRUCTOR_FUNCTION(registerWindowTypes)

@@ -89,10 +89,9 @@ uint TestNotificationServer::Notify(const QString &appName, uint replacesId, con
                                     const QVariantMap &hints, int expireTimeout)
 {
     Q_UNUSED(replacesId);
-    Q_UNUSED(appIcon);
     Q_UNUSED(expireTimeout);
     const QString sender = calledFromDBus() ? message().service() : QString();
-    m_shown.append({m_nextId, appName, summary, body, actions, hints, sender});
+    m_shown.append({m_nextId, appName, appIcon, summary, body, actions, hints, sender});
     return m_nextId++;
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -298,6 +299,35 @@ for (var i = 0; i < %1; ++i)
         const QStringList written = geoLog().mid(logBefore);
         const QStringList refusals = written.filter(u"peticion rechazada: origen "_s + m_foreign.origin());
         QVERIFY2(!refusals.isEmpty() && refusals.size() <= 4, qPrintable(written.join(u'\n')));
+    }
+
+    // A page of the service sending its own requests one after another: each
+    // answered, and the native log writes a burst, then a line a second
+    // that counts the rest; nothing is lost from the count.
+    void serviceFloodIsLoggedBriefly()
+    {
+        constexpr int kRequests = 400;
+        const qsizetype logBefore = geoLog().size();
+        QVERIFY(
+            m_app
+                .runScript(u"exploreWebView"_s,
+                           u"window.__flood = 0; var n = 0; function next() {"
+                           " if (n >= %1) { window.__flood = 'done'; return; }"
+                           " var s = document.createElement('script'); s.src = 'mtgeo:request?id=' + (200000 + n++);"
+                           " s.onload = s.onerror = function () { s.remove(); next(); };"
+                           " document.head.appendChild(s); } next(); true"_s.arg(kRequests))
+                .ok);
+        QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"window.__flood"_s, u"done"_s, 60000), u"done"_s);
+        QTest::qWait(1500); // the last count is written
+        const QStringList written = geoLog().mid(logBefore).filter(u"peticion de la pagina id="_s);
+        static const QRegularExpression counted(uR"( \(y (\d+) mas en 1 s\)$)"_s);
+        int requests = 0;
+        for (const QString &line : written) {
+            const QRegularExpressionMatch more = counted.match(line);
+            requests += 1 + (more.hasMatch() ? more.captured(1).toInt() : 0);
+        }
+        QCOMPARE(requests, kRequests);
+        QVERIFY2(written.size() < kRequests / 4, qPrintable(u"%1 lines"_s.arg(written.size())));
     }
 
     // The demo's "Cerca de ti": one click sorts the businesses by their

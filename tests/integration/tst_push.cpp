@@ -3,10 +3,14 @@
 // each speaking its protocol for real.
 
 #include "app_harness.h"
+#include "base/app_locale.h"
+#include "base/lang.h"
 #include "demo_service_process.h"
 #include "desktop/permissions.h"
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
+#include "push/desktop_notification_center.h"
+#include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
 #include "push/push_subscription_keys.h"
 #include "push/unified_push_connector.h"
@@ -16,8 +20,10 @@
 #include "web_push_crypto.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +31,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +46,36 @@ namespace {
 
 const QString kPerfilView = u"perfilWebView"_s;
 constexpr int kSlow = 20000;
+// How long an app the bus started stays without anything to do.
+constexpr int kIdleQuitMs = 1500;
+
+// The names of a process's children (the web engine's processes among them).
+QStringList childrenOf(uint pid)
+{
+    QStringList names;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks.
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype close = line.lastIndexOf(u')');
+        if (close > 0 && line.mid(close + 2).section(u' ', 1, 1).toUInt() == pid)
+            names << line.mid(line.indexOf(u'(') + 1, close - line.indexOf(u'(') - 1);
+    }
+    return names;
+}
+
+// The windows of a process that the X server shows (mapped and viewable).
+QStringList mappedWindowsOf(uint pid)
+{
+    QProcess xdotool;
+    xdotool.start(u"xdotool"_s, {u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(pid)});
+    if (!xdotool.waitForFinished(5000))
+        return {u"xdotool did not answer"_s};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 QStringList nativeLog()
 {
@@ -75,6 +112,35 @@ QByteArray payload(const QString &title, const QString &url, const QString &extr
 
 } // namespace
 
+// The launcher count as the desktop's launcher hears it (the launcher
+// entry's Update signal on the bus).
+class LauncherEntryRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool listen(const QString &busAddress)
+    {
+        m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(busAddress, u"launcher"_s));
+        return m_bus->connect(QString(), u"/app/ordalis/Ordalis/LauncherEntry"_s,
+                              u"com.canonical.Unity.LauncherEntry"_s, u"Update"_s, this,
+                              SLOT(update(QString, QVariantMap)));
+    }
+    // The count last sent; -1 before any.
+    qint64 count() const { return m_count; }
+
+public slots:
+    void update(const QString &appUri, const QVariantMap &properties)
+    {
+        if (appUri == u"application://app.ordalis.Ordalis.desktop")
+            m_count = properties.value(u"count"_s).toLongLong();
+    }
+
+private:
+    std::unique_ptr<QDBusConnection> m_bus;
+    qint64 m_count = -1;
+};
+
 class TestPush : public QObject
 {
     Q_OBJECT
@@ -83,6 +149,7 @@ private:
     DemoServiceProcess m_service;
     PrivateSessionBus m_bus;
     TestNotificationServer m_notifications;
+    LauncherEntryRecorder m_launcher;
     DevDistributorProcess m_distributor;
     std::unique_ptr<AppDelegate> m_delegate;
     AppHarness m_app;
@@ -115,6 +182,14 @@ private:
     {
         const QByteArray answer = httpCall(u"GET"_s, QUrl(m_service.origin() + u"/__test/push-endpoint"_s));
         return QJsonDocument::fromJson(answer).object().value(u"endpoint"_s).toString();
+    }
+
+    QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const QJsonValue &request : m_service.requests())
+            paths << request[u"path"_s].toString();
+        return paths;
     }
 
     QJsonArray posts() const
@@ -234,9 +309,14 @@ private slots:
         // app started by the bus uses too.
         QGuiApplication::setApplicationName(u"ordalis"_s);
         QVERIFY(m_service.start());
-        const QString app = QStringLiteral(ORDALIS_APP_PATH) + u" --service-origin "_s + m_service.origin();
+        // As the installed service file starts it; the bus hands the
+        // environment on.
+        qputenv("ORDALIS_IDLE_QUIT_MS", QByteArray::number(kIdleQuitMs));
+        const QString app =
+            QStringLiteral(ORDALIS_APP_PATH) + u" --started-by-bus --service-origin "_s + m_service.origin();
         QVERIFY2(m_bus.start({{u"app.ordalis.Ordalis"_s, app}}), qPrintable(m_bus.error()));
         QVERIFY(m_notifications.start(m_bus.address()));
+        QVERIFY(m_launcher.listen(m_bus.address()));
         // Larger messages than push services take reach the app, which
         // must refuse them itself. Its registrations are kept across its
         // restarts, as a desktop's distributor keeps them.
@@ -253,6 +333,7 @@ private slots:
         m_delegate->applicationDidFinishLaunching();
         QTest::qWait(3000);
         QVERIFY(m_app.start(m_service.origin()));
+        m_delegate->setWindow(m_app.window());
         QTRY_VERIFY_WITH_TIMEOUT(!nativeLog().filter(u"push: canal listo"_s).isEmpty(), kSlow);
         const QString ready = nativeLog().filter(u"push: canal listo"_s).constFirst();
         QVERIFY2(ready == u"push: canal listo (intento 6)" || ready == u"push: canal listo (intento 7)",
@@ -344,11 +425,19 @@ private slots:
         QCOMPARE(shown.hints.value(u"desktop-entry"_s).toString(), u"app.ordalis.Ordalis"_s);
         QVERIFY(QFile::exists(shown.hints.value(u"sound-file"_s).toString()));
         QVERIFY(shown.actions.contains(u"default"_s));
+        // The icon theme has no icon of an app run from its build folder:
+        // the notification gets the app's own picture.
+        const QImage icon(QUrl(shown.appIcon).toLocalFile());
+        QVERIFY2(QUrl(shown.appIcon).isLocalFile() && icon.width() >= 64 && icon.height() == icon.width(),
+                 qPrintable(shown.appIcon));
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 2, kSlow);
 
         auto *tabs = m_app.find<Tabs>(u"tabs"_s);
         QVERIFY(tabs);
         const qsizetype mark = m_app.lineMark();
+        // Opened, the notification's count has been seen.
         m_notifications.click(shown.id);
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 0, kSlow);
         QVERIFY(m_app.waitForLineSince(mark, u"PUSH TAP: "_s + url, kSlow));
         QTRY_COMPARE_WITH_TIMEOUT(tabs->selectedIndex(), 1, kSlow);
         // The profile opens the link as a page of its own over the tabs.
@@ -363,6 +452,62 @@ private slots:
         m_app.click(back);
         QTRY_COMPARE_WITH_TIMEOUT(m_app.depth(), 1, kSlow);
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.navigatorBusy(), kSlow);
+    }
+
+    // The launcher count is seen when the window is active with the profile
+    // tab on show: chosen there, it goes; elsewhere it stays.
+    void launcherCountClearedOnceSeen()
+    {
+        m_inFront = false;
+        auto *tabs = m_app.find<Tabs>(u"tabs"_s);
+        QVERIFY(tabs);
+        tabs->onTabTap(0);
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->selectedIndex(), 0, kSlow);
+        m_app.window()->requestActivate();
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.window()->isActive(), kSlow);
+        QVERIFY(sendPush(payload(u"Con cuenta"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 2, kSlow);
+        QTest::qWait(300);
+        QCOMPARE(m_launcher.count(), 2);
+        tabs->onTabTap(1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_launcher.count(), 0, kSlow);
+    }
+
+    // One sound per notification: the server's where it plays sounds, the
+    // app's where it plays none (dunst, xfce4-notifyd).
+    void soundPlayedOnce_data()
+    {
+        QTest::addColumn<bool>("serverPlaysSounds");
+        QTest::newRow("server plays sounds") << true;
+        QTest::newRow("server plays none") << false;
+    }
+
+    void soundPlayedOnce()
+    {
+        QFETCH(bool, serverPlaysSounds);
+        m_notifications.setPlaysSounds(serverPlaysSounds);
+        QStringList played;
+        const QString sound = m_scratch.filePath(u"sonido.wav"_s);
+        DesktopNotificationCenter center(QDBusConnection::sessionBus(), {}, sound,
+                                         [&played](const QString &file) { played << file; });
+        QTest::qWait(300); // the server's capabilities
+        const qsizetype before = m_notifications.shown().size();
+        PushNotification notification;
+        notification.title = u"Con sonido"_s;
+        notification.body = u"Hoy"_s;
+        center.present(notification, PresentationOptions::all());
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), before + 1, kSlow);
+        const QVariantMap hints = m_notifications.shown().constLast().hints;
+        m_notifications.setPlaysSounds(true);
+        if (serverPlaysSounds) {
+            QCOMPARE(hints.value(u"sound-file"_s).toString(), sound);
+            QVERIFY(!hints.value(u"suppress-sound"_s).toBool());
+            QCOMPARE(played, QStringList());
+        } else {
+            QVERIFY(!hints.contains(u"sound-file"_s));
+            QVERIFY(hints.value(u"suppress-sound"_s).toBool());
+            QCOMPARE(played, QStringList{sound});
+        }
     }
 
     // In front, the payload decides: no banner means nothing on screen.
@@ -486,6 +631,36 @@ private slots:
         QCOMPARE(m_notifications.shown().size(), shownBefore);
         QCOMPARE(posts().size(), postsBefore);
         QCOMPARE(endpoint(), m_endpoint);
+
+        // The same in a loop, with a wrong token, without waiting for the
+        // answers: the native log writes a burst and then counts.
+        constexpr int kCalls = 3000;
+        const qsizetype logBefore = nativeLog().size();
+        {
+            QDBusConnection flooder = QDBusConnection::connectToBus(m_bus.address(), u"flooder"_s);
+            for (int i = 0; i < kCalls; ++i) {
+                QDBusMessage call =
+                    QDBusMessage::createMethodCall(u"app.ordalis.Ordalis"_s, u"/org/unifiedpush/Connector"_s,
+                                                   u"org.unifiedpush.Connector1"_s, u"Message"_s);
+                call << u"no-es-el-token"_s << QByteArray("x") << QString::number(i);
+                QVERIFY(flooder.send(call));
+            }
+            // Answered after all of them have gone out.
+            QVERIFY(flooder.interface()->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
+        }
+        QDBusConnection::disconnectFromBus(u"flooder"_s);
+        static const QRegularExpression counted(uR"( \(y (\d+) mas en 1 s\)$)"_s);
+        const auto ignoredCalls = [&] {
+            int calls = 0;
+            for (const QString &line : nativeLog().mid(logBefore).filter(u"push: mensaje ignorado"_s)) {
+                const QRegularExpressionMatch more = counted.match(line);
+                calls += 1 + (more.hasMatch() ? more.captured(1).toInt() : 0);
+            }
+            return calls;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(ignoredCalls(), kCalls, kSlow);
+        const qsizetype lines = nativeLog().mid(logBefore).filter(u"push: mensaje ignorado"_s).size();
+        QVERIFY2(lines < 40, qPrintable(u"%1 lines for %2 calls"_s.arg(lines).arg(kCalls)));
     }
 
     // A distributor that missed the acknowledgement delivers the message
@@ -507,6 +682,86 @@ private slots:
         const qsizetype back = m_app.lineMark();
         QVERIFY(m_distributor.restart());
         QVERIFY(m_app.waitForLineSince(back, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow));
+    }
+
+    // A flood of pushes (2,000 in a loop would be 2,000 notifications): a
+    // few are shown as they come, the rest of each second as one "N avisos
+    // nuevos"; none is lost from the count.
+    void aFloodOfPushesBecomesFewNotifications()
+    {
+        m_inFront = false;
+        constexpr int kPushes = 200;
+        QList<QByteArray> bodies;
+        for (int i = 0; i < kPushes; ++i)
+            bodies << encryptedForTheApp(payload(u"Aviso %1"_s.arg(i), m_service.origin() + u"/turnos"_s)).value();
+        const qsizetype before = m_notifications.shown().size();
+        QNetworkAccessManager network;
+        std::vector<std::unique_ptr<QNetworkReply>> replies;
+        for (const QByteArray &body : bodies) {
+            QNetworkRequest request{QUrl(m_endpoint)};
+            request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/octet-stream"_s);
+            replies.emplace_back(network.post(request, body));
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::all_of(replies.cbegin(), replies.cend(), [](const auto &r) { return r->isFinished(); });
+            },
+            kSlow));
+        const QString summary = Lang::t(u"push_avisos_nuevos"_s, AppLocale::appLanguage());
+        const auto accounted = [&] {
+            int pushes = 0;
+            for (const auto &shown : m_notifications.shown().mid(before)) {
+                bool isCount = false;
+                const int count = shown.summary.section(u' ', 0, 0).toInt(&isCount);
+                pushes += isCount && summary.arg(count) == shown.summary ? count : 1;
+            }
+            return pushes;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(accounted(), kPushes, kSlow);
+        const qsizetype shown = m_notifications.shown().size() - before;
+        QVERIFY2(shown <= 12, qPrintable(u"%1 notifications"_s.arg(shown)));
+        QCOMPARE(m_notifications.shown()[before].summary, u"Aviso 0"_s);
+        QVERIFY(m_notifications.shown().constLast().summary.endsWith(summary.section(u' ', 1)));
+        // A quiet second later, a push is shown as it comes.
+        QTest::qWait(2100);
+        QVERIFY(sendPush(payload(u"Tras la avalancha"_s, m_service.origin() + u"/turnos"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().constLast().summary, u"Tras la avalancha"_s, kSlow);
+    }
+
+    // Allowed on a desktop without a push distributor: the user is told,
+    // at the top of the window, that notifications cannot arrive and what
+    // to install; a distributor that comes takes the registration.
+    void allowingWithoutADistributorSaysSo()
+    {
+        m_distributor.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus()
+                                      .interface()
+                                      ->isServiceRegistered(u"org.unifiedpush.Distributor.ordalisdev"_s)
+                                      .value(),
+                                 kSlow);
+        QSettings().remove(u"push/authorization"_s);
+        QVERIFY2(askForPermission(), qPrintable(m_app.lastLines()));
+        QVERIFY(!PushDeliveryNotice::instance().isOpen());
+        const qsizetype mark = m_app.lineMark();
+        m_app.click(m_app.find<QQuickItem>(u"pushPermissionAllow"_s));
+        QVERIFY(m_app.waitForLineSince(mark, u"PUSH PERMISO CONCEDIDO: true"_s, kSlow));
+        auto *notice = m_app.find<QQuickItem>(u"pushDeliveryNotice"_s);
+        QVERIFY(notice);
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kSlow);
+        const QString language = AppLocale::appLanguage();
+        QCOMPARE(m_app.find<QQuickItem>(u"pushDeliveryNoticeTitle"_s)->property("text").toString(),
+                 Lang::t(u"push_sin_distribuidor"_s, language));
+        QVERIFY(m_app.find<QQuickItem>(u"pushDeliveryNoticeDetail"_s)
+                    ->property("text")
+                    .toString()
+                    .contains(u"UnifiedPush"_s));
+        QVERIFY(m_app.saveScreenshot(u"push-no-distributor"_s));
+
+        // The distributor comes: the app registers, the notice goes.
+        QVERIFY(m_distributor.restart());
+        QVERIFY2(m_app.waitForLineSince(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s, kSlow),
+                 qPrintable(m_app.lastLines()));
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), kSlow);
     }
 
     // A denied permission found by the profile's check is reported.
@@ -563,12 +818,14 @@ private slots:
         }
     }
 
-    // With the app closed, a message makes the bus start it; it shows the
-    // notification.
+    // With the app closed, a message makes the bus start it: it shows the
+    // notification and nothing else (no window is mapped); the click opens
+    // the window on the notification's link.
     void messageStartsAClosedApp()
     {
         m_delegate.reset();
         QVERIFY(QDBusConnection::sessionBus().unregisterService(u"app.ordalis.Ordalis"_s));
+        QVERIFY(m_service.resetRecords());
         const qsizetype before = m_notifications.shown().size();
         // Straight to the distributor: the service forgot the address when
         // the permission was denied.
@@ -582,7 +839,55 @@ private slots:
         QCOMPARE(shown.sender, bus->serviceOwner(u"app.ordalis.Ordalis"_s).value());
         const uint pid = bus->servicePid(u"app.ordalis.Ordalis"_s).value();
         QVERIFY(pid > 0 && qint64(pid) != QCoreApplication::applicationPid());
+        // Past the idle time the app is still there, for the click: its
+        // notification is on screen. No window, and no page loaded; the
+        // subscription of the run reached the service all the same.
+        QTest::qWait(2 * kIdleQuitMs);
+        QVERIFY(bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value());
+        QCOMPARE(mappedWindowsOf(pid), QStringList());
+        QCOMPARE(childrenOf(pid), QStringList()); // the web engine has not started
+        QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/sesion-turnos.php"_s), kSlow);
+        QVERIFY2(!requestedPaths().contains(u"/"_s) && !requestedPaths().contains(u"/perfil/"_s),
+                 qPrintable(requestedPaths().join(u' ')));
+
+        m_notifications.click(shown.id);
+        QTRY_VERIFY_WITH_TIMEOUT(!mappedWindowsOf(pid).isEmpty(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!childrenOf(pid).filter(u"QtWebEngine"_s).isEmpty(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(u"/turnos"_s), 60000);
         ::kill(pid_t(pid), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
+    }
+
+    // Started by a message, the app ends by itself once its notification
+    // is gone and it has been idle; the user starting it meanwhile gets the
+    // window as usual.
+    void aClosedAppStartedForAMessageEndsWhenIdle()
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const auto startedFor = [&](const QString &title) -> std::pair<uint, uint> {
+            const qsizetype before = m_notifications.shown().size();
+            const auto message = encryptedForTheApp(payload(title, m_service.origin() + u"/turnos"_s));
+            if (!message || postToEndpoint(*message) != 201
+                || !QTest::qWaitFor([&] { return m_notifications.shown().size() == before + 1; }, 60000))
+                return {0, 0};
+            return {bus->servicePid(u"app.ordalis.Ordalis"_s).value(), m_notifications.shown().constLast().id};
+        };
+        const auto [idle, idleNotification] = startedFor(u"Aviso breve"_s);
+        QVERIFY(idle > 0);
+        m_notifications.expire(idleNotification);
+        QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10 * kIdleQuitMs);
+        QCOMPARE(mappedWindowsOf(idle), QStringList());
+        QVERIFY(!nativeLog().filter(u"push: sin ventana ni avisos en pantalla; la app termina"_s).isEmpty());
+
+        const auto [opened, openedNotification] = startedFor(u"Aviso y ventana"_s);
+        QVERIFY(opened > 0 && opened != idle);
+        // A second launch hands its request to the running app and ends.
+        QCOMPARE(QProcess::execute(QStringLiteral(ORDALIS_APP_PATH), {u"--service-origin"_s, m_service.origin()}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!mappedWindowsOf(opened).isEmpty(), kSlow);
+        m_notifications.expire(openedNotification);
+        QTest::qWait(3 * kIdleQuitMs);
+        QCOMPARE(bus->servicePid(u"app.ordalis.Ordalis"_s).value(), opened); // a window's run stays
+        ::kill(pid_t(opened), SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(!bus->isServiceRegistered(u"app.ordalis.Ordalis"_s).value(), 10000);
     }
 
@@ -683,6 +988,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_notifications.shown().size(), shownBefore + 1, kSlow);
         QCOMPARE(m_notifications.shown().constLast().summary, u"Con claves nuevas"_s);
         endTheApp(app);
+
+        // The settings' folder (the connector's token, the keys, who the
+        // pushes go to) is the user's alone, and so is every file in it.
+        const QString folder = QFileInfo(keysFile).absolutePath();
+        const auto others = [](const QString &path) {
+            return QFile::permissions(path)
+                   & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                       | QFile::ExeUser);
+        };
+        QCOMPARE(others(folder), QFileDevice::Permissions());
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QVERIFY(files.size() >= 4);
+        for (const QFileInfo &file : files)
+            QVERIFY2(others(file.filePath()) == QFileDevice::Permissions() && !file.isExecutable(),
+                     qPrintable(file.fileName()));
     }
 
     // A distributor that refuses says why, and the app says it on: the

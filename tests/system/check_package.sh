@@ -88,8 +88,8 @@ mapfile -t entries < <(grep -oE -- '--[A-Za-z-]+|^  (Ctrl|Shift|Esc|F[0-9]+)[^ ]
 for entry in "${entries[@]}"; do
     grep -qF -- "$entry" "$scratch/ordalis.1" || fail "the manual page lacks $entry"
 done
-grep -qx "Exec=/usr/bin/ordalis" "$usr/share/dbus-1/services/app.ordalis.Ordalis.service" \
-    || fail "D-Bus Exec= is not the packaged executable"
+grep -qx "Exec=/usr/bin/ordalis --started-by-bus" "$usr/share/dbus-1/services/app.ordalis.Ordalis.service" \
+    || fail "D-Bus Exec= is not the packaged executable, started without a window"
 [ ! -e "$usr/bin/ordalis-demo-service" ] || fail "the demo service is not part of the package"
 if grep -rlF "$build" "$root" >/dev/null; then
     fail "the package names the build tree: $(grep -rlF "$build" "$root" | head -n3)"

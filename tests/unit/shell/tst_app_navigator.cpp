@@ -100,6 +100,25 @@ private slots:
             QVERIFY2(console.lines().constLast().endsWith(line), qPrintable(console.lines().constLast()));
         AppNavigator::instance().setDepth(1);
     }
+
+    // A page pushing by script in a loop is refused each time and logged
+    // once, then counted a line a second, like the other refusals.
+    void refusalsInALoopAreCounted()
+    {
+        AppNavigator &navigator = AppNavigator::instance();
+        QTest::qWait(1100); // the other cases' refusals are over
+        const QUrl url(u"https://ordalis.test/negocio/bucle"_s);
+        QVERIFY(navigator.pushExplorePage(url, false, {}, {}));
+        navigator.setDepth(2);
+        ConsoleCapture console;
+        for (int i = 0; i < 500; ++i)
+            QVERIFY(!navigator.pushExplorePage(url, false, {}, {}));
+        QCOMPARE(console.linesContaining(u"PUSH LIMITADO"_s).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(console.linesContaining(u"PUSH LIMITADO"_s).size(), 2, 3000);
+        QVERIFY2(console.lines().constLast().endsWith(u"(y 499 mas en 1 s)"_s),
+                 qPrintable(console.lines().constLast()));
+        navigator.setDepth(1);
+    }
 };
 
 QTEST_GUILESS_MAIN(AppNavigatorTest)

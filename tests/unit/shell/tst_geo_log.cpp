@@ -53,6 +53,9 @@ private slots:
     void unwritableLocationIsSilent_data();
     void unwritableLocationIsSilent();
     void defaultLocationIsTheDataDirectory();
+    void floodIsCountedOnceASecond();
+    void kindsAreCountedApart();
+    void fullFileStartsAfresh();
 };
 
 void TestGeoLog::lineFormat_data()
@@ -211,6 +214,72 @@ void TestGeoLog::defaultLocationIsTheDataDirectory()
     const QList<QByteArray> lines = linesOf(readAll(path));
     QCOMPARE(lines.size(), 1);
     QCOMPARE(messageOf(lines.constFirst()), QByteArray("APNs token ok"));
+}
+
+// A caller repeating a line in a loop (a page's requests, a program on the
+// bus) gets a burst written, then one line a second with the count.
+void TestGeoLog::floodIsCountedOnceASecond()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    constexpr int kLines = 100;
+    for (int i = 0; i < kLines; ++i)
+        ordalis::mtGeoLogTo(home.path(), u"peticion de prueba id=%1 estado=1"_s.arg(i));
+    const QString path = home.filePath(u"mtgeo.log"_s);
+    QCOMPARE(linesOf(readAll(path)).size(), ordalis::kGeoLogBurst);
+
+    // The count comes a second later, without another line to bring it.
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(readAll(path)).size(), ordalis::kGeoLogBurst + 1, 3000);
+    const QList<QByteArray> lines = linesOf(readAll(path));
+    QCOMPARE(messageOf(lines.at(ordalis::kGeoLogBurst - 1)), QByteArray("peticion de prueba id=9 estado=1"));
+    QCOMPARE(messageOf(lines.constLast()), "peticion de prueba id=99 estado=1 (y %1 mas en 1 s)"_ba.replace(
+                                               "%1", QByteArray::number(kLines - ordalis::kGeoLogBurst - 1)));
+
+    // While the flood lasts, a second is only counted: no new burst.
+    for (int i = 0; i < kLines; ++i)
+        ordalis::mtGeoLogTo(home.path(), u"peticion de prueba id=%1 estado=1"_s.arg(kLines + i));
+    QCOMPARE(linesOf(readAll(path)).size(), ordalis::kGeoLogBurst + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(linesOf(readAll(path)).size(), ordalis::kGeoLogBurst + 2, 3000);
+    QVERIFY(messageOf(linesOf(readAll(path)).constLast()).endsWith("(y 99 mas en 1 s)"));
+
+    // After a quiet second, a line is written as it comes.
+    QTest::qWait(1200);
+    ordalis::mtGeoLogTo(home.path(), u"peticion de prueba id=7 estado=2"_s);
+    QCOMPARE(messageOf(linesOf(readAll(path)).constLast()), QByteArray("peticion de prueba id=7 estado=2"));
+}
+
+void TestGeoLog::kindsAreCountedApart()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    for (int i = 0; i < 50; ++i)
+        ordalis::mtGeoLogTo(home.path(), u"push: mensaje de prueba ignorado"_s);
+    ordalis::mtGeoLogTo(home.path(), u"push: otra cosa"_s);
+    const QList<QByteArray> lines = linesOf(readAll(home.filePath(u"mtgeo.log"_s)));
+    QCOMPARE(lines.size(), ordalis::kGeoLogBurst + 1);
+    QCOMPARE(messageOf(lines.constLast()), QByteArray("push: otra cosa"));
+}
+
+// The log has a size limit, and one old file is kept.
+void TestGeoLog::fullFileStartsAfresh()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString path = home.filePath(u"mtgeo.log"_s);
+    const auto fill = [&path](char with) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(QByteArray(ordalis::kGeoLogMaxBytes - 10, with)) > 0;
+    };
+    QVERIFY(fill('a'));
+    ordalis::mtGeoLogTo(home.path(), u"linea que no cabe"_s);
+    QCOMPARE(QFileInfo(path + u".1"_s).size(), ordalis::kGeoLogMaxBytes - 10);
+    QCOMPARE(linesOf(readAll(path)).size(), 1);
+    QCOMPARE(messageOf(linesOf(readAll(path)).constFirst()), QByteArray("linea que no cabe"));
+
+    QVERIFY(fill('b'));
+    ordalis::mtGeoLogTo(home.path(), u"otra que no cabe"_s);
+    QCOMPARE(readAll(path + u".1"_s).left(1), QByteArray("b"));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files).size(), 2);
 }
 
 int main(int argc, char *argv[])

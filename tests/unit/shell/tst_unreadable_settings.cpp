@@ -1,4 +1,5 @@
 #include "base/console.h"
+#include "base/private_files.h"
 #include "base/unreadable_settings.h"
 
 #include <QDir>
@@ -78,6 +79,45 @@ private slots:
         QSettings settings(path, QSettings::IniFormat);
         QCOMPARE(ordalis::keepUnreadableSettings(settings), QString());
         QCOMPARE(console.linesContaining(u"AJUSTES ILEGIBLES: "_s + path + u" (sin acceso), sin copia"_s).size(), 1);
+    }
+
+    // The settings hold the connector's token and the push keys: a folder
+    // and files made with the usual rights, or restored from a copy, become
+    // the user's alone at start-up; a link is not followed out of the folder.
+    void settingsFolderIsMadePrivate()
+    {
+        const QString folder = m_dir.filePath(u"Ordalis"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(folder, everyone | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        QVERIFY(writeFile(folder + u"/ordalis.conf"_s, "[push]\nconnectorToken=abc\n"));
+        QVERIFY(QFile::setPermissions(folder + u"/ordalis.conf"_s, everyone));
+        const QString outside = m_dir.filePath(u"outside.txt"_s);
+        QVERIFY(writeFile(outside, "not ours"));
+        QVERIFY(QFile::setPermissions(outside, everyone));
+        QVERIFY(QFile::link(outside, folder + u"/link.txt"_s));
+
+        ordalis::ConsoleCapture console;
+        ordalis::keepSettingsFolderPrivate(folder);
+        const auto ownerOnly = [](const QString &path) {
+            return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        QCOMPARE(ownerOnly(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(ownerOnly(folder + u"/ordalis.conf"_s), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QFile::permissions(outside) & everyone, everyone);
+        QCOMPARE(console.lines().size(), 2);
+
+        // Already private: nothing to say. Missing: made private.
+        ordalis::ConsoleCapture again;
+        ordalis::keepSettingsFolderPrivate(folder);
+        QVERIFY(again.lines().isEmpty());
+        const QString fresh = m_dir.filePath(u"fresh/Ordalis"_s);
+        ordalis::keepSettingsFolderPrivate(fresh);
+        QCOMPARE(ownerOnly(fresh), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // A private file is written whole, the user's alone from the start.
+        QVERIFY(ordalis::writePrivateFile(fresh + u"/push-owner.json"_s, "{}"));
+        QCOMPARE(ownerOnly(fresh + u"/push-owner.json"_s), QFile::ReadOwner | QFile::WriteOwner);
     }
 
 private:
