@@ -17,10 +17,27 @@ Rectangle {
         view: web.adapter
     }
 
+    // Retried from the offline screen, the keyboard goes to the page once
+    // it has loaded again (a screen reader then hears it by its name).
+    readonly property bool pageShown: !controller.offline && !controller.loading && !web.loading
+    property bool keysAwaitPage: false
+    function returnKeysToPage() {
+        if (keysAwaitPage && pageShown) {
+            keysAwaitPage = false
+            if (web.visible)
+                web.forceActiveFocus()
+        }
+    }
+    onPageShownChanged: returnKeysToPage()
+
     ShellWebView {
         id: web
         objectName: "perfilWebView"
         anchors.fill: parent
+        // Under the offline screen the page is out of reach: no keys, no
+        // clicks, nothing for a screen reader.
+        enabled: !controller.offline
+        Accessible.ignored: !visible || controller.offline
     }
 
     LoadingOverlay {
@@ -38,7 +55,10 @@ Rectangle {
         sourceComponent: NoInternetView {
             reason: controller.offlineReason // qmllint disable unqualified
             host: controller.offlineHost // qmllint disable unqualified
-            onRetryRequested: controller.retryTap() // qmllint disable unqualified
+            onRetryRequested: {
+                page.keysAwaitPage = true // qmllint disable unqualified
+                controller.retryTap() // qmllint disable unqualified
+            }
         }
     }
 
