@@ -143,11 +143,19 @@ Item {
         }
     }
 
-    // Once the page has slid in, and again when the page above it has gone,
-    // its web view takes the keyboard: a screen reader announces the page
-    // and keys reach it without a Tab first. The engine puts the focus back
-    // on the element of the page that had it.
-    StackView.onActivated: web.forceActiveFocus()
+    // Once the page has slid in and is named (or has finished loading
+    // without a name), and again when the page above it has gone, its web
+    // view takes the keyboard: a screen reader announces the page by its
+    // name and keys reach it without a Tab first. Until then the keyboard
+    // stays where the user was. The engine puts the focus back on the
+    // element of the page that had it.
+    readonly property bool readyForKeys: controller !== null && (controller.title !== "" || !controller.loading)
+    function takeKeysWhenReady() {
+        if (page.isTopPage && page.readyForKeys)
+            web.forceActiveFocus()
+    }
+    StackView.onActivated: takeKeysWhenReady()
+    onReadyForKeysChanged: takeKeysWhenReady()
 
     // Keys go to the top page already while the page above it slides away,
     // so quick presses walk back through several pages. Escape in a field of

@@ -164,12 +164,21 @@ def app_window(pid):
 
 
 class Session:
-    def __init__(self, app, speech, orca, service, window):
+    def __init__(self, app, speech, orca, service_path, service, origin):
         self.app = app
         self.speech = speech
         self.orca = orca
+        self.service_path = service_path
         self.service = service
-        self.window = window
+        self.origin = origin
+
+    def stop_service(self):
+        self.service.terminate()
+        self.service.wait()
+
+    def start_service(self):
+        port = self.origin.rsplit(":", 1)[1]
+        self.service, _ = start_service(self.service_path, port)
 
     def press_until(self, key, pattern, what, tries=12):
         """Presses key until Orca says something that matches pattern."""
@@ -209,7 +218,50 @@ def step_field_named_on_tab(session):
     press("ctrl+Home")
     session.press_until("k", r"^Ordalis, inicio enlace", "K to the first link")
     session.press_until("Tab", r"Buscar servicios.*(entrada|texto)", "the search field's name on Tab")
+    # Out of the field (and of focus mode) as a user leaves it.
+    session.press_until("shift+Tab", r"^Hola botón", "Shift+Tab back to the button before the field")
+
+
+def step_title_on_opening_a_business(session):
+    press("ctrl+Home")
+    session.press_until("k", r"^Barbería Sur .*enlace", "K to the business's link")
+    mark = session.speech.mark()
+    press("Return")
+    # The page's title, not the link's words again.
+    session.speech.expect(mark, r"^Barbería Sur(?!.*enlace)", "the business's page named as it opens")
+    mark = session.speech.mark()
     press("Escape")
+    session.speech.expect(mark, r"^Barbería Sur .*enlace", "back on the link that opened the page")
+
+
+def step_enter_answers_a_dialog(session):
+    press("ctrl+Home")
+    session.press_until("b", r"^Aviso botón", "B to the page's Aviso button")
+    mark = session.speech.mark()
+    press("Return")
+    session.speech.expect(mark, r"Tu turno quedó reservado", "the alert and its message")
+    mark = session.speech.mark()
+    press("Return")
+    # The page's answer, from its live region.
+    session.speech.expect(mark, r"alert: ok", "the page's answer to the alert")
+
+
+def step_offline_screen(session):
+    session.stop_service()
+    mark = session.speech.mark()
+    press("ctrl+r")
+    session.speech.expect(mark, r"Sin conexión", "the offline screen announced")
+    # Nothing of the page beneath it is reachable.
+    for _ in range(4):
+        mark = session.speech.mark()
+        press("Tab")
+        line = session.speech.expect(mark, r"\w{3,}", "something said on Tab")
+        check("enlace" not in line, "Tab reached the page under the offline screen: %r" % line)
+    session.start_service()
+    mark = session.speech.mark()
+    session.press_until("Tab", r"Reintentar botón", "Tab to Reintentar")
+    press("Return")
+    session.speech.expect(mark, r"Reserva tu turno", "the page back after retrying")
 
 
 def check(condition, message):
@@ -229,6 +281,9 @@ STEPS = [
     step_heading_by_h,
     step_link_by_k,
     step_field_named_on_tab,
+    step_title_on_opening_a_business,
+    step_enter_answers_a_dialog,
+    step_offline_screen,
 ]
 
 
@@ -259,6 +314,7 @@ def main():
     environment.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     app = subprocess.Popen([app_path, "--service-origin", origin], env=environment)
     orca = None
+    session = None
     failed = []
     try:
         window = wait_for(lambda: app_window(app.pid), "the app's window")
@@ -266,7 +322,7 @@ def main():
         mark = speech.mark()
         orca = Orca(scratch, script_dir)
         speech.expect(mark, r"Lector de pantalla activado", "Orca's start")
-        session = Session(app, speech, orca, service, window)
+        session = Session(app, speech, orca, service_path, service, origin)
         for step in STEPS:
             name = step.__name__[len("step_"):]
             try:
@@ -292,8 +348,9 @@ def main():
             shutil.copy(speech.spoken, keep)
             if orca is not None and os.path.exists(orca.log):
                 shutil.copy(orca.log, keep)
-        service.terminate()
-        service.wait()
+        session_service = session.service if session is not None else service
+        session_service.terminate()
+        session_service.wait()
     print("%d passed, %d failed" % (len(STEPS) - len(failed), len(failed)), flush=True)
     return 1 if failed else 0
 

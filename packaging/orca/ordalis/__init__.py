@@ -11,6 +11,8 @@
 # Installed as orca/scripts/apps/ordalis (or, for one user, as
 # $XDG_DATA_HOME/orca/orca-scripts/ordalis).
 
+import urllib.parse
+
 import pyatspi
 from orca import debug
 from orca import orca_state
@@ -167,6 +169,20 @@ class Utilities(chromium_utilities.Utilities):
             self._wholeByName[key] = named and self._onlyWords(obj)
         return self._wholeByName[key]
 
+    def documentFrameURI(self, documentFrame=None):
+        """Qt's bridge has no Document interface, so a page has no address
+        here; a page that has its name has loaded, and the name stands in
+        for the address (Orca's web script ignores a page without one)."""
+        uri = super().documentFrameURI(documentFrame)
+        if uri:
+            return uri
+        frame = documentFrame or self.documentFrame()
+        try:
+            name = frame.name if frame is not None else ""
+        except Exception:
+            name = ""
+        return "urn:x-ordalis-page:" + urllib.parse.quote(name) if name else ""
+
     def _treatObjectAsWhole(self, obj, offset=None):
         if super()._treatObjectAsWhole(obj, offset):
             return True
@@ -199,6 +215,46 @@ class SpeechGenerator(chromium_speech.SpeechGenerator):
 
 
 class Script(chromium.Script):
+    def __init__(self, app):
+        super().__init__(app)
+        self._documentNamed = None
+
+    def onFocusedChanged(self, event):
+        """A page that takes the keyboard says its name: the engine's own
+        load events, on which Orca names a page in a browser, do not reach
+        the bus through Qt."""
+        source = event.source
+        if self._isWindowContent(source):
+            # The window's content holds the keyboard only between two pages
+            # (a page pushed and not yet named): nothing to say.
+            debug.println(debug.LEVEL_INFO, "ORDALIS: focus on the window's content passed over", True)
+            return
+        try:
+            named = bool(event.detail1 and source.name and self.utilities.isTopLevelDocument(source))
+        except Exception:
+            named = False
+        super().onFocusedChanged(event)
+        if named and source != self._documentNamed and orca_state.locusOfFocus == source:
+            self._documentNamed = source
+            self.presentMessage(source.name)
+
+    @staticmethod
+    def _isWindowContent(obj):
+        try:
+            return (
+                obj.getRole() == pyatspi.ROLE_LAYERED_PANE
+                and not obj.name
+                and obj.parent is not None
+                and obj.parent.getRole() == pyatspi.ROLE_FRAME
+            )
+        except Exception:
+            return False
+
+    def onFocus(self, event):
+        if self._isWindowContent(event.source):
+            return
+        super().onFocus(event)
+
     def getUtilities(self):
         return Utilities(self)
 
