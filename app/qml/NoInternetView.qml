@@ -21,6 +21,18 @@ Rectangle {
     // Swallows input so nothing below reacts.
     MouseArea { anchors.fill: parent }
 
+    // Modal over the page: a screen reader hears it by its title as it
+    // takes the keyboard, and Tab stays on it.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: controller.title
+    Accessible.description: controller.subtitle
+    function takeKeys() {
+        if (screen.visible)
+            button.forceActiveFocus()
+    }
+    Component.onCompleted: takeKeys()
+    onVisibleChanged: takeKeys()
+
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)

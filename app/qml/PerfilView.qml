@@ -21,6 +21,12 @@ Rectangle {
         id: web
         objectName: "perfilWebView"
         anchors.fill: parent
+        // Under the offline screen the page is out of reach: no keys, no
+        // clicks, nothing for a screen reader.
+        enabled: !controller.offline
+        Accessible.ignored: !visible || controller.offline
+        // Back online, the keyboard returns to the page.
+        onEnabledChanged: if (enabled && visible) forceActiveFocus()
     }
 
     LoadingOverlay {

@@ -19,6 +19,12 @@ Item {
         id: web
         objectName: "exploreWebView"
         anchors.fill: parent
+        // Under the offline screen the page is out of reach: no keys, no
+        // clicks, nothing for a screen reader.
+        enabled: !controller.offline
+        Accessible.ignored: !visible || controller.offline
+        // Back online, the keyboard returns to the page.
+        onEnabledChanged: if (enabled && visible) forceActiveFocus()
         opacity: controller.loading ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 720 } }
     }

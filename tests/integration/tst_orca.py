@@ -261,7 +261,8 @@ def step_offline_screen(session):
     mark = session.speech.mark()
     session.press_until("Tab", r"Reintentar botón", "Tab to Reintentar")
     press("Return")
-    session.speech.expect(mark, r"Reserva tu turno", "the page back after retrying")
+    # The page again, the keyboard where the user was in it.
+    session.speech.expect(mark, r"^(?!Reintentar).*(botón|enlace)|Reserva tu turno", "the page back after retrying")
 
 
 def check(condition, message):
