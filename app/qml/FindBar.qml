@@ -43,6 +43,16 @@ Rectangle {
         }
     }
 
+    // The count is said as it changes, the keyboard staying in the field.
+    PoliteNotice { id: countNotice }
+    Connections {
+        target: FindInPage
+        function onResultChanged() {
+            if (FindInPage.open && FindInPage.matchLabel !== "")
+                countNotice.say(FindInPage.matchLabel)
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 6

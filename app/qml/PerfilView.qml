@@ -17,6 +17,19 @@ Rectangle {
         view: web.adapter
     }
 
+    // Retried from the offline screen, the keyboard goes to the page once
+    // it has loaded again (a screen reader then hears it by its name).
+    readonly property bool pageShown: !controller.offline && !controller.loading && !web.loading
+    property bool keysAwaitPage: false
+    function returnKeysToPage() {
+        if (keysAwaitPage && pageShown) {
+            keysAwaitPage = false
+            if (web.visible)
+                web.forceActiveFocus()
+        }
+    }
+    onPageShownChanged: returnKeysToPage()
+
     ShellWebView {
         id: web
         objectName: "perfilWebView"
@@ -25,8 +38,6 @@ Rectangle {
         // clicks, nothing for a screen reader.
         enabled: !controller.offline
         Accessible.ignored: !visible || controller.offline
-        // Back online, the keyboard returns to the page.
-        onEnabledChanged: if (enabled && visible) forceActiveFocus()
     }
 
     LoadingOverlay {
@@ -44,7 +55,10 @@ Rectangle {
         sourceComponent: NoInternetView {
             reason: controller.offlineReason // qmllint disable unqualified
             host: controller.offlineHost // qmllint disable unqualified
-            onRetryRequested: controller.retryTap() // qmllint disable unqualified
+            onRetryRequested: {
+                page.keysAwaitPage = true // qmllint disable unqualified
+                controller.retryTap() // qmllint disable unqualified
+            }
         }
     }
 

@@ -40,6 +40,16 @@ WebEngineView {
         value: view.url
     }
 
+    // The page's live regions, passed on while the page is on show.
+    PoliteNotice { id: liveRegion }
+    Connections {
+        target: view.adapter
+        function onLiveRegionSaid(text) {
+            if (view.visible)
+                liveRegion.say(text)
+        }
+    }
+
     // The link under the pointer, shown at the bottom left; a new page
     // starts without one.
     property url hoveredLink

@@ -23,6 +23,11 @@ void ShowAnnouncer::setTarget(QQuickItem *target)
     emit targetChanged();
 }
 
+void ShowAnnouncer::announce()
+{
+    QMetaObject::invokeMethod(this, &ShowAnnouncer::announceIfShown, Qt::QueuedConnection);
+}
+
 void ShowAnnouncer::announceIfShown()
 {
     if (!m_target || !m_target->isVisible())

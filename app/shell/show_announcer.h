@@ -24,6 +24,10 @@ public:
     QQuickItem *target() const { return m_target; }
     void setTarget(QQuickItem *target);
 
+    // Announces the target again, a turn later (its new name in the tree
+    // first), if it is on show.
+    Q_INVOKABLE void announce();
+
 signals:
     void targetChanged();
 

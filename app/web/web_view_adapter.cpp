@@ -111,8 +111,48 @@ QString channelRelay(const QList<Channel> &channels)
     objects = channel.objects;
     queue.forEach(function (item) { send(item[0], item[1]); });
     queue = [];
+    if (window.__mtWatchLiveRegions && objects.__mtLiveRegion) window.__mtWatchLiveRegions(objects.__mtLiveRegion);
   });
 })();)JS"_s.arg(limitsJson, kChannelEvent);
+}
+
+// In the channel's world: reports the words of a live region (aria-live
+// polite or assertive, role status, alert or log) each time they change,
+// as a browser hands them to a screen reader. Only changes, not what a
+// region holds when the page loads.
+QString liveRegionWatch()
+{
+    return uR"JS((function () {
+  if (window.__mtWatchLiveRegions) return;
+  var LIMIT = %1;
+  function regionOf(node) {
+    for (var el = node && node.nodeType === 1 ? node : node && node.parentElement; el; el = el.parentElement) {
+      var live = el.getAttribute('aria-live');
+      if (live === 'off') return null;
+      var role = el.getAttribute('role');
+      if (live === 'polite' || live === 'assertive' || role === 'status' || role === 'alert' || role === 'log')
+        return el;
+    }
+    return null;
+  }
+  window.__mtWatchLiveRegions = function (sink) {
+    function watch() {
+      new MutationObserver(function (records) {
+        var regions = [];
+        records.forEach(function (record) {
+          var region = regionOf(record.target);
+          if (region && regions.indexOf(region) < 0) regions.push(region);
+        });
+        regions.forEach(function (region) {
+          var words = String(region.innerText || region.textContent || '').slice(0, LIMIT);
+          if (words.trim()) sink.said(words);
+        });
+      }).observe(document, {subtree: true, childList: true, characterData: true});
+    }
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', watch);
+    else watch();
+  };
+})();)JS"_s.arg(LiveRegionRelay::kMaxLength);
 }
 
 QVariantMap scriptEntry(const QString &name, const QString &source,
@@ -182,7 +222,10 @@ QString guarded(const QString &source)
 
 WebViewAdapter::WebViewAdapter(QObject *parent)
     : QObject(parent), m_webChannel(new QQmlWebChannel(this)), m_refusals([](const QString &line) { mtLog(line); })
-{}
+{
+    m_webChannel->registerObject(u"__mtLiveRegion"_s, &m_liveRegions);
+    connect(&m_liveRegions, &LiveRegionRelay::announce, this, &WebViewAdapter::liveRegionSaid);
+}
 
 int WebViewAdapter::webChannelWorld()
 {
@@ -215,6 +258,7 @@ QVariantList WebViewAdapter::userScripts() const
         return {};
     constexpr auto channelWorld = QWebEngineScript::ApplicationWorld;
     return {scriptEntry(u"qwebchannel"_s, webChannelLibrary(), channelWorld),
+            scriptEntry(u"mt-live-regions"_s, liveRegionWatch(), channelWorld),
             scriptEntry(u"mt-channel-relay"_s, channelRelay(m_channels), channelWorld),
             scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/repeat_limited_log.h"
+#include "live_region_relay.h"
 #include "navigation_policy.h"
 #include "platform/web_view_commands.h"
 #include "user_activation.h"
@@ -103,6 +104,8 @@ public:
 signals:
     // The channels changed: the view installs the scripts that give them.
     void channelsChanged();
+    // A live region of the page said something (bounded, see LiveRegionRelay).
+    void liveRegionSaid(const QString &text);
     // A channel message passed the origin and size checks and goes to the
     // controller now; for observers (the benchmarks count a burst here).
     void channelMessageAccepted(ordalis::Channel channel, const QString &message);
@@ -161,6 +164,7 @@ private:
     bool m_dialogsSilenced = false;
     QList<Channel> m_channels;
     QQmlWebChannel *m_webChannel = nullptr;
+    LiveRegionRelay m_liveRegions;
     QList<PageChannel *> m_channelObjects;
     QUrl m_documentUrl;
     int m_lastScriptId = 0;

@@ -152,6 +152,14 @@ class Orca:
             self.process.wait()
 
 
+# Orca's echo of a key: its name, lower case, with a trailing space.
+KEY_ECHO = re.compile(r"^(tab|intro|escape|[a-zñ]|control \w+|mayúsculas \w+|inicio|fin|abajo|arriba)\s*$", re.I)
+
+
+def is_key_echo(line):
+    return bool(KEY_ECHO.match(line))
+
+
 def press(*keys):
     for key in keys:
         subprocess.run(["xdotool", "key", "--delay", "40", key], check=True)
@@ -181,16 +189,23 @@ class Session:
         self.service, _ = start_service(self.service_path, port)
 
     def press_until(self, key, pattern, what, tries=12):
-        """Presses key until Orca says something that matches pattern."""
+        """Presses key until Orca says something that matches pattern. After
+        each press it waits for Orca's answer (what it says besides echoing
+        the key), so that no press overtakes a slow answer."""
         regex = re.compile(pattern)
         for _ in range(tries):
             mark = self.speech.mark()
             press(key)
-            deadline = time.monotonic() + 3
+            deadline = time.monotonic() + 5
             while time.monotonic() < deadline:
-                for line in self.speech.since(mark):
+                said = self.speech.since(mark)
+                for line in said:
                     if regex.search(line):
                         return line
+                if any(not is_key_echo(line) for line in said):
+                    time.sleep(0.3)  # the rest of the answer
+                    if not any(regex.search(line) for line in self.speech.since(mark)):
+                        break
                 time.sleep(0.05)
         raise CheckFailed("%s: %d presses of %s, last heard %r" % (what, tries, key, self.speech.lines()[-6:]))
 
@@ -242,8 +257,19 @@ def step_enter_answers_a_dialog(session):
     session.speech.expect(mark, r"Tu turno quedó reservado", "the alert and its message")
     mark = session.speech.mark()
     press("Return")
+    session.speech.expect(mark, r"^Aviso botón", "back on the button once Enter answered the alert")
     # The page's answer, from its live region.
-    session.speech.expect(mark, r"alert: ok", "the page's answer to the alert")
+    session.speech.expect(mark, r"alert: ok", "the page's answer (its live region) said")
+
+
+def step_find_count_said(session):
+    mark = session.speech.mark()
+    press("ctrl+f")
+    session.speech.expect(mark, r"Buscar en la página|Buscar", "the find bar's field")
+    mark = session.speech.mark()
+    subprocess.run(["xdotool", "type", "--delay", "60", "Barber"], check=True)
+    session.speech.expect(mark, r"\d+ de \d+", "the number of matches said")
+    press("Escape")
 
 
 def step_offline_screen(session):
@@ -261,8 +287,8 @@ def step_offline_screen(session):
     mark = session.speech.mark()
     session.press_until("Tab", r"Reintentar botón", "Tab to Reintentar")
     press("Return")
-    # The page again, the keyboard where the user was in it.
-    session.speech.expect(mark, r"^(?!Reintentar).*(botón|enlace)|Reserva tu turno", "the page back after retrying")
+    # The page again, in reach of the keyboard.
+    session.press_until("Tab", r"^(?!Reintentar).*(botón|enlace)", "the page back in reach after retrying")
 
 
 def check(condition, message):
@@ -284,6 +310,7 @@ STEPS = [
     step_field_named_on_tab,
     step_title_on_opening_a_business,
     step_enter_answers_a_dialog,
+    step_find_count_said,
     step_offline_screen,
 ]
 

@@ -237,6 +237,23 @@ class Script(chromium.Script):
         if named and source != self._documentNamed and orca_state.locusOfFocus == source:
             self._documentNamed = source
             self.presentMessage(source.name)
+        elif event.detail1 and self.utilities.getTopLevelDocumentForObject(source) != self._documentNamed:
+            # Away from the page: coming back to it names it again.
+            self._documentNamed = None
+
+    def onNameChanged(self, event):
+        """A page that had the keyboard before it had its name (reloading
+        after the offline screen) says its name when it gets it."""
+        source = event.source
+        try:
+            named = bool(source.name and self.utilities.isTopLevelDocument(source))
+        except Exception:
+            named = False
+        if named and source == orca_state.locusOfFocus and source != self._documentNamed:
+            self._documentNamed = source
+            self.presentMessage(source.name)
+            return
+        super().onNameChanged(event)
 
     @staticmethod
     def _isWindowContent(obj):
