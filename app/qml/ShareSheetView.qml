@@ -46,7 +46,8 @@ Item {
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.4) }
 
         // The drawer's own item is what assistive technology sees as the
-        // sheet; what is shared is its description.
+        // sheet; what is shared is its description: the host and the whole
+        // address of a link, the name and size of a file.
         Binding {
             target: sheet.contentItem.parent
             property: "Accessible.name"
@@ -55,7 +56,7 @@ Item {
         Binding {
             target: sheet.contentItem.parent
             property: "Accessible.description"
-            value: AppShareSheet.headline
+            value: AppShareSheet.detail === "" ? AppShareSheet.headline : AppShareSheet.headline + ", " + AppShareSheet.detail
         }
 
         background: Item {

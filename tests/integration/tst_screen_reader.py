@@ -348,7 +348,9 @@ def step_share_sheet_by_press(reader):
         lambda: [d for d in reader.shell_controls(pyatspi.ROLE_DIALOG) if d.name == "Compartir"],
         "the share sheet on show",
     )[0]
-    check(sheet.description != "", "the share sheet does not say what is shared")
+    # What is shared, by its whole address: the business's page, not only
+    # the service's host.
+    check("/negocio/" in sheet.description, "the share sheet does not name the page shared: %r" % sheet.description)
     reader.focus_settles_in(mark, sheet, "the focus in the share sheet")
     cancel = [b for b in descendants(sheet, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON) if b.name == "Cancelar"]
     check(len(cancel) == 1 and actions(cancel[0]).count("Press") == 1, "share sheet's Cancelar: %r" % cancel)
