@@ -5,7 +5,8 @@
 # hold, one per line.
 #
 # Usage (on a desktop with an accessibility bus): desktop_dialog_texts.py TITLE [TEXT]
-# With TEXT, waits until the window says it.
+# With TEXT, waits until the window says it; with *TEXT, something that ends
+# with TEXT.
 import sys
 import time
 
@@ -48,6 +49,12 @@ def texts(node, found, depth=0):
         pass
 
 
+def said(found, awaited):
+    if awaited.startswith("*"):
+        return any(text.endswith(awaited[1:]) for text in found)
+    return awaited in found
+
+
 def main():
     title = sys.argv[1]
     awaited = sys.argv[2] if len(sys.argv) > 2 else None
@@ -56,7 +63,7 @@ def main():
         found = []
         for window in windows(title):
             texts(window, found)
-        if found and (awaited is None or awaited in found):
+        if found and (awaited is None or said(found, awaited)):
             print("\n".join(found))
             return 0
         time.sleep(0.2)

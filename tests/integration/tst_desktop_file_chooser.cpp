@@ -2,7 +2,8 @@
 // XDG desktop portal with its GTK backend, as on GNOME): the user's click
 // opens the desktop's chooser, a window of its own in the desktop's
 // language, and the several files the user picks in it reach the page of a
-// field that takes several.
+// field that takes several. Ctrl+P asks where to save in it too, under the
+// page's name, and the PDF lands where the user said.
 #include "app_harness.h"
 #include "base/app_locale.h"
 #include "base/lang.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
+        // The user's documents folder, where Ctrl+P suggests the PDF.
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QVERIFY(!config.isEmpty() && QDir().mkpath(config));
+        QFile userDirs(config + u"/user-dirs.dirs"_s);
+        QVERIFY(userDirs.open(QIODevice::WriteOnly));
+        userDirs.write("XDG_DOCUMENTS_DIR=\"" + m_files.path().toUtf8() + "\"\n");
+        userDirs.close();
         QVERIFY(m_service.start());
         QVERIFY(m_app.start(m_service.origin()));
         QTRY_VERIFY_WITH_TIMEOUT(!m_app.find(u"launchOverlay"_s), kSlow);
@@ -124,15 +133,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(windowTitled(title), 0ull, 5000);
     }
 
+    // Ctrl+P: the desktop's chooser asks where, with the page's name
+    // filled in; Enter takes it, and the PDF is written there.
+    void saveDialogIsTheDesktopsToo()
+    {
+        QObject *explore = m_app.find(u"explorePageController"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!explore->property("loading").toBool(), kSlow);
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+        const qsizetype mark = m_app.lineMark();
+        QTest::keyClick(m_app.window(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(m_app.waitForLineSince(mark, u"IMPRIMIR: dialogo abierto"_s, 5000));
+        const QString title = langText("print_dialog_title");
+        qulonglong chooser = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((chooser = windowTitled(title)) != 0, kSlow);
+        const QStringList texts = dialogTexts(title, u".pdf"_s, true);
+        const QString all = texts.join(u" | "_s);
+        QVERIFY2(texts.contains(langText("print_dialog_save")), qPrintable(all));
+        QVERIFY2(texts.contains(u"_Cancelar"_s) || texts.contains(u"Cancelar"_s), qPrintable(all));
+        const auto name =
+            std::find_if(texts.cbegin(), texts.cend(), [](const QString &text) { return text.endsWith(u".pdf"_s); });
+        QVERIFY2(name != texts.cend(), qPrintable(all));
+        saveScreen(u"desktop-save-dialog-"_s + AppLocale::appLanguage());
+
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() == chooser, 5000);
+        QVERIFY(xdotool({u"key"_s, u"Return"_s}));
+        const QString path = m_files.filePath(*name);
+        QVERIFY2(m_app.waitForLineSince(mark, u"IMPRIMIR: PDF guardado en "_s + path, kSlow),
+                 qPrintable(m_app.lastLines()));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+    }
+
 private:
     static bool xdotool(const QStringList &arguments) { return run(u"xdotool"_s, arguments).has_value(); }
 
-    // What the window titled title says; with awaited, once it says that.
-    static QStringList dialogTexts(const QString &title, const QString &awaited = {})
+    // What the window titled title says; with awaited, once it says that
+    // (or, with ending, something that ends with it).
+    static QStringList dialogTexts(const QString &title, const QString &awaited = {}, bool ending = false)
     {
         QStringList arguments{QString::fromUtf8(ORDALIS_DIALOG_TEXTS_SCRIPT), title};
         if (!awaited.isEmpty())
-            arguments.append(awaited);
+            arguments.append((ending ? u"*"_s : QString()) + awaited);
         return run(QString::fromUtf8(ORDALIS_SYSTEM_PYTHON_PATH), arguments, 30000)
             .value_or(QString())
             .split(u'\n', Qt::SkipEmptyParts);
