@@ -3,6 +3,7 @@
 #include "launch/bus_started_run.h"
 #include "launch/command_line.h"
 #include "launch/display_check.h"
+#include "launch/file_dialog_theme.h"
 #include "launch/qt_arguments.h"
 #include "launch/self_test.h"
 #include "launch/single_instance.h"
@@ -165,6 +166,7 @@ int main(int argc, char *argv[])
     // The engine prints its whole GPU set-up at start otherwise.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
 
+    ordalis::chooseFileDialogTheme();
     ordalis::QtArguments qtArguments(argc, argv, platform.platform);
     QGuiApplication app(qtArguments.count(), qtArguments.values());
     // The application's own connection is up: the check's may go.

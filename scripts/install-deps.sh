@@ -26,6 +26,10 @@ packages=(
     qt6-translations-l10n
     # The spell-checker's dictionaries, converted for the engine at build time.
     hunspell-es hunspell-en-us
+    # The desktop's own file dialogs: Qt's portal and GTK themes; the
+    # portal with its GTK backend, and the locales it speaks, for the tests.
+    qt6-xdgdesktopportal-platformtheme qt6-gtk-platformtheme
+    xdg-desktop-portal xdg-desktop-portal-gtk locales
     xvfb xauth mesa-utils libgl1-mesa-dri
     dbus-daemon dbus-bin
     procps dpkg-dev appstream desktop-file-utils

@@ -14,9 +14,12 @@
 # debug protocols are on, so that tests can take screenshots and read the
 # protocol. The location service needs root: GeoClue reads
 # only /etc/geoclue/geoclue.conf, so the session gets a mount namespace of
-# its own with the test's configuration in that place.
+# its own with the test's configuration in that place. --portal adds the
+# desktop's file chooser as a GNOME desktop has it: the XDG desktop portal
+# with its GTK backend, speaking the session's language (the Spanish and
+# English locales compiled for the session, as a desktop has them installed).
 #
-# Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility]
+# Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility] [--portal]
 #                           [--location agent|no-agent] [--wayland]
 #                           [--screen WxHxD] [--] command [argument ...]
 set -euo pipefail
@@ -27,6 +30,7 @@ notifications=0
 location=""
 accessibility=0
 wayland=0
+portal=0
 screen="1440x900x24"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -35,6 +39,7 @@ while [ $# -gt 0 ]; do
     --location) location="$2"; shift ;;
     --accessibility) accessibility=1 ;;
     --wayland) wayland=1 ;;
+    --portal) portal=1 ;;
     --screen) screen="$2"; shift ;;
     --) shift; break ;;
     -*) echo "desktop_session.sh: unknown option $1" >&2; exit 2 ;;
@@ -186,6 +191,30 @@ if [ $accessibility -eq 1 ]; then
     # runs; toolkits that honour NO_AT_BRIDGE would stay silent.
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     unset NO_AT_BRIDGE
+fi
+
+if [ $portal -eq 1 ]; then
+    for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gtk; do
+        [ -x "$program" ] || { echo "$program is missing (packages xdg-desktop-portal, xdg-desktop-portal-gtk)" >&2; exit 1; }
+    done
+    export LOCPATH="$scratch/locale"
+    mkdir -p "$LOCPATH"
+    for locale in es_ES en_US; do
+        localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 \
+            || { echo "localedef $locale failed (package locales)" >&2; exit 1; }
+    done
+    # The portal picks its backend by the desktop's name.
+    export XDG_CURRENT_DESKTOP=GNOME
+    /usr/libexec/xdg-desktop-portal-gtk >"$scratch/portal-gtk.log" 2>&1 &
+    pids+=($!)
+    wait_for sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.impl.portal.desktop.gtk | grep -q true' \
+        || { cat "$scratch/portal-gtk.log" >&2; echo "xdg-desktop-portal-gtk did not start" >&2; exit 1; }
+    /usr/libexec/xdg-desktop-portal >"$scratch/portal.log" 2>&1 &
+    pids+=($!)
+    wait_for sh -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.portal.Desktop | grep -q true' \
+        || { cat "$scratch/portal.log" >&2; echo "xdg-desktop-portal did not start" >&2; exit 1; }
 fi
 
 status=0

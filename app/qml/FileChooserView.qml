@@ -10,6 +10,9 @@ FileDialog {
     title: FileChooser.title
     fileMode: FileChooser.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
     nameFilters: FileChooser.nameFilters
+    // The desktop's chooser where it answers, Qt's inside the window otherwise;
+    // Qt 6.4's type description leaves out the type of options.
+    options: DesktopDialogs.native ? 0 : FileDialog.DontUseNativeDialog // qmllint disable
     acceptLabel: FileChooser.acceptLabel
     rejectLabel: FileChooser.rejectLabel
     onAccepted: FileChooser.choose(selectedFiles)

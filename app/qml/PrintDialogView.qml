@@ -12,6 +12,9 @@ FileDialog {
     acceptLabel: PagePrinter.acceptLabel
     rejectLabel: PagePrinter.rejectLabel
     nameFilters: [PagePrinter.nameFilter]
+    // The desktop's chooser where it answers, Qt's inside the window otherwise;
+    // Qt 6.4's type description leaves out the type of options.
+    options: DesktopDialogs.native ? 0 : FileDialog.DontUseNativeDialog // qmllint disable
     defaultSuffix: "pdf"
     onAccepted: PagePrinter.save(selectedFile)
     onRejected: PagePrinter.cancel()

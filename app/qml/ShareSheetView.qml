@@ -223,6 +223,7 @@ Item {
         id: saveDialog
         objectName: "shareSaveDialog"
         fileMode: FileDialog.SaveFile
+        options: DesktopDialogs.native ? 0 : FileDialog.DontUseNativeDialog // qmllint disable
         title: AppShareSheet.label(AppShareSheet.SaveDialogTitle)
         acceptLabel: AppShareSheet.label(AppShareSheet.SaveDialogAccept)
         onAccepted: AppShareSheet.saveCopyTo(selectedFile)

@@ -6,6 +6,7 @@
 #include "base/session_settings.h"
 #include "base/toolkit_translations.h"
 #include "launch/app_delegate.h"
+#include "launch/file_dialog_theme.h"
 #include "location/geo_scheme_handler.h"
 #include "web/kept_storage.h"
 #include "web/spell_check.h"
@@ -49,6 +50,7 @@ void prepareProcess()
     exposePagesToAssistiveTechnology();
     QtWebEngineQuick::initialize();
     QLoggingCategory::setFilterRules(u"qt.webenginecontext=false"_s);
+    chooseFileDialogTheme();
 }
 
 void prepareApplication()

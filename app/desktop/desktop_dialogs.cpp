@@ -1,0 +1,56 @@
+#include "desktop_dialogs.h"
+
+#include "base/app_log.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+using namespace Qt::StringLiterals;
+
+namespace ordalis {
+
+namespace {
+// Long enough for the bus to start the portal on a desktop that has one.
+constexpr int kProbeTimeoutMs = 10000;
+} // namespace
+
+DesktopDialogs::DesktopDialogs(QObject *parent) : QObject(parent)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") != "xdgdesktopportal"_L1)
+        return;
+    m_native = false;
+    probePortal();
+}
+
+DesktopDialogs &DesktopDialogs::instance()
+{
+    static auto *dialogs = new DesktopDialogs;
+    return *dialogs;
+}
+
+void DesktopDialogs::probePortal()
+{
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
+                                       u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    message << u"org.freedesktop.portal.FileChooser"_s << u"version"_s;
+    auto *watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message, kProbeTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        if (reply.isError()) {
+            mtLog(u"DIALOGOS: sin selector de archivos del escritorio ("_s + reply.error().name()
+                  + u"); se usa el de la ventana"_s);
+            return;
+        }
+        mtLog(u"DIALOGOS: selector de archivos del escritorio, version %1"_s.arg(reply.value().variant().toUInt()));
+        m_native = true;
+        emit nativeChanged();
+    });
+}
+
+} // namespace ordalis
