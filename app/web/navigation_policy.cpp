@@ -242,8 +242,9 @@ PageVerdict perfilNavigation(const PageFacts &facts, const QString &address)
 {
     if (opensOutside(facts.url, address))
         return pageVerdict(PageAction::OpenOutside);
-    // The profile page only lives under the slash address.
-    if (address == mtServiceOrigin() + u"/perfil"_s)
+    // The profile page only lives under the slash address. A frame that
+    // goes there loads it itself: frames do not steer the tab.
+    if (facts.mainFrame && address == mtServiceOrigin() + u"/perfil"_s)
         return pageVerdict(PageAction::LoadPerfilSlash);
     PageVerdict decided = pageVerdict(PageAction::LoadInPlace);
     decided.navLine = true;

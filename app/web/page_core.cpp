@@ -74,8 +74,9 @@ bool PageCore::navigate(PageFacts facts, std::function<void()> onSwitchNegocio, 
         logNavigation(u"NAV: "_s + address, facts.mainFrame);
     if (!verdict.appLine.isEmpty())
         mtLog(verdict.appLine);
+    // A frame's lines go through the bound of its navigation lines.
     for (const QString &line : verdict.lines)
-        log(line);
+        logNavigation(line, facts.mainFrame);
     if (verdict.longVibration)
         mtVibrarLargo(*m_services.haptics, m_context);
     if (verdict.selectionClick)

@@ -485,6 +485,37 @@ private slots:
         QCOMPARE(m_app.adapter(u"exploreWebView"_s)->documentUrl(), QUrl(home()));
     }
 
+    // A frame of the profile page that navigates itself to the profile's
+    // address without its slash loads it in the frame: the tab's own
+    // replacement of that address is the main frame's, so the frame cannot
+    // make the whole tab reload in a loop.
+    void framesDoNotSteerTheProfileTab()
+    {
+        m_app.click(m_app.find<QQuickItem>(u"tabProfile"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(m_app.find<Tabs>(u"tabs"_s)->selectedIndex(), 1, kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(!perfil()->loading(), kSlow);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.find<QQuickItem>(u"perfilWebView"_s)->isVisible(), kSlow);
+        const QString slashless = m_service.origin() + u"/perfil"_s;
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(m_app
+                    .runScript(u"perfilWebView"_s,
+                               u"window.__sameDocument = true; var f = document.createElement('iframe');"
+                               "f.style.cssText = 'width:10px;height:10px'; document.body.appendChild(f);"
+                               "window.__steer = setInterval(function () { f.src = %1; }, 300);"
+                               "true"_s.arg(jsStringLiteral(slashless)))
+                    .ok);
+        QTest::qWait(kLoopMs);
+        // The tab kept its document, and the frame went on navigating.
+        QVERIFY2(m_app.linesSince(mark, u"PAGE START: "_s).isEmpty(), qPrintable(m_app.lastLines()));
+        QCOMPARE(m_app.runScript(u"perfilWebView"_s, u"window.__sameDocument === true"_s).value.toBool(), true);
+        const QStringList checks = m_app.linesSince(mark, u"NAV CHECK: "_s);
+        QVERIFY2(
+            std::count_if(checks.cbegin(), checks.cend(), [&](const QString &line) { return line.endsWith(slashless); })
+                > 3,
+            qPrintable(checks.join(u'\n')));
+        m_app.runScript(u"perfilWebView"_s, u"clearInterval(window.__steer); true"_s);
+    }
+
     // Another site's page pushed above the tabs names its origin in the top
     // bar, on a line of the app's own that its title cannot reach, and keeps
     // that bar even when it asks for none. The service's pages have no such

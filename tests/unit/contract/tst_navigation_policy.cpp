@@ -396,9 +396,12 @@ private slots:
             << PageAction::LoadInPlace << false << QStringList() << refusal + business;
 
         // Profile: the slash address, the exact list, its lines.
-        QTest::newRow("perfil: /perfil, in a frame too")
-            << PageKind::Perfil << page(kService + u"/perfil"_s, false) << PageAction::LoadPerfilSlash << false
-            << QStringList() << QString();
+        QTest::newRow("perfil: /perfil") << PageKind::Perfil << page(kService + u"/perfil"_s)
+                                         << PageAction::LoadPerfilSlash << false << QStringList() << QString();
+        // A frame does not steer the tab: it loads the address itself.
+        QTest::newRow("perfil: /perfil in a frame")
+            << PageKind::Perfil << page(kService + u"/perfil"_s, false) << PageAction::LoadInPlace << false
+            << QStringList{u"PUSH DECISION: NO push, navega inline: "_s + kService + u"/perfil"_s} << QString();
         QTest::newRow("perfil: a business")
             << PageKind::Perfil << page(business) << PageAction::Push << true
             << QStringList{u"PUSH DECISION: haciendo push a "_s + business} << QString();
