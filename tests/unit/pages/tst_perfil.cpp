@@ -191,19 +191,11 @@ private slots:
         QVERIFY(f.fakes.navigator.pushes.isEmpty());
     }
 
-    void perfilWithoutSlashIsReplacedWithTheLanguageHeader_data()
-    {
-        QTest::addColumn<bool>("mainFrame");
-        QTest::newRow("main frame") << true;
-        QTest::newRow("frame") << false;
-    }
-
     void perfilWithoutSlashIsReplacedWithTheLanguageHeader()
     {
-        QFETCH(bool, mainFrame);
         PerfilFixture f;
         ConsoleCapture console;
-        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/perfil"_s)), mainFrame, true));
+        QVERIFY(!f.page->navigationRequested(QUrl(at(u"/perfil"_s)), true, true));
         QCOMPARE(f.fakes.view.loads.size(), 2);
         QCOMPARE(f.fakes.view.loads[1].url, QUrl(at(u"/perfil/"_s)));
         QCOMPARE(f.fakes.view.loads[1].acceptLanguage, acceptLanguage());
@@ -212,6 +204,17 @@ private slots:
 
         // The replacement then loads in place: it is on the never-push list.
         QVERIFY(f.page->navigationRequested(QUrl(at(u"/perfil/"_s)), true, true));
+    }
+
+    // A frame that goes to the address loads it itself: the tab is not
+    // reloaded for it, however often it goes.
+    void framesLoadPerfilWithoutSlashThemselves()
+    {
+        PerfilFixture f;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.page->navigationRequested(QUrl(at(u"/perfil"_s)), false, false));
+        QCOMPARE(f.fakes.view.loads.size(), 1);
+        QVERIFY(f.fakes.navigator.pushes.isEmpty());
     }
 
     void offlineFirstLoadIsReissuedWithItsLanguageHeader()
