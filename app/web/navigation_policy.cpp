@@ -185,13 +185,23 @@ ViewVerdict screenDownload(const DownloadFacts &facts)
     return verdict(Action::AskPage, true, true);
 }
 
-std::optional<QString> channelRefusal(const QString &channelName, const DocumentRef &sender)
+ChannelVerdict screenChannelMessage(const QString &channelName, const ChannelFacts &facts)
 {
+    const DocumentRef &sender = facts.sender;
+    ChannelVerdict verdict;
+    const bool sameDocument = sender.documentId == facts.current.documentId && sender.shownAt == facts.current.shownAt;
+    verdict.senderIsNewest = !sameDocument && sender.shownAt >= facts.current.shownAt;
+    const QString from =
+        u"CANAL RECHAZADO: "_s + channelName + u" desde "_s
+        + (sender.origin.isEmpty() || sender.origin == "null"_L1 ? u"un documento sin origen"_s : sender.origin);
     // Only the service's own documents may steer the shell.
-    if (!sender.origin.isEmpty() && sender.origin == mtServiceOrigin())
-        return std::nullopt;
-    const QString from = sender.origin.isEmpty() ? sender.url.toString() : sender.origin;
-    return u"CANAL RECHAZADO: "_s + channelName + u" desde "_s + from;
+    if (sender.origin != mtServiceOrigin())
+        verdict.refusal = from;
+    // A document that another replaced, or that is being replaced, posts
+    // no more for the page.
+    else if (!verdict.senderIsNewest && (!sameDocument || facts.currentLeaving))
+        verdict.refusal = from + u" (documento saliente)"_s;
+    return verdict;
 }
 
 namespace {

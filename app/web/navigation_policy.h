@@ -33,6 +33,10 @@ struct DocumentRef
     bool mainFrame = true;
     quint64 frameId = 0;
     quint64 documentId = 0;
+    // When the document was last shown (created, or back from the
+    // back-forward cache), in ms on the engine's clock: a later document
+    // has a larger value.
+    double shownAt = 0;
 };
 
 // The user's last input on the view.
@@ -140,9 +144,27 @@ struct DownloadFacts
 // user's click rather than the user's navigation.
 ViewVerdict screenDownload(const DownloadFacts &facts);
 
-// Whether a channel message is the service's: by the sending document.
-// Returns the refusal's line, or nothing when it is accepted.
-std::optional<QString> channelRefusal(const QString &channelName, const DocumentRef &sender);
+// A message posted on a channel, with the document that sent it and the
+// document the view last heard from.
+struct ChannelFacts
+{
+    DocumentRef sender;
+    DocumentRef current;
+    // A main-frame navigation is replacing the current document.
+    bool currentLeaving = false;
+};
+struct ChannelVerdict
+{
+    // The refusal's line, or nothing when the message is the service's.
+    std::optional<QString> refusal;
+    // The sender is a newer document than the current one: it is the
+    // current one from now on.
+    bool senderIsNewest = false;
+};
+// A message is the service's only when the document that sent it is a
+// document of the service, the newest the view has, and not on its way out;
+// never by the address the view shows.
+ChannelVerdict screenChannelMessage(const QString &channelName, const ChannelFacts &facts);
 
 // A navigation that reached the page, with the page's own state.
 struct PageFacts

@@ -19,10 +19,13 @@ public:
 
     Channel channel() const { return m_channel; }
 
-    Q_INVOKABLE void postMessage(const QString &text);
+    // document, origin, shownAt: the sending document, as the channel's own
+    // script world in it sees it (an identity of its own, its origin, when
+    // it was last shown).
+    Q_INVOKABLE void postMessage(const QString &text, double document, const QString &origin, double shownAt);
     // The page's side refused a message of length code units as too long
     // for this channel, before sending it.
-    Q_INVOKABLE void refuseOversized(double length);
+    Q_INVOKABLE void refuseOversized(double length, double document, const QString &origin, double shownAt);
 
 private:
     Channel m_channel;

@@ -79,7 +79,11 @@ QString channelShim(const QList<Channel> &channels)
 // The channel's side, in a world of its own: checks each message's size
 // before it is sent, so that an oversized one never leaves the page's
 // process, and keeps the page's order (messages posted before the channel
-// is connected are queued).
+// is connected are queued). Each message says which document sent it, as
+// this world sees it (the page cannot reach it): its origin, an identity of
+// its own and when it was last shown (its creation, or its return from the
+// back-forward cache), so that the app trusts the document that acts, not
+// the address the view shows.
 QString channelRelay(const QList<Channel> &channels)
 {
     QJsonObject limits;
@@ -92,9 +96,18 @@ QString channelRelay(const QList<Channel> &channels)
   var limits = %1;
   var queue = [];
   var objects = null;
+  var words = crypto.getRandomValues(new Uint32Array(2));
+  var sender = {
+    id: (words[0] & 0x1fffff) * 4294967296 + words[1],
+    origin: location.origin,
+    shownAt: performance.timeOrigin
+  };
+  addEventListener('pageshow', function (event) {
+    if (event.persisted) sender.shownAt = performance.timeOrigin + event.timeStamp;
+  }, true);
   function send(name, text) {
-    if (typeof text === 'number') objects[name].refuseOversized(text);
-    else objects[name].postMessage(text);
+    if (typeof text === 'number') objects[name].refuseOversized(text, sender.id, sender.origin, sender.shownAt);
+    else objects[name].postMessage(text, sender.id, sender.origin, sender.shownAt);
   }
   document.addEventListener('%2', function (event) {
     var detail = event.detail;
@@ -188,6 +201,12 @@ QString pressTargetProbe(qreal x, qreal y)
   return 'foreign';
 })(%1, %2))JS"_s.arg(x)
         .arg(y);
+}
+
+QString oversizedLine(Channel channel, qsizetype length)
+{
+    return u"CANAL DESCARTADO: "_s + channelName(channel) + u" mensaje de "_s + QString::number(length)
+           + u" caracteres (limite "_s + QString::number(channelMessageLimit(channel)) + u')';
 }
 
 NavigationKind navigationKindOf(QWebEngineNavigationRequest::NavigationType type)
@@ -490,6 +509,9 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     // only the page's decision (and the app's launcher) may open it.
     if (allow && isWebEngineScheme(url)) {
         if (mainFrame) {
+            // The document on show is on its way out: what it posts now is
+            // no longer the page's.
+            m_documentLeaving = true;
             m_navigationGesture = verdict.gesture;
             m_pendingNavigation = url;
             m_downloadGesture = verdict.gesture ? url : QUrl();
@@ -535,6 +557,13 @@ void WebViewAdapter::loadingChanged(const QWebEngineLoadingInfo &info)
     // The decided navigation ended without showing a document of its own.
     if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus && info.url() == m_pendingNavigation)
         m_pendingNavigation.clear();
+    // A load that ended with no document of its own (stopped, cancelled, a
+    // download, no connection) leaves the page's document in place.
+    const bool noNewDocument = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus
+                               || (info.status() == QWebEngineLoadingInfo::LoadFailedStatus
+                                   && info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain);
+    if (noNewDocument && m_pendingNavigation.isEmpty())
+        m_documentLeaving = false;
     if (!m_events)
         return;
     // A link in a scheme the engine cannot load reports a start (before its
@@ -663,22 +692,27 @@ void WebViewAdapter::renderProcessTerminated(int status, int exitCode)
         m_events->renderProcessGone(reason);
 }
 
-bool WebViewAdapter::isFromService(Channel channel)
+bool WebViewAdapter::isFromService(Channel channel, const DocumentRef &sender)
 {
-    const std::optional<QString> refused = channelRefusal(channelName(channel), shownDocument());
-    if (refused)
-        m_refusals.write(*refused);
-    return !refused;
+    const ChannelVerdict verdict =
+        screenChannelMessage(channelName(channel), {sender, m_channelDocument, m_documentLeaving});
+    if (verdict.senderIsNewest) {
+        m_channelDocument = sender;
+        m_documentLeaving = false;
+    }
+    if (verdict.refusal)
+        m_refusals.write(*verdict.refusal);
+    return !verdict.refusal;
 }
 
-void WebViewAdapter::channelMessage(Channel channel, const QString &message)
+void WebViewAdapter::channelMessage(Channel channel, const QString &message, const DocumentRef &sender)
 {
-    if (!isFromService(channel))
+    if (!isFromService(channel, sender))
         return;
     // The page's side refuses oversized messages before they are sent; one
     // that arrives anyway is dropped before anything reads it.
     if (message.size() > channelMessageLimit(channel)) {
-        channelMessageOversized(channel, message.size());
+        m_refusals.write(oversizedLine(channel, message.size()));
         return;
     }
     emit channelMessageAccepted(channel, message);
@@ -686,12 +720,10 @@ void WebViewAdapter::channelMessage(Channel channel, const QString &message)
         m_events->channelMessage(channel, message);
 }
 
-void WebViewAdapter::channelMessageOversized(Channel channel, qsizetype length)
+void WebViewAdapter::channelMessageOversized(Channel channel, qsizetype length, const DocumentRef &sender)
 {
-    if (!isFromService(channel))
-        return;
-    m_refusals.write(u"CANAL DESCARTADO: "_s + channelName(channel) + u" mensaje de "_s + QString::number(length)
-                     + u" caracteres (limite "_s + QString::number(channelMessageLimit(channel)) + u')');
+    if (isFromService(channel, sender))
+        m_refusals.write(oversizedLine(channel, length));
 }
 
 } // namespace ordalis

@@ -96,10 +96,12 @@ public:
     // Called by a channel object when its page posts. Passes the message on
     // only from the service's own documents and within the channel's size
     // limit (channelMessageLimit).
-    void channelMessage(Channel channel, const QString &message);
+    // sender: the document that posted it, as the channel's own script
+    // world in that document tells it.
+    void channelMessage(Channel channel, const QString &message, const DocumentRef &sender);
     // The page's side of the channel refused a message of length code
     // units as too long for it (channelMessageLimit), before sending it.
-    void channelMessageOversized(Channel channel, qsizetype length);
+    void channelMessageOversized(Channel channel, qsizetype length, const DocumentRef &sender);
 
 signals:
     // The channels changed: the view installs the scripts that give them.
@@ -130,9 +132,9 @@ private:
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
-    // Whether the document on show is the service's; logs the refusal of
-    // the channel's message when not.
-    bool isFromService(Channel channel);
+    // Whether the document that sent a channel's message is the service's
+    // current one; logs the refusal of the message when not.
+    bool isFromService(Channel channel, const DocumentRef &sender);
 
     WebViewEvents *m_events = nullptr;
     UserActivation m_activation;
@@ -163,6 +165,10 @@ private:
     QElapsedTimer m_sinceLastDialog;
     bool m_dialogsSilenced = false;
     QList<Channel> m_channels;
+    // The newest document that posted on the channels, and whether a
+    // main-frame navigation is replacing it.
+    DocumentRef m_channelDocument;
+    bool m_documentLeaving = false;
     QQmlWebChannel *m_webChannel = nullptr;
     LiveRegionRelay m_liveRegions;
     QList<PageChannel *> m_channelObjects;

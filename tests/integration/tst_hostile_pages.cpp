@@ -8,6 +8,7 @@
 #include "haptic_record.h"
 #include "opener_record.h"
 #include "page_server.h"
+#include "shell/avatar_state.h"
 #include "shell/js_dialogs.h"
 #include "shell/tabs.h"
 #include "web/tab_page.h"
@@ -514,6 +515,70 @@ private slots:
                 > 3,
             qPrintable(checks.join(u'\n')));
         m_app.runScript(u"perfilWebView"_s, u"clearInterval(window.__steer); true"_s);
+    }
+
+    // A service link whose server redirects (a plain 302) to another site's
+    // page leaves that page in the tab. When the user goes home from it (the
+    // reload key, a tap on the tab, the retry of both tabs), the view's
+    // address is the service's before the service's document replaces the
+    // foreign one: the foreign document, posting on every channel in a loop
+    // and as it leaves, must not be taken for the service.
+    void leavingForeignDocumentIsNeverTheService_data()
+    {
+        QTest::addColumn<QString>("wayHome");
+        QTest::newRow("reload key") << u"reload"_s;
+        QTest::newRow("tap on the selected tab") << u"tab"_s;
+        QTest::newRow("retry") << u"retry"_s;
+    }
+
+    void leavingForeignDocumentIsNeverTheService()
+    {
+        QFETCH(QString, wayHome);
+        m_foreign.setPage(
+            u"/posting"_s,
+            scriptPage(u"function post() { try {"
+                       " MTPUSH.postMessage('{\"telefono\":\"666000666\",\"tipo\":\"negocio\"}');"
+                       " MTLOG.postMessage('turnos: 99'); } catch (e) {} }"
+                       "setInterval(post, 50);"
+                       "['pagehide', 'unload'].forEach(function (name) {"
+                       " addEventListener(name, function () { for (var i = 0; i < 20; i++) post(); }); });"_s));
+        const QString posting = m_foreign.origin() + u"/posting"_s;
+        const QString link = m_service.origin() + u"/__test/redirect?to="_s
+                             + QString::fromLatin1(QUrl::toPercentEncoding(posting)) + u"&mt_push=0"_s;
+        WebViewAdapter *view = m_app.adapter(u"exploreWebView"_s);
+        QStringList taken;
+        const auto record =
+            connect(view, &WebViewAdapter::channelMessageAccepted, this, [&taken](Channel, const QString &message) {
+                // The first few say enough.
+                if ((message.contains(u"666000666"_s) || message.contains(u"turnos: 99"_s)) && taken.size() < 8)
+                    taken.append(message);
+            });
+        const qsizetype mark = m_app.lineMark();
+        // Three times over: the foreign document's last moments are short.
+        for (int round = 0; round < 3; ++round) {
+            QVERIFY(addServiceLink(link));
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+            QTRY_COMPARE_WITH_TIMEOUT(view->documentUrl(), QUrl(posting), kSlow);
+            QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+            QVERIFY2(m_app.waitForLineSince(mark, u"CANAL RECHAZADO: MTPUSH desde "_s + m_foreign.origin(), kSlow),
+                     qPrintable(m_app.lastLines()));
+            const qsizetype home = m_app.lineMark();
+            if (wayHome == "reload"_L1)
+                QTest::keyClick(m_app.window(), Qt::Key_R, Qt::ControlModifier);
+            else if (wayHome == "tab"_L1)
+                m_app.click(m_app.find<QQuickItem>(u"tabExplore"_s));
+            else
+                explore()->retryTap();
+            QVERIFY2(m_app.waitForLineSince(home, u"PAGE FINISH: "_s + this->home(), kSlow),
+                     qPrintable(m_app.lastLines()));
+            QTRY_VERIFY_WITH_TIMEOUT(!explore()->loading(), kSlow);
+        }
+        QTest::qWait(500);
+        disconnect(record);
+        QCOMPARE(taken, QStringList());
+        QVERIFY2(m_app.linesSince(mark, u"turnos: 99"_s).isEmpty(), qPrintable(m_app.lastLines()));
+        QVERIFY2(m_app.linesSince(mark, u"PUSH PERMISO"_s).isEmpty(), qPrintable(m_app.lastLines()));
+        QVERIFY(avatarState().mtTurnosCantidadSignal.value() != 99);
     }
 
     // Another site's page pushed above the tabs names its origin in the top

@@ -99,7 +99,7 @@ private slots:
 
         ConsoleCapture console;
         // A message the page could not have made shorter: it is all content.
-        entry->postMessage(QString(length, u'x'));
+        entry->postMessage(QString(length, u'x'), 1, kOrigin, 1);
 
         if (limit == 0) {
             QCOMPARE(console.lines(), QStringList());

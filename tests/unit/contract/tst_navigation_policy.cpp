@@ -59,6 +59,15 @@ NavigationFacts foreignFrameMove(const QString &url, UserInput user)
     return facts;
 }
 
+DocumentRef document(const QString &origin, quint64 id, double shownAt)
+{
+    DocumentRef ref;
+    ref.origin = origin;
+    ref.documentId = id;
+    ref.shownAt = shownAt;
+    return ref;
+}
+
 PageFacts page(const QString &url, bool mainFrame = true, bool gesture = true)
 {
     PageFacts facts;
@@ -100,6 +109,7 @@ Q_DECLARE_METATYPE(PageFacts)
 Q_DECLARE_METATYPE(PageAction)
 Q_DECLARE_METATYPE(PageKind)
 Q_DECLARE_METATYPE(UserInput)
+Q_DECLARE_METATYPE(ChannelFacts)
 
 class TestNavigationPolicy : public QObject
 {
@@ -320,19 +330,46 @@ private slots:
         QCOMPARE(verdict.refusal, u"DESCARGA rechazada (sin gesto del usuario): "_s + file.toString());
     }
 
+    // A channel's message is the service's by the document that sent it:
+    // its origin, and whether it is the newest document and not on its way
+    // out; never by the address the view shows.
+    void channelTrust_data()
+    {
+        QTest::addColumn<ChannelFacts>("facts");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+        QTest::addColumn<bool>("newest");
+        const DocumentRef service = document(kService, 7, 100);
+        const DocumentRef foreign = document(kForeign, 8, 200);
+        const DocumentRef nextService = document(kService, 9, 300);
+        const QString fromForeign = u"CANAL RECHAZADO: MTPUSH desde "_s + kForeign;
+        const QString leaving = u"CANAL RECHAZADO: MTPUSH desde "_s + kService + u" (documento saliente)"_s;
+        QTest::newRow("the service's first document") << ChannelFacts{service, {}, false} << QString() << true;
+        QTest::newRow("the service's document again") << ChannelFacts{service, service, false} << QString() << false;
+        QTest::newRow("another site's document") << ChannelFacts{foreign, service, false} << fromForeign << true;
+        QTest::newRow("another site's document, the view already at the service")
+            << ChannelFacts{foreign, foreign, true} << fromForeign << false;
+        QTest::newRow("the service's document on its way out")
+            << ChannelFacts{service, service, true} << leaving << false;
+        QTest::newRow("a replaced document, late") << ChannelFacts{service, nextService, false} << leaving << false;
+        QTest::newRow("the next document while the last leaves")
+            << ChannelFacts{nextService, foreign, true} << QString() << true;
+        DocumentRef restored = service;
+        restored.shownAt = 400;
+        QTest::newRow("a document back from the back-forward cache")
+            << ChannelFacts{restored, nextService, false} << QString() << true;
+        QTest::newRow("a document with no origin")
+            << ChannelFacts{document(u"null"_s, 3, 500), service, false}
+            << u"CANAL RECHAZADO: MTPUSH desde un documento sin origen"_s << true;
+    }
+
     void channelTrust()
     {
-        DocumentRef sender;
-        sender.url = QUrl(kService + u"/perfil/"_s);
-        sender.origin = kService;
-        QCOMPARE(channelRefusal(u"MTPUSH"_s, sender), std::nullopt);
-        sender.url = QUrl(kForeign + u"/x"_s);
-        sender.origin = kForeign;
-        QCOMPARE(channelRefusal(u"MTPUSH"_s, sender), std::optional(u"CANAL RECHAZADO: MTPUSH desde "_s + kForeign));
-        // A document with no origin of its own says its address.
-        sender.url = QUrl(u"about:blank"_s);
-        sender.origin.clear();
-        QCOMPARE(channelRefusal(u"MTLOG"_s, sender), std::optional(u"CANAL RECHAZADO: MTLOG desde about:blank"_s));
+        QFETCH(ChannelFacts, facts);
+        QFETCH(QString, refusal);
+        QFETCH(bool, newest);
+        const ChannelVerdict verdict = screenChannelMessage(u"MTPUSH"_s, facts);
+        QCOMPARE(verdict.refusal.value_or(QString()), refusal);
+        QCOMPARE(verdict.senderIsNewest, newest);
     }
 
     // What each page kind does with a navigation that reached it.

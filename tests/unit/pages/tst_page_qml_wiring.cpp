@@ -82,10 +82,14 @@ private slots:
 
         // The views report to their controllers, the controllers to the tab host.
         exploreView->setDocumentUrl(QUrl(kOrigin + u"/"_s));
-        exploreView->channelMessage(Channel::Log, u"ir_perfil"_s);
+        DocumentRef service;
+        service.origin = kOrigin;
+        service.documentId = 1;
+        service.shownAt = 1;
+        exploreView->channelMessage(Channel::Log, u"ir_perfil"_s, service);
         QCOMPARE(tabs->selectedIndex(), 1);
         perfilView->setDocumentUrl(QUrl(kOrigin + u"/perfil/"_s));
-        perfilView->channelMessage(Channel::Log, u"logout:1"_s);
+        perfilView->channelMessage(Channel::Log, u"logout:1"_s, service);
         QCOMPARE(tabs->selectedIndex(), 0);
 
         tabs->retryAll();
