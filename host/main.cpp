@@ -29,6 +29,7 @@
 #include "desktop/permissions.h"
 #include "ordalis_build_config.h"
 #include "push/kept_push_owner.h"
+#include "web/frame_reports.h"
 #include "web/kept_storage.h"
 #include "web/spell_check.h"
 
@@ -160,6 +161,7 @@ int main(int argc, char *argv[])
     // Custom schemes and the engine must be set up before the application
     // object exists.
     ordalis::GeoSchemeHandler::registerScheme();
+    ordalis::FrameReports::registerScheme();
     ordalis::exposePagesToAssistiveTechnology();
     const bool accessibilityForcedOn = ordalis::keepBridgeOnTheAccessibilityBus();
     QtWebEngineQuick::initialize();

@@ -76,7 +76,7 @@ WebEngineView {
     onLoadingChanged: (info) => adapter.loadingChanged(info)
     onRenderProcessTerminated: (status, exitCode) => adapter.renderProcessTerminated(status, exitCode)
     onFindTextFinished: (result) => FindInPage.reportResult(view, result.activeMatch, result.numberOfMatches)
-    onPrintRequested: PagePrinter.requestByPage(view, view.title, adapter.takeUserActivation())
+    onPrintRequested: adapter.pagePrintRequested()
     onPdfPrintingFinished: (filePath, success) => PagePrinter.printFinished(filePath, success)
 
     // The app's own menu, never the engine's.
@@ -151,6 +151,7 @@ WebEngineView {
         function onScriptRequested(id, source) {
             view.runJavaScript(source, function (result) { view.adapter.scriptFinished(id, result) })
         }
+        function onPrintDecided(userActivation) { PagePrinter.requestByPage(view, view.title, userActivation) }
         function onDialogAnswered(id, accepted, text) {
             const request = view.pendingDialogs[id]
             delete view.pendingDialogs[id]

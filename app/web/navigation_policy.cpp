@@ -13,11 +13,6 @@ namespace {
 using Action = ViewVerdict::Action;
 using PageAction = PageVerdict::Action;
 
-bool inAFrame(InputPlace place)
-{
-    return place == InputPlace::Frame || place == InputPlace::ForeignFrame;
-}
-
 ViewVerdict verdict(Action action, bool gesture = false, bool consumesInput = false)
 {
     ViewVerdict result;
@@ -85,18 +80,31 @@ ViewVerdict screenNavigation(const NavigationFacts &facts)
         gesture = facts.input.active;
         consumes = true;
     }
-    // A frame's link opens outside on the user's click inside a frame, as a
-    // browser lets the frame that was clicked open a new window. While the
-    // last press is not placed yet, the link waits for it.
+    // A frame's link opens outside only with that frame's own activation
+    // (a click or key in it, once), as a browser lets only the frame that
+    // was clicked open a window: a key typed in another frame gives it none.
+    bool usesGrant = false;
     if (outside && !facts.mainFrame) {
-        if (facts.input.place == InputPlace::Pending && facts.input.active)
-            return verdict(Action::AwaitPress);
-        consumes = inAFrame(facts.input.place);
-        gesture = consumes && facts.input.active;
+        gesture = facts.frameGranted;
+        usesGrant = facts.frameGranted;
+    }
+    // The service's own page opens links outside without a click (a call
+    // button that first awaits a request), one a second.
+    if (outside && facts.mainFrame && facts.serviceDocumentShown) {
+        if (facts.launchedWithinASecond)
+            return refusal(u"LINK EXTERNO LIMITADO (uno por segundo): "_s + address, consumes);
+        ViewVerdict launch = verdict(Action::AskPage, true, consumes);
+        launch.freeLaunch = true;
+        return launch;
     }
     if (outside) {
         if (const auto why = launchRefusal(address, facts.mainFrame, gesture))
             return refusal(*why, consumes);
+        if (usesGrant) {
+            ViewVerdict granted = verdict(Action::AskPage, true, consumes);
+            granted.usesFrameGrant = true;
+            return granted;
+        }
     }
     // The page on show is always a web page: anything else in its place
     // (about:, data:, qrc:, file: ...) would show a blank or the app's own
@@ -124,15 +132,6 @@ ViewVerdict screenNavigation(const NavigationFacts &facts)
         return moved;
     }
     return verdict(Action::AskPage, gesture, consumes);
-}
-
-ViewVerdict heldFrameLink(const QUrl &url, const UserInput &input)
-{
-    const bool inFrame = inAFrame(input.place);
-    const bool gesture = inFrame && input.active;
-    if (const auto why = launchRefusal(addressOf(url), false, gesture))
-        return refusal(*why, inFrame);
-    return verdict(Action::AskPage, true, inFrame);
 }
 
 ViewVerdict heldPageMove(const QUrl &url, bool foreignFrameClicked)
@@ -175,14 +174,17 @@ QString windowReplacesPage(const QUrl &url)
 
 ViewVerdict screenDownload(const DownloadFacts &facts)
 {
-    // The response to the user's own navigation, or a click on a download
-    // link (or in a frame) just before: once each. A page or a frame that
-    // starts downloads by script gets none.
+    // The response to the user's own navigation, or a document's download
+    // link or navigation on the user's click or key in that document: once
+    // each. A page or a frame that starts downloads by script gets none.
     if (!facts.usersNavigation.isEmpty() && facts.url == facts.usersNavigation)
         return verdict(Action::AskPage, true);
-    if (!facts.input.active)
-        return refusal(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(facts.url), true);
-    return verdict(Action::AskPage, true, true);
+    // A document's own activation, not a click anywhere else on the page.
+    if (!facts.frameGranted)
+        return refusal(u"DESCARGA rechazada (sin gesto del usuario): "_s + addressOf(facts.url));
+    ViewVerdict granted = verdict(Action::AskPage, true);
+    granted.usesFrameGrant = true;
+    return granted;
 }
 
 ChannelVerdict screenChannelMessage(const QString &channelName, const ChannelFacts &facts)

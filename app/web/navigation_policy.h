@@ -70,6 +70,15 @@ struct NavigationFacts
     // The user has clicked in a frame of another site in the document on
     // show (the engine lets such a frame move the whole page from then on).
     bool foreignFrameClicked = false;
+    // The document that started the navigation said it used its own
+    // activation for it (a click or key in that frame, or in a frame it
+    // holds, once).
+    bool frameGranted = false;
+    // The service's own document is on show in the main frame, and no
+    // navigation is replacing it.
+    bool serviceDocumentShown = false;
+    // That document opened a link outside within the last second.
+    bool launchedWithinASecond = false;
 };
 
 // What the view does with a navigation.
@@ -101,6 +110,11 @@ struct ViewVerdict
     bool gesture = false;
     // The user's input is used up by it.
     bool consumesInput = false;
+    // The asking document's report of its activation is used up by it.
+    bool usesFrameGrant = false;
+    // A link the service's page opens outside without a click: the next
+    // waits a second.
+    bool freeLaunch = false;
     // For the view's bounded log of refusals.
     QString refusal;
     // For the app log.
@@ -109,9 +123,6 @@ struct ViewVerdict
 
 ViewVerdict screenNavigation(const NavigationFacts &facts);
 
-// A frame's link out of the app that waited for the user's press to be
-// placed: opened as the frame's (AskPage, with the gesture) or refused.
-ViewVerdict heldFrameLink(const QUrl &url, const UserInput &input);
 // A move of the whole page that waited for the press: the service's own
 // (LoadAsUsers), or a frame of another site's (OpenInBrowser).
 ViewVerdict heldPageMove(const QUrl &url, bool foreignFrameClicked);
@@ -138,10 +149,12 @@ struct DownloadFacts
     // The last main-frame navigation the user started, until it shows a
     // document: its response may be this file.
     QUrl usersNavigation;
-    UserInput input;
+    // A document of the view started a navigation to url with its own
+    // activation (a download link, or a link whose answer is a file).
+    bool frameGranted = false;
 };
-// Refuse (with its line) or AskPage; consumesInput when it took the
-// user's click rather than the user's navigation.
+// Refuse (with its line) or AskPage; usesFrameGrant when it took the
+// document's report rather than the user's navigation.
 ViewVerdict screenDownload(const DownloadFacts &facts);
 
 // A message posted on a channel, with the document that sent it and the

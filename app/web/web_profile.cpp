@@ -4,6 +4,7 @@
 #include "base/app_locale.h"
 #include "base/app_user_agent.h"
 #include "base/session_folders.h"
+#include "frame_reports.h"
 #include "kept_storage.h"
 #include "spell_check.h"
 
@@ -35,6 +36,8 @@ QQuickWebEngineProfile *WebProfile::shared()
         p->setHttpAcceptLanguage(AppLocale::browsingLanguages());
         p->setUrlRequestInterceptor(interceptor());
         SpellCheck::instance().apply(p);
+        // What each document says of the user's activation in it.
+        p->installUrlSchemeHandler(FrameReports::kScheme, &FrameReports::instance());
         // Every view starts with the short agent; the full one replaces it
         // as soon as the package information has answered. The agent is a
         // profile setting here, so all views switch together.

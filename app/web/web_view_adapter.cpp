@@ -7,6 +7,7 @@
 #include "base/service_config.h"
 #include "engine_version.h"
 #include "external_links.h"
+#include "frame_reports.h"
 #include "js_dialog_answer.h"
 #include "navigation_policy.h"
 #include "page_channel.h"
@@ -36,6 +37,12 @@ constexpr int kChromiumAborted = -3;
 constexpr int kLoadCancelled = -999;
 // Dialogs closer together than this count as one burst.
 constexpr std::chrono::milliseconds kDialogBurst{3000};
+// A document's report of its activation counts this long, and a page's
+// print waits this long for its document's report.
+constexpr std::chrono::milliseconds kFrameReportLifetime{5000};
+constexpr std::chrono::milliseconds kPrintReportWait{500};
+// The service's own page opens links outside without a click, one a second.
+constexpr std::chrono::milliseconds kFreeLaunchInterval{1000};
 
 QString webChannelLibrary()
 {
@@ -168,15 +175,57 @@ QString liveRegionWatch()
 })();)JS"_s.arg(LiveRegionRelay::kMaxLength);
 }
 
+// Runs in every document of the view, frames included, in the channel's
+// world: tells the app, through its own scheme, when the document used the
+// user's activation (the engine's, which a click or key gives the frame it
+// landed in and its ancestors) for a navigation it starts, or whether it had
+// one for its window.print(). Once per input in that document, as a
+// browser's activation is used up. The navigation's report is awaited, so
+// the app has it before the navigation reaches the view.
+QString frameGuard(const QString &token)
+{
+    return uR"JS((function () {
+  if (window.__mtFrameGuard) return;
+  window.__mtFrameGuard = true;
+  var token = '%1';
+  var inputAt = -1, usedAt = -1;
+  ['pointerdown', 'mousedown', 'touchstart', 'keydown'].forEach(function (type) {
+    addEventListener(type, function (event) { if (event.isTrusted) inputAt = performance.now(); }, true);
+  });
+  function takeActivation() {
+    var activation = navigator.userActivation;
+    if (!activation || !activation.isActive || (usedAt >= 0 && inputAt <= usedAt)) return false;
+    usedAt = performance.now();
+    return true;
+  }
+  function report(kind, url, active, waited) {
+    try {
+      var request = new XMLHttpRequest();
+      request.open('POST', '%2:' + kind + '?active=' + (active ? 1 : 0) + '&url=' + encodeURIComponent(url),
+                   !waited);
+      request.setRequestHeader('Content-Type', 'text/plain; ordalis=' + token);
+      request.send('');
+    } catch (e) {}
+  }
+  if (window.navigation) {
+    navigation.addEventListener('navigate', function (event) {
+      if (event.destination.sameDocument) return;
+      if (takeActivation()) report('navigation', event.destination.url, true, true);
+    });
+  }
+  addEventListener('beforeprint', function () { report('print', location.href, takeActivation(), false); }, true);
+})();)JS"_s.arg(token, QLatin1StringView(FrameReports::kScheme));
+}
+
 QVariantMap scriptEntry(const QString &name, const QString &source,
-                        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld)
+                        QWebEngineScript::ScriptWorldId world = QWebEngineScript::MainWorld, bool inFrames = false)
 {
     return {
         {u"name"_s, name},
         {u"sourceCode"_s, source},
         {u"injectionPoint"_s, int(QWebEngineScript::DocumentCreation)},
         {u"worldId"_s, int(world)},
-        {u"runsOnSubFrames"_s, false},
+        {u"runOnSubframes"_s, inFrames},
     };
 }
 
@@ -240,10 +289,14 @@ QString guarded(const QString &source)
 } // namespace
 
 WebViewAdapter::WebViewAdapter(QObject *parent)
-    : QObject(parent), m_webChannel(new QQmlWebChannel(this)), m_refusals([](const QString &line) { mtLog(line); })
+    : QObject(parent), m_webChannel(new QQmlWebChannel(this)), m_refusals([](const QString &line) { mtLog(line); }),
+      m_frameToken(FrameReports::instance().enlist(this, [this](const FrameReport &report) { frameReported(report); }))
 {
     m_webChannel->registerObject(u"__mtLiveRegion"_s, &m_liveRegions);
     connect(&m_liveRegions, &LiveRegionRelay::announce, this, &WebViewAdapter::liveRegionSaid);
+    m_printWait.setSingleShot(true);
+    m_printWait.setInterval(kPrintReportWait);
+    connect(&m_printWait, &QTimer::timeout, this, [this] { decidePrint(); });
 }
 
 int WebViewAdapter::webChannelWorld()
@@ -279,7 +332,8 @@ QVariantList WebViewAdapter::userScripts() const
     return {scriptEntry(u"qwebchannel"_s, webChannelLibrary(), channelWorld),
             scriptEntry(u"mt-live-regions"_s, liveRegionWatch(), channelWorld),
             scriptEntry(u"mt-channel-relay"_s, channelRelay(m_channels), channelWorld),
-            scriptEntry(u"mt-channels"_s, channelShim(m_channels))};
+            scriptEntry(u"mt-channels"_s, channelShim(m_channels)),
+            scriptEntry(u"mt-frame-guard"_s, frameGuard(m_frameToken), channelWorld, /*inFrames=*/true)};
 }
 
 void WebViewAdapter::load(const QUrl &url, const QByteArray &acceptLanguage)
@@ -322,12 +376,6 @@ void WebViewAdapter::notePress(qreal x, qreal y)
             // Not answered (the page's script is stuck): as if in another site's frame.
             self->m_pressTarget = InputPlace::ForeignFrame;
             self->m_foreignFrameClicked = true;
-        }
-        if (const QUrl link = std::exchange(self->m_frameLinkAwaitingPress, QUrl()); !link.isEmpty()) {
-            const ViewVerdict verdict = heldFrameLink(link, self->userInput());
-            self->noteVerdict(verdict);
-            if (verdict.action == ViewVerdict::Action::AskPage && self->m_events)
-                self->m_events->navigationRequested(link, false, verdict.gesture);
         }
         if (const QUrl page = std::exchange(self->m_pageMoveAwaitingPress, QUrl()); !page.isEmpty()) {
             const ViewVerdict verdict = heldPageMove(page, self->m_foreignFrameClicked);
@@ -377,6 +425,72 @@ void WebViewAdapter::noteVerdict(const ViewVerdict &verdict)
         m_refusals.write(verdict.refusal);
     if (!verdict.line.isEmpty())
         mtLog(verdict.line);
+}
+
+void WebViewAdapter::frameReported(const FrameReport &report)
+{
+    if (report.kind == FrameReport::Kind::Print) {
+        m_printReport = Grant{report.url, {}};
+        m_printReport->age.start();
+        m_printActivated = report.activated;
+        if (m_printWaiting)
+            decidePrint();
+        return;
+    }
+    if (!report.activated)
+        return;
+    // A page may start many navigations: only the latest few are kept.
+    constexpr qsizetype kKeptGrants = 16;
+    if (m_navigationGrants.size() >= kKeptGrants)
+        m_navigationGrants.removeFirst();
+    m_navigationGrants.append({report.url, {}});
+    m_navigationGrants.last().age.start();
+}
+
+bool WebViewAdapter::hasNavigationGrant(const QUrl &url)
+{
+    m_navigationGrants.removeIf([](const Grant &grant) { return grant.age.elapsed() > kFrameReportLifetime.count(); });
+    return std::any_of(m_navigationGrants.cbegin(), m_navigationGrants.cend(),
+                       [&url](const Grant &grant) { return grant.url == url; });
+}
+
+bool WebViewAdapter::takeNavigationGrant(const QUrl &url)
+{
+    for (qsizetype i = m_navigationGrants.size() - 1; i >= 0; --i) {
+        if (m_navigationGrants[i].url == url) {
+            m_navigationGrants.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WebViewAdapter::pagePrintRequested()
+{
+    m_printWaiting = true;
+    // The printing document reports as it prints, usually before the
+    // engine asks here; a late report is waited for a moment.
+    if (m_printReport && m_printReport->age.elapsed() <= kFrameReportLifetime.count())
+        decidePrint();
+    else
+        m_printWait.start();
+}
+
+void WebViewAdapter::decidePrint()
+{
+    m_printWait.stop();
+    if (!m_printWaiting)
+        return;
+    const bool activated =
+        m_printReport && m_printReport->age.elapsed() <= kFrameReportLifetime.count() && m_printActivated;
+    m_printReport.reset();
+    m_printWaiting = false;
+    emit printDecided(activated);
+}
+
+bool WebViewAdapter::serviceDocumentShown() const
+{
+    return !m_documentLeaving && originOf(m_documentUrl) == mtServiceOrigin();
 }
 
 void WebViewAdapter::runScript(const QString &source, ScriptCallback done)
@@ -454,7 +568,15 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
     facts.decidedByUser = m_navigationGesture;
     facts.appLoadByUser = m_nextLoadByUser;
     facts.foreignFrameClicked = m_foreignFrameClicked;
+    facts.frameGranted = !facts.mainFrame && hasNavigationGrant(facts.url);
+    facts.serviceDocumentShown = serviceDocumentShown();
+    facts.launchedWithinASecond =
+        m_sinceFreeLaunch.isValid() && m_sinceFreeLaunch.elapsed() < kFreeLaunchInterval.count();
     const ViewVerdict verdict = screenNavigation(facts);
+    if (verdict.usesFrameGrant)
+        takeNavigationGrant(facts.url);
+    if (verdict.freeLaunch)
+        m_sinceFreeLaunch.start();
     if (facts.kind == NavigationKind::Typed)
         m_nextLoadByUser = true;
     noteVerdict(verdict);
@@ -482,12 +604,8 @@ void WebViewAdapter::navigationRequested(QWebEngineNavigationRequest *request)
             m_events->externalRedirect(url);
         return;
     case Action::AwaitPress:
-        if (mainFrame) {
-            dropRefusedLoad(url);
-            m_pageMoveAwaitingPress = url;
-        } else {
-            m_frameLinkAwaitingPress = url;
-        }
+        dropRefusedLoad(url);
+        m_pageMoveAwaitingPress = url;
         request->reject();
         return;
     case Action::Refuse:
@@ -633,11 +751,14 @@ void WebViewAdapter::openLinkInBrowser(const QUrl &url)
 
 bool WebViewAdapter::admitDownload(const QUrl &url)
 {
-    const ViewVerdict verdict = screenDownload({url, m_downloadGesture, userInput()});
+    const ViewVerdict verdict = screenDownload({url, m_downloadGesture, hasNavigationGrant(url)});
     noteVerdict(verdict);
     const bool asked = verdict.action == ViewVerdict::Action::AskPage;
-    // The user's navigation was this file: it is used up.
-    if (asked && !verdict.consumesInput)
+    // What asked for it is used up: the user's navigation, or the
+    // document's report.
+    if (verdict.usesFrameGrant)
+        takeNavigationGrant(url);
+    else if (asked)
         m_downloadGesture.clear();
     if (m_events)
         m_events->loadBecameDownload(url);

@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 #include <QQmlWebChannel>
 #include <QWebEngineLoadingInfo>
@@ -25,6 +27,7 @@
 namespace ordalis {
 
 class PageChannel;
+struct FrameReport;
 
 // Sits between the engine's QML web view (ShellWebView.qml) and the C++
 // controller that owns the page: forwards the view's events to the
@@ -75,6 +78,9 @@ public:
                                      const QUrl &securityOrigin);
     // The user pressed a button or a key on the view.
     Q_INVOKABLE void noteUserInput() { m_activation.grant(); }
+    // The page asked to print (window.print()): decided once its document
+    // has said whether it had the user's activation (printDecided).
+    Q_INVOKABLE void pagePrintRequested();
     // The user pressed at (x, y), in the page's CSS pixels: finds out
     // whether inside a frame, and whether that frame is another site's.
     Q_INVOKABLE void notePress(qreal x, qreal y);
@@ -118,6 +124,8 @@ signals:
     void stopRequested();
     void scriptRequested(int id, const QString &source);
     void dialogAnswered(int id, bool accepted, const QString &text);
+    // A page's print: userActivation is the printing document's own.
+    void printDecided(bool userActivation);
 
 private:
     // The user's last input on the view, as the trust rules read it.
@@ -129,6 +137,15 @@ private:
     // Carries out a held or refused move of the whole page: loaded as the
     // user's, or shown in the desktop's browser.
     void movePage(const ViewVerdict &verdict, const QUrl &url);
+    // What a document of the view said of its activation.
+    void frameReported(const FrameReport &report);
+    // Uses up a document's report that it started a navigation to url with
+    // its activation; false when there is none.
+    bool takeNavigationGrant(const QUrl &url);
+    bool hasNavigationGrant(const QUrl &url);
+    void decidePrint();
+    // The service's own document is on show, and no navigation replaces it.
+    bool serviceDocumentShown() const;
     // Stops a refused main-frame load's start and abort from reaching the
     // controller; its announced language header goes with it.
     void dropRefusedLoad(const QUrl &url);
@@ -140,8 +157,6 @@ private:
     UserActivation m_activation;
     InputPlace m_pressTarget = InputPlace::None;
     int m_pressGeneration = 0;
-    // A frame's link out of the app that came before its press was placed.
-    QUrl m_frameLinkAwaitingPress;
     // A move of the whole page to another site that came before the press
     // that started it was placed.
     QUrl m_pageMoveAwaitingPress;
@@ -185,6 +200,22 @@ private:
     // launches, windows, downloads): one trying in a loop costs a line a
     // second. Written from const checks too.
     mutable RepeatLimitedLog m_refusals;
+    // What the documents' frame guards report with: only their world knows it.
+    QString m_frameToken;
+    // Navigations documents started with their own activation, newest last.
+    struct Grant
+    {
+        QUrl url;
+        QElapsedTimer age;
+    };
+    QList<Grant> m_navigationGrants;
+    // The last print report, and a page's print waiting for it.
+    std::optional<Grant> m_printReport;
+    bool m_printActivated = false;
+    bool m_printWaiting = false;
+    QTimer m_printWait;
+    // When the service's page last opened a link outside without a click.
+    QElapsedTimer m_sinceFreeLaunch;
 };
 
 } // namespace ordalis

@@ -8,6 +8,7 @@
 #include "launch/app_delegate.h"
 #include "launch/file_dialog_theme.h"
 #include "location/geo_scheme_handler.h"
+#include "web/frame_reports.h"
 #include "web/kept_storage.h"
 #include "web/spell_check.h"
 #include "web/web_view_adapter.h"
@@ -46,6 +47,7 @@ void prepareProcess()
     qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     GeoSchemeHandler::registerScheme();
+    FrameReports::registerScheme();
     // As the app does: pages' content is in the accessibility tree.
     exposePagesToAssistiveTechnology();
     QtWebEngineQuick::initialize();

@@ -124,30 +124,72 @@ private slots:
         QCOMPARE(explore()->currentUrl(), home());
     }
 
-    // The service's own page may open a marked link outside, once per user
-    // click: a script loop gets nothing, before or after the click.
-    void mainFrameLaunchesOncePerClick()
+    // The service's own page opens a marked link outside without a click
+    // (a call button that first awaits a request), at most one a second: a
+    // script loop every 200 ms gets one a second, not five. Another site's
+    // page in the tab gets nothing without the user's click.
+    void serviceLaunchesWithoutAClickOneASecond()
     {
         const QString marked = m_service.origin() + u"/?mt_external=1"_s;
+        const QString loop =
+            u"window.__loop = setInterval(function(){location.href=%1+'&n='+Date.now()},200);true"_s.arg(
+                jsStringLiteral(marked));
         const qsizetype mark = m_app.lineMark();
-        QVERIFY(m_app
-                    .runScript(u"exploreWebView"_s,
-                               u"window.__loop = setInterval(function(){location.href=%1+'&n='+Date.now()},200);"
-                               "var a=document.createElement('a');a.id='mtLink';a.href=%1;a.textContent='enlace';"
-                               "a.style.cssText='position:fixed;left:0;top:0;width:200px;height:200px;display:block;"
-                               "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
-                                   jsStringLiteral(marked)))
-                    .ok);
-        QVERIFY(m_app.waitForLineSince(mark, u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s, kSlow));
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, loop).ok);
+        QVERIFY2(m_app.waitForLineSince(mark, u"LINK EXTERNO LIMITADO (uno por segundo): "_s, kSlow),
+                 qPrintable(m_app.lastLines()));
         QTest::qWait(kLoopMs);
-        QCOMPARE(m_opener.opened.size(), 0);
-
-        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtLink"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened.size(), 1, kSlow);
-        QCOMPARE(m_opener.opened.constFirst().toString(), marked);
-        QTest::qWait(kLoopMs);
-        QCOMPARE(m_opener.opened.size(), 1);
         m_app.runScript(u"exploreWebView"_s, u"clearInterval(window.__loop); true"_s);
+        // About 3.5 s of a loop: three or four, never one per try.
+        QVERIFY2(m_opener.opened.size() >= 2 && m_opener.opened.size() <= 5,
+                 qPrintable(QString::number(m_opener.opened.size())));
+        QVERIFY(m_opener.opened.constFirst().toString().startsWith(marked));
+
+        // Another site's page: nothing.
+        m_foreign.setPage(u"/calls"_s,
+                          scriptPage(u"setInterval(function(){location.href=%1+'&n='+Date.now()},200)"_s.arg(
+                              jsStringLiteral(marked))));
+        m_opener.opened.clear();
+        const QString calls = m_foreign.origin() + u"/calls?mt_push=0"_s;
+        QVERIFY(m_app.runScript(u"exploreWebView"_s, u"location.href=%1; true"_s.arg(jsStringLiteral(calls))).ok);
+        QTRY_COMPARE_WITH_TIMEOUT(explore()->currentUrl(), calls, kSlow);
+        const qsizetype foreign = m_app.lineMark();
+        QVERIFY2(m_app.waitForLineSince(foreign, u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s, kSlow),
+                 qPrintable(m_app.lastLines()));
+        QTest::qWait(kLoopMs);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+    }
+
+    // A click or key counts for the frame it landed in: typing a name into
+    // the service's own booking frame gives another site's frame, which
+    // moves itself to a marked link every 100 ms or prints every 200 ms,
+    // nothing; the typed text reaches the field.
+    void keysInTheServiceFrameAreNotAnotherFrames_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<QString>("refused"); // the line of what the ad is refused
+        const QString marked = jsStringLiteral(m_service.origin() + u"/?mt_external=1"_s);
+        QTest::newRow("launch") << u"setInterval(function(){location.href=%1+'&n='+Date.now()},100)"_s.arg(marked)
+                                << u"LINK EXTERNO BLOQUEADO (desde un marco): "_s;
+        QTest::newRow("print") << u"setInterval(function(){window.print()},200)"_s
+                               << u"IMPRIMIR RECHAZADO: window.print() sin gesto del usuario"_s;
+    }
+
+    void keysInTheServiceFrameAreNotAnotherFrames()
+    {
+        QFETCH(QString, ad);
+        QFETCH(QString, refused);
+        QVERIFY(addServiceFrame());
+        const qsizetype mark = m_app.lineMark();
+        QVERIFY(embedForeignFrame(scriptPage(ad)));
+        QVERIFY2(m_app.waitForLineSince(mark, refused, kSlow), qPrintable(m_app.lastLines()));
+        QVERIFY(clickServiceFrameField());
+        for (const char key : QByteArrayView("ana lopez"))
+            QTest::keyClick(m_app.window(), key, Qt::NoModifier, 60);
+        QTest::qWait(1500);
+        QCOMPARE(m_opener.opened, QList<QUrl>());
+        QVERIFY2(m_app.linesSince(mark, u"IMPRIMIR: dialogo abierto"_s).isEmpty(), qPrintable(m_app.lastLines()));
+        QCOMPARE(serviceFrameField(), u"ana lopez"_s);
     }
 
     // A page that navigates itself by script pushes one page, then loads in
@@ -728,6 +770,52 @@ private:
     }
 
     bool embedForeignFrame(const QByteArray &html) { return testing::embedForeignFrame(m_app, m_foreign, html); }
+
+    // A frame of the service's own (its start page, with a search field) at
+    // the bottom right of the service's page, out of the foreign frame's way.
+    bool addServiceFrame()
+    {
+        const QString script = u"var f=document.createElement('iframe');f.id='reserva';f.src='/?mt_push=0&reserva=1';"
+                               "f.style.cssText='position:fixed;right:0;bottom:0;width:360px;height:300px;border:0;"
+                               "z-index:2147483647';document.body.appendChild(f);true"_s;
+        return m_app.runScript(u"exploreWebView"_s, script).ok
+               && QTest::qWaitFor(
+                   [&] {
+                       return m_app
+                           .runScript(u"exploreWebView"_s,
+                                      u"(function(){var d=document.getElementById('reserva').contentDocument;"
+                                      "return !!(d&&d.readyState==='complete'&&d.querySelector('input[type=search]'))"
+                                      "})()"_s)
+                           .value.toBool();
+                   },
+                   kSlow);
+    }
+
+    // Clicks into the service frame's search field, as the user would.
+    bool clickServiceFrameField()
+    {
+        const QVariantList at =
+            m_app
+                .runScript(u"exploreWebView"_s,
+                           u"(function(){var f=document.getElementById('reserva');var r=f.getBoundingClientRect();"
+                           "var i=f.contentDocument.querySelector('input[type=search]').getBoundingClientRect();"
+                           "return [r.left+i.left+i.width/2, r.top+i.top+i.height/2];})()"_s)
+                .value.toList();
+        auto *view = m_app.find<QQuickItem>(u"exploreWebView"_s);
+        if (at.size() != 2 || !view)
+            return false;
+        const qreal zoom = view->property("zoomFactor").toReal();
+        m_app.clickAt(view->mapToScene(QPointF(at[0].toReal() * zoom, at[1].toReal() * zoom)).toPoint());
+        return true;
+    }
+
+    QString serviceFrameField() const
+    {
+        return m_app
+            .runScript(u"exploreWebView"_s, u"document.getElementById('reserva').contentDocument"
+                                            ".querySelector('input[type=search]').value"_s)
+            .text();
+    }
 
     DemoServiceProcess m_service;
     PageServer m_foreign;

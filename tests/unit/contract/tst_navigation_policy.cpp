@@ -52,6 +52,20 @@ NavigationFacts serverRedirect(const QString &url, bool byUser)
     return facts;
 }
 
+// The asking frame's guard reported its own activation for the navigation.
+NavigationFacts granted(NavigationFacts facts)
+{
+    facts.frameGranted = true;
+    return facts;
+}
+
+// The service's own document is on show in the main frame.
+NavigationFacts onService(NavigationFacts facts)
+{
+    facts.serviceDocumentShown = true;
+    return facts;
+}
+
 NavigationFacts foreignFrameMove(const QString &url, UserInput user)
 {
     NavigationFacts facts = navigation(url, true, NavigationKind::Link, user);
@@ -133,33 +147,39 @@ private slots:
         const QString chat = u"https://wa.me/34611111111"_s;
         const auto link = NavigationKind::Link;
 
-        // A frame opens something outside only on the user's click in a frame.
+        // A frame opens something outside only with its own activation (its
+        // frame guard's report), once: not on a click or key elsewhere.
         QTest::newRow("frame: location loop to a marked link")
             << navigation(marked, false, link, noInput()) << ViewAction::Refuse << false << false
             << u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + marked;
         QTest::newRow("frame: location loop, user's click on the page")
             << navigation(marked, false, link, input(InputPlace::MainDocument)) << ViewAction::Refuse << false << false
             << u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + marked;
-        QTest::newRow("frame: user's click on a marked link")
-            << navigation(marked, false, link, input(InputPlace::ForeignFrame)) << ViewAction::AskPage << true << true
-            << QString();
-        QTest::newRow("frame: user's click on a phone link")
-            << navigation(u"tel:+34600000000"_s, false, link, input(InputPlace::ForeignFrame)) << ViewAction::AskPage
-            << true << true << QString();
-        QTest::newRow("frame: a click used up already")
-            << navigation(marked, false, link, input(InputPlace::Frame, false)) << ViewAction::Refuse << false << true
+        QTest::newRow("frame: location loop, user's keys in another frame")
+            << navigation(marked, false, link, input(InputPlace::Frame)) << ViewAction::Refuse << false << false
             << u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + marked;
-        QTest::newRow("frame: the press not placed yet") << navigation(marked, false, link, input(InputPlace::Pending))
-                                                         << ViewAction::AwaitPress << false << false << QString();
+        QTest::newRow("frame: user's click on a marked link")
+            << granted(navigation(marked, false, link, input(InputPlace::ForeignFrame))) << ViewAction::AskPage << true
+            << false << QString();
+        QTest::newRow("frame: user's click on a phone link")
+            << granted(navigation(u"tel:+34600000000"_s, false, link, noInput())) << ViewAction::AskPage << true
+            << false << QString();
         // A frame's own page loads as it likes.
         QTest::newRow("frame: a page of its own") << navigation(kForeign + u"/ad"_s, false, link, noInput())
                                                   << ViewAction::AskPage << false << false << QString();
 
-        // The service's page opens a marked link once per click.
-        QTest::newRow("main frame: marked link by script")
+        // The service's own page opens links outside without a click, one a
+        // second; another site's page on show, once per click.
+        QTest::newRow("service page: marked link by script")
+            << onService(navigation(marked, true, link, noInput())) << ViewAction::AskPage << true << true << QString();
+        NavigationFacts again = onService(navigation(marked, true, link, input(InputPlace::MainDocument)));
+        again.launchedWithinASecond = true;
+        QTest::newRow("service page: another within a second")
+            << again << ViewAction::Refuse << false << true << u"LINK EXTERNO LIMITADO (uno por segundo): "_s + marked;
+        QTest::newRow("another site's page: marked link by script")
             << navigation(marked, true, link, noInput()) << ViewAction::Refuse << false << true
             << u"LINK EXTERNO BLOQUEADO (sin gesto del usuario): "_s + marked;
-        QTest::newRow("main frame: marked link on the user's click")
+        QTest::newRow("another site's page: marked link on the user's click")
             << navigation(marked, true, link, input(InputPlace::MainDocument)) << ViewAction::AskPage << true << true
             << QString();
         QTest::newRow("main frame: a link by script")
@@ -246,21 +266,16 @@ private slots:
         QCOMPARE(verdict.gesture, gesture);
         QCOMPARE(verdict.consumesInput, consumes);
         QCOMPARE(verdict.refusal, refusal);
+        // A frame's report is used up by what it allowed, and only the
+        // service's own page launches for free.
+        QCOMPARE(verdict.usesFrameGrant, facts.frameGranted && action == ViewAction::AskPage);
+        QCOMPARE(verdict.freeLaunch, facts.serviceDocumentShown && action == ViewAction::AskPage);
     }
 
-    // What waited for the user's press is decided once it is placed.
+    // A move of the whole page that waited for the user's press is decided
+    // once it is placed.
     void heldNavigations()
     {
-        const QUrl marked(kService + u"/?mt_external=1"_s);
-        ViewVerdict frameLink = heldFrameLink(marked, input(InputPlace::Frame));
-        QCOMPARE(frameLink.action, ViewAction::AskPage);
-        QVERIFY(frameLink.gesture);
-        QVERIFY(frameLink.consumesInput);
-        frameLink = heldFrameLink(marked, input(InputPlace::MainDocument));
-        QCOMPARE(frameLink.action, ViewAction::Refuse);
-        QVERIFY(!frameLink.consumesInput);
-        QCOMPARE(frameLink.refusal, u"LINK EXTERNO BLOQUEADO (desde un marco): "_s + marked.toString());
-
         const QUrl cita(kForeign + u"/cita"_s);
         QCOMPARE(heldPageMove(cita, false).action, ViewAction::LoadAsUsers);
         const ViewVerdict toBrowser = heldPageMove(cita, true);
@@ -316,16 +331,16 @@ private slots:
     void downloads()
     {
         const QUrl file(kService + u"/recibo.pdf"_s);
-        // The response to the user's own navigation: the input stays.
-        ViewVerdict verdict = screenDownload({file, file, noInput()});
+        // The response to the user's own navigation: that is used up.
+        ViewVerdict verdict = screenDownload({file, file, false});
         QCOMPARE(verdict.action, ViewAction::AskPage);
-        QVERIFY(!verdict.consumesInput);
-        // A click just before: used up.
-        verdict = screenDownload({file, QUrl(), input(InputPlace::MainDocument)});
+        QVERIFY(!verdict.usesFrameGrant);
+        // A document's download link on its own activation: its report.
+        verdict = screenDownload({file, QUrl(), true});
         QCOMPARE(verdict.action, ViewAction::AskPage);
-        QVERIFY(verdict.consumesInput);
-        // By script alone.
-        verdict = screenDownload({file, QUrl(kService + u"/otro.pdf"_s), noInput()});
+        QVERIFY(verdict.usesFrameGrant);
+        // By script alone, whatever the user does elsewhere on the page.
+        verdict = screenDownload({file, QUrl(kService + u"/otro.pdf"_s), false});
         QCOMPARE(verdict.action, ViewAction::Refuse);
         QCOMPARE(verdict.refusal, u"DESCARGA rechazada (sin gesto del usuario): "_s + file.toString());
     }
