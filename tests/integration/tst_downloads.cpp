@@ -268,21 +268,29 @@ private slots:
     {
         QTest::addColumn<bool>("inFrame");
         QTest::addColumn<QString>("script");
+        // The user clicks and types in the service's page meanwhile: that
+        // is the page's activation, not the frame's.
+        QTest::addColumn<bool>("userActs");
 
         const QString target = jsStringLiteral(m_service.origin() + u"/__test/download?file=cita.ics&mt_push=0&n="_s);
         const QString frameNavigates = u"setInterval(function(){location.href=%1+Date.now()},200)"_s.arg(target);
         const QString clicksDownloadLink =
             u"setInterval(function(){var a=document.createElement('a');a.href=%1+Date.now();"
             "a.download='cita.ics';document.body.appendChild(a);a.click()},200)"_s.arg(target);
-        QTest::newRow("frame navigates to a file") << true << frameNavigates;
-        QTest::newRow("frame clicks a download link") << true << clicksDownloadLink;
-        QTest::newRow("service page clicks a download link") << false << clicksDownloadLink;
+        QTest::newRow("frame navigates to a file") << true << frameNavigates << false;
+        QTest::newRow("frame clicks a download link") << true << clicksDownloadLink << false;
+        QTest::newRow("service page clicks a download link") << false << clicksDownloadLink << false;
+        QTest::newRow("frame clicks a download link, the user clicks and types in the page")
+            << true << clicksDownloadLink << true;
+        QTest::newRow("frame navigates to a file, the user clicks and types in the page")
+            << true << frameNavigates << true;
     }
 
     void downloadsWithoutClickRefused()
     {
         QFETCH(bool, inFrame);
         QFETCH(QString, script);
+        QFETCH(bool, userActs);
 
         QVERIFY(show(Where::Explore));
         const qsizetype mark = m_app.lineMark();
@@ -292,6 +300,22 @@ private slots:
             QVERIFY(m_app.runScript(u"exploreWebView"_s, u"window.__loop = "_s + script + u";true"_s).ok);
         QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA rechazada (sin gesto del usuario): "_s, kSlow),
                  qPrintable(m_app.lastLines()));
+        if (userActs) {
+            // The frame out of the way of the page's search field.
+            QVERIFY(m_app
+                        .runScript(u"exploreWebView"_s,
+                                   u"var f=document.getElementById('hostile');f.style.left='auto';f.style.top='auto';"
+                                   "f.style.right='0';f.style.bottom='0';f.style.width='160px';"
+                                   "f.style.height='120px';true"_s)
+                        .ok);
+            QTest::qWait(300);
+            QVERIFY(m_app.tap(u"exploreWebView"_s, u"input[type=search]"_s));
+            for (const char key : QByteArrayView("corte"))
+                QTest::keyClick(m_app.window(), key, Qt::NoModifier, 60);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                m_app.runScript(u"exploreWebView"_s, u"document.querySelector('input[type=search]').value"_s).text(),
+                u"corte"_s, kSlow);
+        }
         QTest::qWait(kLoopMs);
         // Refused each time it tried, in a line a second.
         QTRY_VERIFY_WITH_TIMEOUT(
