@@ -1,6 +1,7 @@
 #include "frame_reports.h"
 
 #include "base/service_config.h"
+#include "page_scheme.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
 using namespace Qt::StringLiterals;
 
@@ -16,12 +16,7 @@ namespace ordalis {
 
 void FrameReports::registerScheme()
 {
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Reachable from every page's documents, whatever their content policy.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored
-                    | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    registerPageScheme(kScheme);
 }
 
 FrameReports &FrameReports::instance()

@@ -3,6 +3,7 @@
 #include "base/service_config.h"
 #include "location/geo_log.h"
 #include "location/mt_geo_bridge.h"
+#include "web/page_scheme.h"
 
 #include <QBuffer>
 #include <QJsonObject>
@@ -32,14 +33,8 @@ void replyScript(QWebEngineUrlRequestJob *job, const QString &script)
 
 void GeoSchemeHandler::registerScheme()
 {
-    QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Loadable from https pages, under a page's content policy and by an
-    // XHR from the page's origin, like the geolocation a browser has built
-    // in.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::ContentSecurityPolicyIgnored
-                    | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(scheme);
+    // Like the geolocation a browser has built in: from any https page.
+    registerPageScheme(kScheme);
 }
 
 GeoSchemeHandler::GeoSchemeHandler(MtGeoBridge &bridge, QObject *parent)
