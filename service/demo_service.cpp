@@ -140,6 +140,11 @@ bool DemoService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         send(socket, bad, HttpReply::plainText("Ruta no válida", Status::BadRequest));
         return true;
     }
+    // Every request, those answered later or in parts too; not the test
+    // endpoints that read or reset the records.
+    static const QStringList unrecorded = {u"/__test/posts"_s, u"/__test/headers"_s, u"/__test/reset"_s};
+    if (!unrecorded.contains(info->path))
+        m_headers.record(info->path, info->userAgent, info->acceptLanguage);
     if (info->path == u"/slow") {
         answerSlow(*info, socket);
         return true;
@@ -171,10 +176,6 @@ void DemoService::missingHandler(const QHttpServerRequest &request, QTcpSocket *
 
 HttpReply DemoService::route(const RequestInfo &request)
 {
-    // The test endpoints that read or reset the records are not recorded.
-    static const QStringList unrecorded = {u"/__test/posts"_s, u"/__test/headers"_s, u"/__test/reset"_s};
-    if (!unrecorded.contains(request.path))
-        m_headers.record(request.path, request.userAgent, request.acceptLanguage);
     if (request.path.startsWith(u"/static/"))
         return staticFile(request);
     if (request.path.startsWith(u"/__test/"))

@@ -1141,6 +1141,12 @@ void TestDemoService::slowAnswersLateWithoutBlockingOthers()
     const Answer quick = get(u"/"_s);
     QCOMPARE(quick.status, 200);
     QVERIFY2(!slow->isFinished(), "the slow answer came before the page");
+    // Recorded as it came, before its answer: a test can wait for it.
+    QStringList recorded;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(get(u"/__test/headers"_s).body).array())
+        recorded << entry[u"path"_s].toString();
+    recorded.sort();
+    QCOMPARE(recorded, (QStringList{u"/"_s, u"/slow"_s}));
     const Answer late = finish(slow);
     QCOMPARE(late.status, 200);
     QVERIFY(clock.elapsed() >= 400);

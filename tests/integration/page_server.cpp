@@ -35,6 +35,26 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         }
         return true;
     }
+    if (m_held.contains(path)) {
+        m_waiting[path].append(socket);
+        return true;
+    }
+    answer(path, socket);
+    return true;
+}
+
+void PageServer::release(const QString &path)
+{
+    m_held.remove(path);
+    for (const QPointer<QTcpSocket> &socket : m_waiting.take(path)) {
+        // The client may have given up meanwhile.
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            answer(path, socket);
+    }
+}
+
+void PageServer::answer(const QString &path, QTcpSocket *socket) const
+{
     const auto page = m_pages.constFind(path);
     const bool found = page != m_pages.cend();
     const QByteArray body = found ? *page : QByteArray("<!doctype html><title>404</title>");
@@ -43,7 +63,6 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
                   + QByteArray("Cache-Control: no-store\r\n") + "Content-Length: " + QByteArray::number(body.size())
                   + "\r\nConnection: close\r\n\r\n" + body);
     socket->disconnectFromHost();
-    return true;
 }
 
 void PageServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

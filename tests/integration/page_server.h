@@ -3,9 +3,13 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 
 class QTcpServer;
+class QTcpSocket;
 
 namespace ordalis::testing {
 
@@ -24,6 +28,7 @@ public:
     void setPage(const QString &path, const QByteArray &html)
     {
         m_stalled.remove(path);
+        m_held.remove(path);
         m_headers.remove(path);
         m_pages.insert(path, html);
     }
@@ -33,6 +38,7 @@ public:
                      const QString &fileName)
     {
         m_stalled.remove(path);
+        m_held.remove(path);
         m_pages.insert(path, bytes);
         m_headers.insert(path, "Content-Type: " + contentType + "\r\nContent-Disposition: attachment; filename=\""
                                    + fileName.toUtf8() + "\"\r\n");
@@ -41,6 +47,10 @@ public:
     // comes a few bytes at a time, for ever.
     enum class Stall { Silent, Trickle };
     void setStalled(const QString &path, Stall how) { m_stalled.insert(path, how); }
+    // Requests for path wait, unanswered, until release(path) answers them
+    // with what path serves.
+    void hold(const QString &path) { m_held.insert(path); }
+    void release(const QString &path);
     // How many times path was asked for.
     int hits(const QString &path) const { return m_hits.value(path); }
 
@@ -49,12 +59,16 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    void answer(const QString &path, QTcpSocket *socket) const;
+
     QString m_origin;
     QHash<QString, QByteArray> m_pages;
     // A path's own headers, in place of an HTML page's.
     QHash<QString, QByteArray> m_headers;
     QHash<QString, Stall> m_stalled;
     QHash<QString, int> m_hits;
+    QSet<QString> m_held;
+    QHash<QString, QList<QPointer<QTcpSocket>>> m_waiting;
 };
 
 } // namespace ordalis::testing

@@ -17,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQuickItem>
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -345,6 +348,80 @@ private slots:
         QCOMPARE(m_app.depth(), 1);
     }
 
+    // A download whose frame is gone by the time its answer comes: removed
+    // from the page, or gone with the page's reload. The engine knows no
+    // view for it then; the file is refused for that, and the app and its
+    // page go on.
+    void downloadOfAGoneFrameRefused_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::addColumn<bool>("pageReloads");
+
+        QTest::newRow("another site's frame, removed") << true << false;
+        QTest::newRow("another site's frame, its page reloads") << true << true;
+        QTest::newRow("the service's own frame, removed") << false << false;
+    }
+
+    void downloadOfAGoneFrameRefused()
+    {
+        QFETCH(bool, foreign);
+        QFETCH(bool, pageReloads);
+
+        QVERIFY(show(Where::Explore));
+        const qsizetype mark = m_app.lineMark();
+        // The frame's link with the download attribute, clicked by the
+        // frame itself. The answer waits until the frame is gone: another
+        // site's until the test lets it go, the service's for three seconds.
+        const QString clicksItsLink =
+            u"var a=document.createElement('a');a.href=%1;a.download='cita.ics';document.body.appendChild(a);"
+            "a.click()"_s;
+        QString address;
+        int asked = 0;
+        std::function<int()> requests;
+        if (foreign) {
+            address = m_foreign.origin() + u"/archivo"_s;
+            m_foreign.setDownload(u"/archivo"_s, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", "text/calendar",
+                                  u"cita.ics"_s);
+            m_foreign.hold(u"/archivo"_s);
+            requests = [this] { return m_foreign.hits(u"/archivo"_s); };
+            asked = requests();
+            QVERIFY(embedForeignFrame(scriptPage(clicksItsLink.arg(jsStringLiteral(address)))));
+        } else {
+            address = m_service.origin() + u"/slow?ms=3000"_s;
+            requests = [this] { return serviceRequests(u"/slow"_s); };
+            asked = requests();
+            // A frame of the service's own origin, in the page.
+            QVERIFY(
+                m_app
+                    .runScript(u"exploreWebView"_s, u"var f=document.createElement('iframe');f.id='hostile';"
+                                                    "document.body.appendChild(f);f.contentWindow.eval(%1);true"_s.arg(
+                                                        jsStringLiteral(clicksItsLink.arg(jsStringLiteral(address)))))
+                    .ok);
+        }
+        // The engine asked for the file before the frame went.
+        QTRY_VERIFY_WITH_TIMEOUT(requests() > asked, kSlow);
+        if (pageReloads) {
+            const qsizetype reloaded = m_app.lineMark();
+            QVERIFY(m_app.runScript(u"exploreWebView"_s, u"location.reload();true"_s).ok);
+            QVERIFY(m_app.waitForLineSince(reloaded, u"PAGE FINISH: "_s + start(Where::Explore), kSlow));
+        } else {
+            QVERIFY(m_app.runScript(u"exploreWebView"_s, u"document.getElementById('hostile').remove();true"_s).ok);
+        }
+        if (foreign)
+            m_foreign.release(u"/archivo"_s);
+        QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA rechazada (sin vista): "_s + address, kSlow),
+                 qPrintable(m_app.lastLines()));
+
+        QCOMPARE(m_app.linesSince(mark, u"DESCARGA inicio: "_s), QStringList());
+        QTest::qWait(300);
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(!DownloadNotice::instance().shown());
+        // The page is where it was, and answers.
+        QCOMPARE(m_app.depth(), 1);
+        QCOMPARE(tabPage(Where::Explore)->currentUrl(), start(Where::Explore));
+        QCOMPARE(m_app.runScript(u"exploreWebView"_s, u"document.readyState"_s).text(), u"complete"_s);
+    }
+
     // What the notice offers and says: "Abrir" only for a file whose
     // content a viewer shows (whatever its name says), and, for a file of
     // another site, whose it is. Another site's files come from its frame
@@ -567,6 +644,14 @@ private:
     }
 
     bool embedForeignFrame(const QByteArray &html) { return testing::embedForeignFrame(m_app, m_foreign, html); }
+
+    // How many times the service was asked for path.
+    int serviceRequests(const QString &path) const
+    {
+        const QJsonArray requests = m_service.requests();
+        return int(std::count_if(requests.begin(), requests.end(),
+                                 [&path](const QJsonValue &request) { return request[u"path"_s] == path; }));
+    }
 
     static QByteArray fileBytes(const QString &path)
     {
