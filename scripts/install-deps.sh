@@ -13,6 +13,10 @@ packages=(
     libcanberra-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-tools-dev qt6-l10n-tools
     qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+    # The engine's private download header: whether a download has a view.
+    # Its CMake files name the controls' QML plugin, which configuring
+    # needs on disk.
+    qt6-webengine-private-dev qml6-module-qtwebengine-controlsdelegates
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev
     # The window's class on X11; the usable area asked of a Wayland
     # compositor (its window protocol); Qt's Wayland plugin.

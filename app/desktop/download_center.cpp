@@ -7,6 +7,7 @@
 #include "download_names.h"
 #include "download_notice.h"
 #include "download_site.h"
+#include "web/download_request_view.h"
 #include "web/query_flags.h"
 #include "web/web_view_adapter.h"
 
@@ -21,12 +22,11 @@ namespace ordalis {
 
 namespace {
 
-// The adapter of the view a download came from. The engine names the view
-// (ShellWebView.qml) in the request's "view" property, and the view holds its
-// adapter in its own "adapter" property.
-WebViewAdapter *adapterOf(QWebEngineDownloadRequest *request)
+// The adapter of the view a download came from (ShellWebView.qml holds it
+// in its "adapter" property); none when the engine knows no view for it.
+WebViewAdapter *adapterOf(const QWebEngineDownloadRequest *request)
 {
-    auto *view = request->property("view").value<QObject *>();
+    QObject *view = downloadRequestView(request);
     return view ? view->property("adapter").value<WebViewAdapter *>() : nullptr;
 }
 

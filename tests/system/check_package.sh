@@ -33,6 +33,11 @@ for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-q
     qt6-xdgdesktopportal-platformtheme; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+# The engine's ABI the app was built against (its download requests'
+# private part), as the installed engine provides it.
+engine_abi="$(dpkg-query -W -f='${Provides}' libqt6webenginecore6 | tr ',' '\n' | grep -o 'qt6-webengine-abi (= [^)]*)' || true)"
+[ -n "$engine_abi" ] || fail "libqt6webenginecore6 provides no qt6-webengine-abi"
+[[ ", $depends," == *", $engine_abi,"* ]] || fail "Depends lacks $engine_abi: $depends"
 # The desktop's location service lets the app ask by its desktop entry;
 # Qt's Wayland plugin gives a Wayland session a native window.
 recommends="$(dpkg-deb -f "$deb" Recommends)"
