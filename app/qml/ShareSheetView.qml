@@ -95,6 +95,7 @@ Item {
                     radius: 10
                     color: "#F2F2F7"
                     SheetIcon {
+                        objectName: "shareSheetIcon"
                         anchors.centerIn: parent
                         width: 26
                         height: 26

@@ -4,6 +4,7 @@
 // screen), then the demo service comes up on that port for the avatars.
 #include "app_harness.h"
 #include "demo_service_process.h"
+#include "shell/app_share_sheet.h"
 #include "shell/bottom_tabs.h"
 #include "shell/no_internet.h"
 #include "shell/tabs.h"
@@ -12,18 +13,24 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QRect>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace ordalis;
@@ -37,6 +44,8 @@ constexpr int kAvatarSize = 30;
 constexpr int kSpinnerSize = 18;
 // The tab bar's background.
 const QColor kBarBackground(0xFF, 0xFF, 0xFF);
+// The share sheet's icons' strokes.
+const QColor kIconInk(0x3C, 0x3C, 0x43);
 // The retry button's corner radius: its rounded ends are cut off the search
 // for white, where the screen's white background shows.
 constexpr int kButtonRadius = 14;
@@ -119,6 +128,25 @@ QImage grabItem(QQuickItem *item)
         return {};
     return grab->image();
 }
+
+// Calls a function on each emission of a signal known by its name only (a
+// QML object's).
+class SignalHook : public QObject
+{
+    Q_OBJECT
+
+public:
+    SignalHook(QObject *sender, const char *signal, std::function<void()> call) : m_call(std::move(call))
+    {
+        connect(sender, signal, this, SLOT(emitted()));
+    }
+
+private slots:
+    void emitted() { m_call(); }
+
+private:
+    std::function<void()> m_call;
+};
 
 } // namespace
 
@@ -277,6 +305,89 @@ private slots:
                      qPrintable(u"border at %1,%2 shows %3, not %4"_s.arg(edge.x()).arg(edge.y()).arg(describe(shown),
                                                                                                       describe(ring))));
         }
+    }
+
+    void shareSheetIconIsDrawnEachTimeItOpens_data()
+    {
+        QTest::addColumn<bool>("reopenedAsItCloses");
+        QTest::newRow("opened again later") << false;
+        // The closed sheet's items leave the window and come back in the
+        // same frame.
+        QTest::newRow("opened again as it closes") << true;
+    }
+
+    // The sheet's items leave the window as it closes and come back as it
+    // opens: its icon is drawn anew each time, for a link and a file in
+    // turn, as it was the first time.
+    void shareSheetIconIsDrawnEachTimeItOpens()
+    {
+        QFETCH(bool, reopenedAsItCloses);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(u"turnos.csv"_s);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::WriteOnly) && csv.write("fecha,hora\n") > 0);
+        csv.close();
+        const auto share = [&](int round) {
+            if (round % 2 == 0)
+                AppShareSheet::instance().shareUri(QUrl(u"https://turnos.example/negocio/7"_s), {}, [](auto &&) {});
+            else
+                AppShareSheet::instance().shareFiles({file}, {}, [](auto &&) {});
+        };
+        // The sheets come with the app's content, after the first frame.
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.find(u"shareSheetIcon"_s), kSlow);
+        QObject *sheet = m_app.find(u"shareSheet"_s);
+        auto *icon = m_app.find<QQuickItem>(u"shareSheetIcon"_s);
+        QVERIFY(sheet);
+
+        // The scene graph makes the sheet's nodes anew each time it opens:
+        // enough rounds that one lands where its item's last one was.
+        constexpr int kRounds = 40;
+        std::array<QImage, 2> first;
+        int next = 0;
+        std::optional<SignalHook> reopen;
+        if (reopenedAsItCloses) {
+            reopen.emplace(sheet, SIGNAL(closed()), [&] {
+                if (next < kRounds)
+                    share(next);
+            });
+        }
+        const auto closeAtEnd = qScopeGuard([&] {
+            reopen.reset();
+            AppShareSheet::instance().close();
+        });
+        share(0);
+        for (int round = 0; round < kRounds; ++round) {
+            QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kSlow);
+            const WindowPixels window(m_app.window());
+            QVERIFY(!window.isNull());
+            const QImage drawn = window.image().copy(
+                window.pixelRect(icon->mapRectToScene(QRectF(-2, -2, icon->width() + 4, icon->height() + 4))));
+            QImage &expected = first[round % 2];
+            if (expected.isNull()) {
+                // A stroked icon, not an empty box.
+                qsizetype ink = 0;
+                for (int y = 0; y < drawn.height(); ++y)
+                    for (int x = 0; x < drawn.width(); ++x)
+                        ink += colourDistance(drawn.pixelColor(x, y), kIconInk) <= 40 ? 1 : 0;
+                QVERIFY2(ink >= 30, qPrintable(u"round %1: %2 pixels of the icon's ink"_s.arg(round).arg(ink)));
+                expected = drawn;
+                saveScreenshot(window, round == 0 ? u"share-sheet-link"_s : u"share-sheet-file"_s);
+            } else if (drawn != expected) {
+                saveScreenshot(window, u"share-sheet-round-%1"_s.arg(round));
+                QFAIL(qPrintable(u"round %1: the icon is not drawn as it was the first time"_s.arg(round)));
+            }
+            QVERIFY(first[1].isNull() || first[0] != first[1]);
+
+            next = round + 1;
+            AppShareSheet::instance().close();
+            if (!reopenedAsItCloses) {
+                QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+                if (next < kRounds)
+                    share(next);
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
     }
 
 private:
