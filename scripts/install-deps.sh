@@ -22,7 +22,7 @@ packages=(
     # compositor (its window protocol); Qt's Wayland plugin.
     libxcb1-dev libwayland-dev wayland-protocols qt6-wayland
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
-    qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
+    qml6-module-qtquick-window qml6-module-qtquick-templates
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
     qml6-module-qtqml qml6-module-qtqml-workerscript
     qml6-module-qtwebengine qml6-module-qtwebchannel

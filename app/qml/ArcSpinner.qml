@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Ordalis.App
 
 // A circular progress spinner: three quarters of a ring, turning once a
 // second while running.
@@ -13,24 +13,16 @@ Item {
     implicitWidth: 18
     implicitHeight: 18
 
-    SmoothShape {
+    // The ring's own box, inset by half the stroke so that the stroke stays
+    // inside the spinner's; from the top clockwise to the left.
+    VectorPath {
         anchors.fill: parent
-
-        ShapePath {
-            strokeColor: spinner.color
-            strokeWidth: spinner.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            // Inset by half the stroke, so the ring stays inside the box.
-            PathAngleArc {
-                centerX: spinner.width / 2
-                centerY: spinner.height / 2
-                radiusX: (spinner.width - spinner.strokeWidth) / 2
-                radiusY: (spinner.height - spinner.strokeWidth) / 2
-                startAngle: -90
-                sweepAngle: 270
-            }
-        }
+        anchors.margins: spinner.strokeWidth / 2
+        pathSize: Qt.size(2, 2)
+        path: "M1 0A1 1 0 1 1 0 1"
+        strokeColor: spinner.color
+        strokeWidth: spinner.strokeWidth
+        capStyle: Qt.RoundCap
 
         RotationAnimator on rotation {
             from: 0

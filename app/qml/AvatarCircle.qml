@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Ordalis.App
 
 // The profile item's icon: picture, initial or default picture in a 30 px
@@ -63,21 +62,14 @@ Item {
             objectName: "avatarCorners"
             anchors.fill: parent
 
-            Shape {
+            // The box less the circle 1 px inside the border.
+            VectorPath {
                 anchors.fill: parent
-                ShapePath {
-                    fillColor: "#FFFFFF"
-                    strokeColor: "transparent"
-                    fillRule: ShapePath.OddEvenFill
-                    startX: 0; startY: 0
-                    PathLine { x: circle.width; y: 0 }
-                    PathLine { x: circle.width; y: circle.height }
-                    PathLine { x: 0; y: circle.height }
-                    PathLine { x: 0; y: 0 }
-                    PathMove { x: 1; y: circle.height / 2 }
-                    PathArc { x: circle.width - 1; y: circle.height / 2; radiusX: circle.width / 2 - 1; radiusY: radiusX }
-                    PathArc { x: 1; y: circle.height / 2; radiusX: circle.width / 2 - 1; radiusY: radiusX }
-                }
+                pathSize: Qt.size(30, 30)
+                path: "M0 0L30 0L30 30L0 30L0 0M1 15A14 14 0 0 1 29 15A14 14 0 0 1 1 15"
+                fillColor: "#FFFFFF"
+                strokeColor: "transparent"
+                fillRule: Qt.OddEvenFill
             }
             Rectangle {
                 anchors.fill: parent

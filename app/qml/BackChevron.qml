@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Ordalis.App
 
 // The back chevron ("<") drawn as a vector, crisp at any scale.
 Item {
@@ -12,20 +12,14 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    SmoothShape {
+    VectorPath {
         anchors.fill: parent
-
-        ShapePath {
-            strokeColor: chevron.color
-            strokeWidth: chevron.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-
-            startX: chevron.width * 0.64
-            startY: chevron.height * 0.16
-            PathLine { x: chevron.width * 0.30; y: chevron.height * 0.5 }
-            PathLine { x: chevron.width * 0.64; y: chevron.height * 0.84 }
-        }
+        // In hundredths of the box.
+        pathSize: Qt.size(100, 100)
+        path: "M64 16L30 50L64 84"
+        strokeColor: chevron.color
+        strokeWidth: chevron.strokeWidth
+        capStyle: Qt.RoundCap
+        joinStyle: Qt.RoundJoin
     }
 }

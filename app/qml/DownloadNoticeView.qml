@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Ordalis.App
 
 // The download notice: a small card at the bottom of the window, above the
@@ -85,7 +84,7 @@ Item {
                         anchors.centerIn: parent
                         width: 22
                         height: 22
-                        color: DownloadNotice.phase === DownloadNotice.Failed ? "#C62828" : "#3C3C43"
+                        strokeColor: DownloadNotice.phase === DownloadNotice.Failed ? "#C62828" : "#3C3C43"
                         path: DownloadNotice.phase === DownloadNotice.Done ? view.savedIcon : view.fileIcon
                     }
                 }
@@ -140,7 +139,7 @@ Item {
                     function accessiblePressAction() { if (enabled) clicked() }
                     onClicked: DownloadNotice.dismiss()
                     contentItem: NoticeIcon {
-                        color: "#8E8E93"
+                        strokeColor: "#8E8E93"
                         path: view.closeIcon
                     }
                     background: Rectangle {
@@ -189,19 +188,11 @@ Item {
     readonly property string savedIcon: "M6 3h8l5 5v13H6z M14 3v5h5 M9 14l2.5 2.5 4.5-4.5"
     readonly property string closeIcon: "M7 7l10 10 M17 7L7 17"
 
-    component NoticeIcon: SmoothShape {
-        id: icon
-        property color color
-        property string path
-        ShapePath {
-            scale: Qt.size(icon.width / 24, icon.height / 24)
-            strokeColor: icon.color
-            strokeWidth: 1.8
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.path }
-        }
+    component NoticeIcon: VectorPath {
+        pathSize: Qt.size(24, 24)
+        strokeWidth: 1.8
+        capStyle: Qt.RoundCap
+        joinStyle: Qt.RoundJoin
     }
 
     component NoticeButton: Button {

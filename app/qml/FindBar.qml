@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Ordalis.App
 
 // Ctrl+F's bar over the page on show: what to find, how many matches, the
@@ -130,17 +129,14 @@ Rectangle {
             radius: width / 2
             color: button.down ? "#E5E5EA" : "transparent"
         }
-        contentItem: SmoothShape {
+        contentItem: VectorPath {
             opacity: button.enabled ? 1 : 0.35
-            ShapePath {
-                scale: Qt.size(button.availableWidth / 24, button.availableHeight / 24)
-                strokeColor: "#3A3A3C"
-                strokeWidth: 2
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                PathSvg { path: button.path }
-            }
+            path: button.path
+            pathSize: Qt.size(24, 24)
+            strokeColor: "#3A3A3C"
+            strokeWidth: 2
+            capStyle: Qt.RoundCap
+            joinStyle: Qt.RoundJoin
         }
     }
 }

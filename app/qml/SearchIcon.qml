@@ -1,36 +1,27 @@
 import QtQuick
-import QtQuick.Shapes
+import Ordalis.App
 
 // Magnifying glass drawn as a vector so it stays sharp at any scale.
 Item {
     id: icon
     property color color: "#8E8E93"
 
-    SmoothShape {
+    // The lens, a whole turn from its right, and the handle, in hundredths
+    // of the box.
+    VectorPath {
         anchors.fill: parent
-
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.width * 0.09
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: icon.width * 0.43
-                centerY: icon.height * 0.43
-                radiusX: icon.width * 0.26
-                radiusY: icon.height * 0.26
-                startAngle: 0
-                sweepAngle: 360
-            }
-        }
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.width * 0.11
-            capStyle: ShapePath.RoundCap
-            fillColor: "transparent"
-            startX: icon.width * 0.62
-            startY: icon.height * 0.62
-            PathLine { x: icon.width * 0.84; y: icon.height * 0.84 }
-        }
+        pathSize: Qt.size(100, 100)
+        path: "M69 43A26 26 0 1 1 17 43A26 26 0 1 1 69 43"
+        strokeColor: icon.color
+        strokeWidth: icon.width * 0.09
+        capStyle: Qt.RoundCap
+    }
+    VectorPath {
+        anchors.fill: parent
+        pathSize: Qt.size(100, 100)
+        path: "M62 62L84 84"
+        strokeColor: icon.color
+        strokeWidth: icon.width * 0.11
+        capStyle: Qt.RoundCap
     }
 }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Ordalis.App
 
 // The share sheet: slides up from the bottom over the whole app, dims the
@@ -99,7 +98,6 @@ Item {
                         anchors.centerIn: parent
                         width: 26
                         height: 26
-                        color: "#3C3C43"
                         path: AppShareSheet.kind === AppShareSheet.File ? view.fileIcon : view.linkIcon
                     }
                 }
@@ -247,19 +245,12 @@ Item {
     readonly property string saveIcon: "M12 4v11 M7 10l5 5 5-5 M5 20h14"
     readonly property string folderIcon: "M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z"
 
-    component SheetIcon: SmoothShape {
-        id: icon
-        property color color
-        property string path
-        ShapePath {
-            scale: Qt.size(icon.width / 24, icon.height / 24)
-            strokeColor: icon.color
-            strokeWidth: 1.8
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.path }
-        }
+    component SheetIcon: VectorPath {
+        pathSize: Qt.size(24, 24)
+        strokeColor: "#3C3C43"
+        strokeWidth: 1.8
+        capStyle: Qt.RoundCap
+        joinStyle: Qt.RoundJoin
     }
 
     component ActionRow: AbstractButton {
@@ -290,7 +281,6 @@ Item {
             SheetIcon {
                 width: 24
                 height: 24
-                color: "#3C3C43"
                 path: row.iconPath
             }
         }

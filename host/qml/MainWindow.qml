@@ -8,7 +8,6 @@ import Ordalis.App
 import QtQuick.Controls
 import QtQuick.Controls.Basic.impl
 import QtQuick.Layouts
-import QtQuick.Shapes
 import QtWebEngine
 // qmllint enable unused-imports
 

@@ -152,6 +152,14 @@ private slots:
         QVERIFY(m_app.find(u"shareSheet"_s));
     }
 
+    // The icons of the tab bar, the sheets and the notices read their path
+    // data whole.
+    void iconsReadTheirPaths()
+    {
+        QTRY_VERIFY(m_app.find(u"shareSheetIcon"_s));
+        QCOMPARE(m_app.console().linesContaining(u"ICONO:"_s), QStringList());
+    }
+
     void profileTabLoadsItsPage()
     {
         // The tab host ignores the profile page's report when it comes before
