@@ -109,10 +109,26 @@ void TabPage::userReload()
         return;
     if (m_offline)
         retryTap();
-    else if (!showsServicePage())
+    else if (!showsServicePage() || !isOwnPage(webView()->documentUrl()))
         goHome();
     else
         reloadFromPushedPage();
+}
+
+void TabPage::historyBack()
+{
+    if (!started() || !webView()->canGoBack())
+        return;
+    log(u"NAV ATRAS: "_s + addressOf(webView()->documentUrl()));
+    webView()->goBack();
+}
+
+void TabPage::historyForward()
+{
+    if (!started() || !webView()->canGoForward())
+        return;
+    log(u"NAV ADELANTE: "_s + addressOf(webView()->documentUrl()));
+    webView()->goForward();
 }
 
 bool TabPage::showsServicePage() const
