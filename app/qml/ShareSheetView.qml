@@ -246,18 +246,32 @@ Item {
     readonly property string saveIcon: "M12 4v11 M7 10l5 5 5-5 M5 20h14"
     readonly property string folderIcon: "M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z"
 
-    component SheetIcon: SmoothShape {
+    // The shape is made anew each time the sheet comes into the window: a
+    // closed sheet leaves it, and a shape of the software renderer that
+    // comes back may get its new node where its old one was, take it for
+    // the old one and write past its end.
+    component SheetIcon: Item {
         id: icon
         property color color
         property string path
-        ShapePath {
-            scale: Qt.size(icon.width / 24, icon.height / 24)
-            strokeColor: icon.color
-            strokeWidth: 1.8
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.path }
+        Loader {
+            anchors.fill: parent
+            active: icon.Window.window !== null
+            // The shape reads the icon's id from inside the component, where
+            // the Qt 6.4 qmllint cannot follow it.
+            // qmllint disable unqualified
+            sourceComponent: SmoothShape {
+                ShapePath {
+                    scale: Qt.size(icon.width / 24, icon.height / 24)
+                    strokeColor: icon.color
+                    strokeWidth: 1.8
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    PathSvg { path: icon.path }
+                }
+            }
+            // qmllint enable unqualified
         }
     }
 
