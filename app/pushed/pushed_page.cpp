@@ -253,11 +253,12 @@ void PushedPage::pageFinished(const QUrl &url)
 {
     const QString address = addressOf(url);
     m_loadLimit.stop();
-    // The failed address's own late finish leaves the message up; any other
-    // page's takes it down.
-    if (m_failedAddress != address)
+    // The failed address's own late finish leaves the message up (and the
+    // address for its retry); any other page's takes it down.
+    if (m_failedAddress != address) {
         m_failed = false;
-    m_failedAddress.reset();
+        m_failedAddress.reset();
+    }
     m_shownDocument = true;
     mtUpdateTitle();
     mtCheckHideTopBar();

@@ -232,8 +232,8 @@ private:
     bool m_failed = false;
     NoInternet::Reason m_failReason = NoInternet::NoConnection;
     QString m_failHost;
-    // The address whose load failed, until a retry: its own late finish
-    // leaves the message up.
+    // The address whose load failed, until a retry or another page's finish:
+    // its own late finish leaves the message up.
     std::optional<QString> m_failedAddress;
     // Runs while a page loads; a load that never ends is cut off.
     QTimer m_loadLimit;
