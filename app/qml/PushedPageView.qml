@@ -107,6 +107,7 @@ Item {
     // the back controls stay above it.
     readonly property bool failed: controller ? controller.failed : false
     Loader {
+        id: failedMessage
         anchors.fill: body
         active: page.failed
         // The handlers read this file's ids from inside the component,
@@ -170,7 +171,12 @@ Item {
     // element of the page that had it.
     readonly property bool readyForKeys: controller !== null && (controller.title !== "" || !controller.loading)
     function takeKeysWhenReady() {
-        if (page.isTopPage && page.readyForKeys)
+        if (!page.isTopPage || !page.readyForKeys)
+            return
+        // A page that could not be shown has its message take them.
+        if (page.failed)
+            failedMessage.forceActiveFocus()
+        else
             web.forceActiveFocus()
     }
     StackView.onActivated: takeKeysWhenReady()

@@ -1,8 +1,9 @@
 // A pushed page that cannot be shown says so inside the page, in the
 // offline screen's words, with "Reintentar": the service stopped, another
 // site that refuses the connection, one that never answers (cut off after
-// the load limit, shortened here). Back works as ever, and retry loads the
-// page once it can be had. Clicks and keys go through the X server.
+// the load limit, shortened here). Back works as ever, and retry (a click,
+// or Enter: the message has the keys) loads the page once it can be had.
+// Clicks and keys go through the X server.
 #include "app_harness.h"
 #include "demo_service_process.h"
 #include "x11_desktop.h"
@@ -90,8 +91,10 @@ private slots:
         QCOMPARE(messageTitle(message), u"Sin conexión a internet"_s);
         QVERIFY(m_app.saveScreenshot(u"pushed-page-failed"_s));
 
-        // Still down: tried again, told again.
-        QVERIFY(tapRetry(message));
+        // Still down: tried again, told again. The message has the keys:
+        // Enter is its retry.
+        QTRY_VERIFY_WITH_TIMEOUT(message->findChild<QQuickItem *>(u"retryButton"_s)->hasActiveFocus(), 5000);
+        QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(m_app.linesSince(mark, u"Push WEB ERROR: "_s).size(), 2, kSlow);
         QVERIFY(m_app.linesSince(mark, u"Push reintentar: "_s + address).size() == 1);
         message = failedPageMessage();
