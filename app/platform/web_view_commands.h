@@ -45,6 +45,13 @@ public:
     virtual void runScript(const QString &source, ScriptCallback done = {}) = 0;
     // Address of the document the view shows now.
     virtual QUrl documentUrl() const = 0;
+    // The view's own history, as a browser's back and forward buttons walk
+    // it: whether there is a page before (after) the one on show, and the
+    // step there.
+    virtual bool canGoBack() const { return false; }
+    virtual bool canGoForward() const { return false; }
+    virtual void goBack() {}
+    virtual void goForward() {}
     // Drops the memory and disk caches of the view's storage.
     virtual void clearCaches() = 0;
 };

@@ -25,7 +25,11 @@ constexpr std::chrono::milliseconds kFirstLoadDelay{500};
 
 PushedPage::PushedPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_core(kind, log, *this, this), m_titleGate([log](const QString &line) { log(line); })
-{}
+{
+    m_loadLimit.setSingleShot(true);
+    m_loadLimit.setInterval(pageLoadLimit());
+    connect(&m_loadLimit, &QTimer::timeout, this, &PushedPage::loadTimedOut);
+}
 
 PushedPage::~PushedPage()
 {
@@ -117,8 +121,45 @@ void PushedPage::mtStartLoad()
 
 void PushedPage::userReload()
 {
-    if (m_loadStarted && webView())
+    if (m_failed)
+        retryTap();
+    else if (m_loadStarted && webView())
         webView()->reload();
+}
+
+void PushedPage::retryTap()
+{
+    if (!m_failed || !webView())
+        return;
+    const QUrl url = m_failedAddress ? QUrl(*m_failedAddress) : m_url;
+    log(u"Push reintentar: "_s + addressOf(url));
+    m_failed = false;
+    m_failedAddress.reset();
+    m_loading = true;
+    rebuild();
+    webView()->load(url);
+}
+
+void PushedPage::fail(const QString &address, NoInternet::Reason reason, const QString &host)
+{
+    m_loadLimit.stop();
+    m_failed = true;
+    m_failReason = reason;
+    m_failHost = host;
+    m_failedAddress = address;
+    m_loading = false;
+    rebuild();
+}
+
+void PushedPage::loadTimedOut()
+{
+    if (!m_loading || m_failed)
+        return;
+    log(u"Push CARGA CORTADA (sin terminar tras %1 s): "_s.arg(double(m_loadLimit.interval()) / 1000.0)
+        + m_startedAddress);
+    if (webView())
+        webView()->stop();
+    fail(m_startedAddress, NoInternet::NoConnection);
 }
 
 void PushedPage::attachToRoute()
@@ -204,12 +245,20 @@ void PushedPage::pageStarted(const QUrl &url)
     m_startedAddress = addressOf(url);
     ++m_estadoGeneration;
     m_loading = true;
+    m_loadLimit.start();
     rebuild();
 }
 
 void PushedPage::pageFinished(const QUrl &url)
 {
-    Q_UNUSED(url);
+    const QString address = addressOf(url);
+    m_loadLimit.stop();
+    // The failed address's own late finish leaves the message up (and the
+    // address for its retry); any other page's takes it down.
+    if (m_failedAddress != address) {
+        m_failed = false;
+        m_failedAddress.reset();
+    }
     m_shownDocument = true;
     mtUpdateTitle();
     mtCheckHideTopBar();
@@ -221,14 +270,26 @@ void PushedPage::pageFinished(const QUrl &url)
 
 void PushedPage::resourceError(int code, const QString &description, bool isMainFrame, const QUrl &failingUrl)
 {
-    // Pushed pages have no offline screen: a failed load keeps the spinner
-    // until a later load finishes, and the user leaves with back. A cancelled
-    // one (a link that left the app) keeps the page it was on, uncovered.
-    Q_UNUSED(description);
-    if (code == -999 && isMainFrame && m_loading && addressOf(failingUrl) == m_startedAddress) {
-        m_loading = false;
-        rebuild();
+    const QString failing = addressOf(failingUrl);
+    if (!isMainFrame || failing != m_startedAddress)
+        return;
+    // A cancelled load (a link that left the app) keeps the page it was on,
+    // uncovered; an interrupted one is no failure either.
+    if (code == -999 || code == 102) {
+        m_loadLimit.stop();
+        if (m_loading) {
+            m_loading = false;
+            rebuild();
+        }
+        return;
     }
+    // The page says it could not be shown, as a tab does, instead of a
+    // spinner that never ends; back works as ever.
+    log(u"Push WEB ERROR: %1 %2: "_s.arg(code).arg(description) + failing);
+    if (isCertificateError(code))
+        fail(failing, NoInternet::Untrusted, failingUrl.host(QUrl::FullyEncoded));
+    else
+        fail(failing, NoInternet::NoConnection);
 }
 
 void PushedPage::loadBecameDownload(const QUrl &url)
@@ -251,14 +312,16 @@ void PushedPage::strayDocument(const QUrl &url)
 void PushedPage::renderProcessGone(const QString &reason)
 {
     log(u"WEB PROCESS TERMINADO: "_s + reason);
-    m_loading = true;
-    rebuild();
-    // One fresh attempt per page; a page that keeps crashing stays on the
-    // spinner instead of looping.
+    // One fresh attempt per page on its own; a page that keeps crashing says
+    // so instead of looping, and retries only at the user's tap.
     if (!m_reloadedAfterCrash && webView()) {
         m_reloadedAfterCrash = true;
+        m_loading = true;
+        rebuild();
         webView()->reload();
+        return;
     }
+    fail(m_startedAddress.isEmpty() ? m_address : m_startedAddress, NoInternet::Stopped);
 }
 
 void PushedPage::mtUpdateTitle()

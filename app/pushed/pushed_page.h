@@ -4,6 +4,7 @@
 #include "platform/page_services.h"
 #include "platform/web_view_commands.h"
 #include "shell/app_navigator.h"
+#include "shell/no_internet.h"
 #include "shell/route_observer.h"
 #include "title_gate.h"
 #include "top_bar_estado.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -55,6 +57,11 @@ class PushedPage : public QObject, public QQmlParserStatus, protected PageKindEv
     Q_PROPERTY(bool foreignShown READ foreignShown NOTIFY originChanged)
     Q_PROPERTY(QString foreignHost READ foreignHost NOTIFY originChanged)
     Q_PROPERTY(bool foreignSecure READ foreignSecure NOTIFY originChanged)
+    // The page could not be shown (its load failed, ran past the limit, or
+    // its web process died again): the page says so, with a retry.
+    Q_PROPERTY(bool failed READ failed NOTIFY redrawn)
+    Q_PROPERTY(ordalis::NoInternet::Reason failReason READ failReason NOTIFY redrawn)
+    Q_PROPERTY(QString failHost READ failHost NOTIFY redrawn)
 
 public:
     using Log = void (*)(const QString &);
@@ -100,6 +107,12 @@ public:
     bool foreignShown() const { return !m_foreignHost.isEmpty(); }
     QString foreignHost() const { return m_foreignHost; }
     bool foreignSecure() const { return m_foreignSecure; }
+
+    bool failed() const { return m_failed; }
+    NoInternet::Reason failReason() const { return m_failReason; }
+    QString failHost() const { return m_failHost; }
+    // The retry of the page's message: the address that failed loads again.
+    Q_INVOKABLE void retryTap();
 
     // The back button of the top bar or the floating back button.
     Q_INVOKABLE void backControl() { back(); }
@@ -188,6 +201,9 @@ private:
     // Reads whose document the view shows (the page's own address until
     // the first one comes).
     void updateOrigin();
+    // The load of address could not be shown, for reason.
+    void fail(const QString &address, NoInternet::Reason reason, const QString &host = {});
+    void loadTimedOut();
 
     PageCore m_core;
 
@@ -213,6 +229,14 @@ private:
     // Bumped at each page start: state rows read for an older layout are dropped.
     int m_estadoGeneration = 0;
     bool m_reloadedAfterCrash = false;
+    bool m_failed = false;
+    NoInternet::Reason m_failReason = NoInternet::NoConnection;
+    QString m_failHost;
+    // The address whose load failed, until a retry or another page's finish:
+    // its own late finish leaves the message up.
+    std::optional<QString> m_failedAddress;
+    // Runs while a page loads; a load that never ends is cut off.
+    QTimer m_loadLimit;
     // A document of the page's own has been shown.
     bool m_shownDocument = false;
     bool m_leftForDownload = false;

@@ -1,5 +1,4 @@
 import QtQuick
-import Ordalis.App
 
 // The address of the link under the pointer, in a small line at the bottom
 // left of the page, as browsers show it. It takes no input.

@@ -38,6 +38,9 @@ Rectangle {
         // clicks, nothing for a screen reader.
         enabled: !controller.offline
         Accessible.ignored: !visible || controller.offline
+        // A tab walks its own history (TabsView has the other back keys).
+        backspaceGoesBack: true
+        onBackspaceBack: controller.historyBack()
     }
 
     LoadingOverlay {

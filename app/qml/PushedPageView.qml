@@ -89,6 +89,10 @@ Item {
         id: web
         objectName: "pushedWebView"
         anchors.fill: body
+        // Under the page's message it is out of reach: no keys, no clicks,
+        // nothing for a screen reader.
+        enabled: !page.failed
+        Accessible.ignored: !visible || page.failed
         opacity: page.hideTopBar || !page.loading ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 150 } }
     }
@@ -97,6 +101,22 @@ Item {
         objectName: "pushedSpinner"
         anchors.centerIn: body
         visible: page.loading
+    }
+
+    // A page that could not be shown says so, as a tab does, with a retry;
+    // the back controls stay above it.
+    readonly property bool failed: controller ? controller.failed : false
+    Loader {
+        id: failedMessage
+        anchors.fill: body
+        active: page.failed
+        // The handlers read this file's ids from inside the component,
+        // where the Qt 6.4 qmllint cannot follow them.
+        sourceComponent: NoInternetView {
+            reason: page.controller.failReason // qmllint disable unqualified
+            host: page.controller.failHost // qmllint disable unqualified
+            onRetryRequested: page.controller.retryTap() // qmllint disable unqualified
+        }
     }
 
     FloatingBackButton {
@@ -151,7 +171,12 @@ Item {
     // element of the page that had it.
     readonly property bool readyForKeys: controller !== null && (controller.title !== "" || !controller.loading)
     function takeKeysWhenReady() {
-        if (page.isTopPage && page.readyForKeys)
+        if (!page.isTopPage || !page.readyForKeys)
+            return
+        // A page that could not be shown has its message take them.
+        if (page.failed)
+            failedMessage.forceActiveFocus()
+        else
             web.forceActiveFocus()
     }
     StackView.onActivated: takeKeysWhenReady()

@@ -39,6 +39,16 @@ WebEngineView {
         property: "documentUrl"
         value: view.url
     }
+    Binding {
+        target: view.adapter
+        property: "canGoBack"
+        value: view.canGoBack
+    }
+    Binding {
+        target: view.adapter
+        property: "canGoForward"
+        value: view.canGoForward
+    }
 
     // The page's live regions, passed on while the page is on show.
     PoliteNotice { id: liveRegion }
@@ -66,9 +76,15 @@ WebEngineView {
         onInput: view.adapter.noteUserInput()
         onPressed: (position) => view.adapter.notePress(position.x / view.zoomFactor, position.y / view.zoomFactor)
     }
+    // Backspace outside the page's fields goes back in the view's history
+    // where the page says so (the tabs: backspaceBack).
+    property bool backspaceGoesBack: false
+    signal backspaceBack()
     PageKeyFilter {
         view: view
+        backspaceGoesBack: view.backspaceGoesBack
         onZoomWheel: (angleDelta) => PageZoom.wheel(angleDelta)
+        onBackspaceBack: view.backspaceBack()
     }
 
     onNavigationRequested: (request) => adapter.navigationRequested(request)
@@ -148,6 +164,7 @@ WebEngineView {
         function onLoadRequested(url) { view.url = url }
         function onReloadRequested() { view.reload() }
         function onStopRequested() { view.stop() }
+        function onHistoryStepRequested(step) { view.goBackOrForward(step) }
         function onScriptRequested(id, source) {
             view.runJavaScript(source, function (result) { view.adapter.scriptFinished(id, result) })
         }

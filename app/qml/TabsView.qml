@@ -61,16 +61,30 @@ Item {
         }
     }
 
-    // Ctrl+R and F5 reload the tab on show, while no page covers the tabs.
+    // The tab on show takes the browser's keys while no page covers the
+    // tabs (a pushed page has its own): Ctrl+R and F5 reload it, or bring it
+    // home from a page it got in place; back and forward walk its history.
+    readonly property TabPage pageOnShow: tabs.selectedIndex === 0 ? explorePage.controller : perfilPage.controller
+    readonly property bool onTop: view.StackView.view !== null && view.StackView.view.currentItem === view
     Shortcut {
         sequences: ["Ctrl+R", "F5"]
-        enabled: view.StackView.view !== null && view.StackView.view.currentItem === view
-        onActivated: {
-            if (tabs.selectedIndex === 0)
-                explorePage.controller.userReload()
-            else
-                perfilPage.controller.userReload()
-        }
+        enabled: view.onTop
+        onActivated: view.pageOnShow.userReload()
+    }
+    Shortcut {
+        sequence: "Alt+Left"
+        enabled: view.onTop
+        onActivated: view.pageOnShow.historyBack()
+    }
+    Shortcut {
+        sequence: "Alt+Right"
+        enabled: view.onTop
+        onActivated: view.pageOnShow.historyForward()
+    }
+    MouseBackButton {
+        window: view.Window.window
+        enabled: view.onTop
+        onPressed: view.pageOnShow.historyBack()
     }
 
     BottomTabsView {

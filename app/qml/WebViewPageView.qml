@@ -36,6 +36,9 @@ Item {
         // clicks, nothing for a screen reader.
         enabled: !controller.offline
         Accessible.ignored: !visible || controller.offline
+        // A tab walks its own history (TabsView has the other back keys).
+        backspaceGoesBack: true
+        onBackspaceBack: controller.historyBack()
         opacity: controller.loading ? 0 : 1
         Behavior on opacity { NumberAnimation { duration: 720 } }
     }

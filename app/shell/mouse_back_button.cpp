@@ -1,21 +1,23 @@
 #include "mouse_back_button.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace ordalis {
 
 MouseBackButton::MouseBackButton(QObject *parent) : QObject(parent)
-{}
+{
+    // On the application rather than the window: the window's own filters
+    // are asked newest first, and one set there after this one took the
+    // back button's press before it came here.
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 void MouseBackButton::setWindow(QWindow *window)
 {
     if (window == m_window)
         return;
-    if (m_window)
-        m_window->removeEventFilter(this);
     m_window = window;
-    if (window)
-        window->installEventFilter(this);
     emit windowChanged();
 }
 
@@ -30,6 +32,8 @@ void MouseBackButton::setEnabled(bool enabled)
 bool MouseBackButton::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched != m_window || !m_window)
+        return QObject::eventFilter(watched, event);
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     if (m_enabled && (press || type == QEvent::MouseButtonRelease)
         && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {

@@ -26,7 +26,18 @@ bool isTabPage(PageKind kind)
     return kind == PageKind::Explore || kind == PageKind::Perfil;
 }
 
+// Long enough for a slow connection, short enough that nobody gives up on
+// the app first.
+constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
+
 } // namespace
+
+std::chrono::milliseconds pageLoadLimit()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("ORDALIS_LOAD_LIMIT_MS", &ok);
+    return ok && ms > 0 ? std::chrono::milliseconds(ms) : kDefaultLoadLimit;
+}
 
 PageCore::PageCore(PageKind kind, Log log, PageKindEvents &owner, QObject *context)
     : m_kind(kind), m_log(log), m_owner(owner), m_context(context), m_pageLines(log), m_frameNavigationLines(log)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -19,6 +20,10 @@ namespace ordalis {
 
 class WebViewAdapter;
 struct PushRequest;
+
+// How long a page may take to load before the page gives up on it and says
+// so, with a retry: ORDALIS_LOAD_LIMIT_MS, or 30 s.
+std::chrono::milliseconds pageLoadLimit();
 
 // What a page kind decides itself: its navigations, its loads' progress and
 // the MTLOG commands it understands.

@@ -13,6 +13,12 @@ bool PageKeyFilter::inEditableField() const
     return renderItem() && renderItem()->flags().testFlag(QQuickItem::ItemAcceptsInputMethod);
 }
 
+bool PageKeyFilter::backspaceIsBack(const QObject *watched, const QKeyEvent &key) const
+{
+    return m_backspaceGoesBack && key.key() == Qt::Key_Backspace && key.modifiers() == Qt::NoModifier
+           && watched == renderItem() && !inEditableField() && view() && view()->property("canGoBack").toBool();
+}
+
 bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -30,10 +36,17 @@ bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape)
             m_escape.otherInput();
+        if (backspaceIsBack(watched, *key)) {
+            emit backspaceBack();
+            key->accept();
+            return true;
+        }
         break;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::FocusOut:

@@ -4,6 +4,8 @@
 #include "web_view_input_filter.h"
 
 #include <QObject>
+
+class QKeyEvent;
 #include <QtQml/qqmlregistration.h>
 
 namespace ordalis {
@@ -11,12 +13,15 @@ namespace ordalis {
 // Input on a web view that the app's keys would otherwise take from the
 // page: Escape in one of its fields reaches the page (EscapeRoute) instead
 // of the window's back key, and Ctrl+wheel zooms (zoomWheel) instead of
-// scrolling.
+// scrolling. Where asked (backspaceGoesBack), Backspace outside the page's
+// fields is the view's back key (backspaceBack) while its history has a
+// page before this one.
 // The base named in full: the QML type registrar matches it by that name.
 class PageKeyFilter : public ordalis::WebViewInputFilter
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(bool backspaceGoesBack MEMBER m_backspaceGoesBack NOTIFY backspaceGoesBackChanged)
 
 public:
     explicit PageKeyFilter(QObject *parent = nullptr);
@@ -28,12 +33,17 @@ public:
 signals:
     // Ctrl+wheel over the page, in the wheel's eighths of a degree.
     void zoomWheel(int angleDelta);
+    void backspaceBack();
+    void backspaceGoesBackChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool backspaceIsBack(const QObject *watched, const QKeyEvent &key) const;
+
     EscapeRoute m_escape;
+    bool m_backspaceGoesBack = false;
 };
 
 } // namespace ordalis

@@ -90,6 +90,13 @@ QUrl Perfil::retryUrl() const
     return QUrl(mtServiceOrigin() + u"/perfil/#encurso"_s);
 }
 
+// The profile and the business board, whatever their state.
+bool Perfil::isOwnPage(const QUrl &url) const
+{
+    const QString path = url.path();
+    return path.startsWith("/perfil"_L1) || path.startsWith("/tablero"_L1);
+}
+
 void Perfil::scrollToTop()
 {
     // Elsewhere than on the service, the tab's own page is the top.

@@ -47,6 +47,7 @@ protected:
     void finished(const QString &address) override;
     QString webErrorLine(int code, const QString &description, bool isMainFrame) const override;
     QUrl retryUrl() const override;
+    bool isOwnPage(const QUrl &url) const override;
     void pageLogMessage(const QString &message) override;
 
 private:

@@ -19,12 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace ordalis {
 
-namespace {
-// Long enough for a slow connection, short enough that nobody gives up on
-// the app first.
-constexpr std::chrono::milliseconds kDefaultLoadLimit{30000};
-} // namespace
-
 TabPage::TabPage(PageKind kind, Log log, QObject *parent)
     : QObject(parent), m_core(kind, log, *this, this),
       m_connectivity(this, [this](const QString &line, bool isMainFrame) { m_core.logNavigation(line, isMainFrame); })
@@ -36,9 +30,7 @@ TabPage::TabPage(PageKind kind, Log log, QObject *parent)
 
 std::chrono::milliseconds TabPage::loadLimit()
 {
-    bool ok = false;
-    const int ms = qEnvironmentVariableIntValue("ORDALIS_LOAD_LIMIT_MS", &ok);
-    return ok && ms > 0 ? std::chrono::milliseconds(ms) : kDefaultLoadLimit;
+    return pageLoadLimit();
 }
 
 TabPage::~TabPage() = default;
@@ -109,10 +101,26 @@ void TabPage::userReload()
         return;
     if (m_offline)
         retryTap();
-    else if (!showsServicePage())
+    else if (!showsServicePage() || !isOwnPage(webView()->documentUrl()))
         goHome();
     else
         reloadFromPushedPage();
+}
+
+void TabPage::historyBack()
+{
+    if (!started() || !webView()->canGoBack())
+        return;
+    log(u"NAV ATRAS: "_s + addressOf(webView()->documentUrl()));
+    webView()->goBack();
+}
+
+void TabPage::historyForward()
+{
+    if (!started() || !webView()->canGoForward())
+        return;
+    log(u"NAV ADELANTE: "_s + addressOf(webView()->documentUrl()));
+    webView()->goForward();
 }
 
 bool TabPage::showsServicePage() const

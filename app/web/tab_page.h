@@ -85,10 +85,15 @@ public:
     // alone, and the other tab keeps what it shows.
     Q_INVOKABLE void retryTap();
     // The user's reload key: over the offline screen it is that screen's
-    // retry; on a page that is not the service's the tab goes to its start
+    // retry; on a page that is not one of the tab's own (another site, or
+    // a page of the service loaded in place) the tab goes to its start
     // page; otherwise the page reloads under its "loading" overlay, as it
     // does for a pushed page that asks for it.
     Q_INVOKABLE void userReload();
+    // The user's back and forward keys: a step in the tab's own history,
+    // as a browser's window takes it, when there is one.
+    Q_INVOKABLE void historyBack();
+    Q_INVOKABLE void historyForward();
 
     // How long a page may take to load before the offline screen offers a
     // retry: ORDALIS_LOAD_LIMIT_MS, or 30 s.
@@ -133,6 +138,9 @@ protected:
     virtual QString webErrorLine(int code, const QString &description, bool isMainFrame) const = 0;
     // Where the offline screen's retry loads.
     virtual QUrl retryUrl() const = 0;
+    // Whether a page of the service is one of the tab's own, the pages it
+    // shows by itself (the rest it got in place from a link).
+    virtual bool isOwnPage(const QUrl &url) const = 0;
     // MTLOG messages, after the tab pages' own handling.
     virtual void pageLogMessage(const QString &message) = 0;
 

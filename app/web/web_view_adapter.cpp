@@ -359,6 +359,34 @@ void WebViewAdapter::stop()
     emit stopRequested();
 }
 
+void WebViewAdapter::setCanGoBack(bool can)
+{
+    if (can == m_canGoBack)
+        return;
+    m_canGoBack = can;
+    emit historyChanged();
+}
+
+void WebViewAdapter::setCanGoForward(bool can)
+{
+    if (can == m_canGoForward)
+        return;
+    m_canGoForward = can;
+    emit historyChanged();
+}
+
+void WebViewAdapter::goBack()
+{
+    if (m_canGoBack)
+        emit historyStepRequested(-1);
+}
+
+void WebViewAdapter::goForward()
+{
+    if (m_canGoForward)
+        emit historyStepRequested(+1);
+}
+
 void WebViewAdapter::notePress(qreal x, qreal y)
 {
     // Only the last press counts; its answer may come after a later one.

@@ -40,6 +40,9 @@ class WebViewAdapter : public QObject, public WebViewCommands
     // The script world the channel lives in: not the page's own.
     Q_PROPERTY(int webChannelWorld READ webChannelWorld CONSTANT)
     Q_PROPERTY(QUrl documentUrl READ documentUrl WRITE setDocumentUrl NOTIFY documentUrlChanged)
+    // The view's history, as the view has it.
+    Q_PROPERTY(bool canGoBack READ canGoBack WRITE setCanGoBack NOTIFY historyChanged)
+    Q_PROPERTY(bool canGoForward READ canGoForward WRITE setCanGoForward NOTIFY historyChanged)
 
 public:
     explicit WebViewAdapter(QObject *parent = nullptr);
@@ -66,6 +69,12 @@ public:
     void clearCaches() override;
     QUrl documentUrl() const override { return m_documentUrl; }
     void setDocumentUrl(const QUrl &url);
+    bool canGoBack() const override { return m_canGoBack; }
+    bool canGoForward() const override { return m_canGoForward; }
+    void setCanGoBack(bool can);
+    void setCanGoForward(bool can);
+    void goBack() override;
+    void goForward() override;
 
     // Called by the QML view.
     Q_INVOKABLE void navigationRequested(QWebEngineNavigationRequest *request);
@@ -118,10 +127,13 @@ signals:
     // controller now; for observers (the benchmarks count a burst here).
     void channelMessageAccepted(ordalis::Channel channel, const QString &message);
     void documentUrlChanged();
+    void historyChanged();
     // Commands for the QML view.
     void loadRequested(const QUrl &url);
     void reloadRequested();
     void stopRequested();
+    // A step in the view's history: -1 back, +1 forward.
+    void historyStepRequested(int step);
     void scriptRequested(int id, const QString &source);
     void dialogAnswered(int id, bool accepted, const QString &text);
     // A page's print: userActivation is the printing document's own.
@@ -188,6 +200,8 @@ private:
     LiveRegionRelay m_liveRegions;
     QList<PageChannel *> m_channelObjects;
     QUrl m_documentUrl;
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
     int m_lastScriptId = 0;
     QHash<int, ScriptCallback> m_pendingScripts;
     // Main-frame address just refused, whose start/abort reports are dropped.

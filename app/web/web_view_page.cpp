@@ -94,6 +94,12 @@ QUrl WebViewPage::retryUrl() const
     return QUrl(mtServiceOrigin());
 }
 
+// The start page, whatever its query or fragment.
+bool WebViewPage::isOwnPage(const QUrl &url) const
+{
+    return url.path().isEmpty() || url.path() == "/"_L1;
+}
+
 void WebViewPage::uncovered()
 {
     mtLog(u"WebViewPage uncovered"_s);

@@ -43,6 +43,7 @@ protected:
     void finished(const QString &address) override;
     QString webErrorLine(int code, const QString &description, bool isMainFrame) const override;
     QUrl retryUrl() const override;
+    bool isOwnPage(const QUrl &url) const override;
     void pageLogMessage(const QString &message) override;
     void loadGaveUp() override;
     std::function<void()> switchNegocioCallback() const override { return m_inputs.onSwitchNegocio; }

@@ -216,6 +216,22 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
+    // The sheet opens, closes and opens again, its icons drawn each time:
+    // a closed sheet leaves the window, and its shapes come back into it.
+    void shareSheetOpensAgainAndAgain()
+    {
+        QObject *sheet = m_app.find(u"shareSheet"_s);
+        for (int time = 0; time < 12; ++time) {
+            AppShareSheet::instance().shareUri(QUrl(u"https://turnos.example/negocio/7"_s), QRectF(),
+                                               [](const QString &) {});
+            QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kSlow);
+            // The copy icon is drawn at the row's right end each time.
+            QVERIFY2(darkPixelsAtTheEnd(m_app.find<QQuickItem>(u"shareCopyLink"_s)) > 20, "no icon drawn");
+            QVERIFY(typeKeys({u"Escape"_s}));
+            QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
+        }
+    }
+
     // The "Permisos" sheet opens with no button holding the keys: Enter is
     // its "Listo".
     void permissionsSheetClosesOnEnter()
@@ -228,6 +244,20 @@ private slots:
     }
 
 private:
+    // Pixels of an icon's stroke in the last 24 × 24 of a row before its
+    // 16 px of padding.
+    int darkPixelsAtTheEnd(QQuickItem *row) const
+    {
+        const QImage image = m_app.window()->grabWindow();
+        const qreal ratio = m_app.window()->devicePixelRatio();
+        const QRectF box = row->mapRectToScene(QRectF(row->width() - 40, row->height() / 2 - 12, 24, 24));
+        int dark = 0;
+        for (int y = int(box.top() * ratio); y < int(box.bottom() * ratio); ++y)
+            for (int x = int(box.left() * ratio); x < int(box.right() * ratio); ++x)
+                dark += qGray(image.pixel(x, y)) < 140 ? 1 : 0;
+        return dark;
+    }
+
     DemoServiceProcess m_service;
     AppHarness m_app;
 };

@@ -63,6 +63,16 @@ public:
         return loads.isEmpty() ? QUrl() : loads.constLast().url;
     }
     void stop() override { ++stops; }
+    // The view's history: whether it has a page before and after, and the
+    // steps taken.
+    bool hasBack = false;
+    bool hasForward = false;
+    int backs = 0;
+    int forwards = 0;
+    bool canGoBack() const override { return hasBack; }
+    bool canGoForward() const override { return hasForward; }
+    void goBack() override { ++backs; }
+    void goForward() override { ++forwards; }
     void clearCaches() override { ++cacheClears; }
 
     // Completes the oldest waiting script; returns its source.

@@ -385,13 +385,15 @@ private slots:
     // overlay; over the offline screen (a failed load or a dead renderer)
     // the key is that screen's retry, so both pages load their start again
     // after a failed load, and this page alone after a dead renderer; on
-    // another site (or no web page at all) this tab goes to its start.
+    // another site, no web page at all or a page of the service the tab got
+    // in place, this tab goes to its start; on its own pages it reloads.
     void userReload_data()
     {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<QString>("state");
         addKindRows([](const char *name, Kind kind) {
-            for (const char *state : {"shown", "failed load", "dead renderer", "another site", "blank"})
+            for (const char *state : {"shown", "own page with a query", "failed load", "dead renderer", "another site",
+                                      "blank", "service page got in place"})
                 QTest::addRow("%s, %s", name, state) << kind << QString::fromLatin1(state);
         });
     }
@@ -411,8 +413,13 @@ private slots:
             f->fakes.view.document = QUrl(u"https://otro.example/pagina"_s);
         else if (state == "blank"_L1)
             f->fakes.view.document = QUrl(u"about:blank"_s);
+        else if (state == "service page got in place"_L1)
+            f->fakes.view.document = QUrl(at(u"/negocio/3"_s));
+        else if (state == "own page with a query"_L1)
+            f->fakes.view.document = QUrl(at(kind == Kind::Explore ? u"/?q=corte#arriba"_s : u"/tablero/?dia=hoy"_s));
         const bool offline = state == "failed load"_L1 || state == "dead renderer"_L1;
-        const bool elsewhere = state == "another site"_L1 || state == "blank"_L1;
+        const bool elsewhere =
+            state == "another site"_L1 || state == "blank"_L1 || state == "service page got in place"_L1;
         QCOMPARE(page.offline(), offline);
         int retries = 0;
         ScopedListener<int> otherPage(f->retrySignal, [&] { ++retries; });
@@ -430,6 +437,43 @@ private slots:
 
         page.pageFinished(QUrl(at(u"/negocio/3"_s)));
         QVERIFY(!page.reloading());
+    }
+
+    // The back and forward keys step through the view's history where it
+    // has a page to step to, with a line; where it has none, nothing
+    // happens.
+    void historyKeys_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        addKindRows([](const char *name, Kind kind) { QTest::addRow("%s", name) << kind; });
+    }
+
+    void historyKeys()
+    {
+        QFETCH(Kind, kind);
+        const auto f = startPage(kind);
+        TabPage &page = f->tabPage();
+        FakeWebView &view = f->fakes.view;
+        view.document = QUrl(at(u"/negocio/3"_s));
+        ConsoleCapture console;
+        page.historyBack();
+        page.historyForward();
+        QCOMPARE(view.backs + view.forwards, 0);
+        QVERIFY(console.lines().isEmpty());
+
+        view.hasBack = true;
+        page.historyBack();
+        page.historyForward();
+        QCOMPARE(view.backs, 1);
+        QCOMPARE(view.forwards, 0);
+        view.hasForward = true;
+        page.historyForward();
+        QCOMPARE(view.forwards, 1);
+        QCOMPARE(console.linesContaining(u"NAV ATRAS: "_s + at(u"/negocio/3"_s)).size(), 1);
+        QCOMPARE(console.linesContaining(u"NAV ADELANTE: "_s + at(u"/negocio/3"_s)).size(), 1);
+        QVERIFY(allInPageLog(kind, console));
+        // Nothing else moves: no load, no reload.
+        QCOMPARE(view.reloads, 0);
     }
 
     void mtHaptic_data()

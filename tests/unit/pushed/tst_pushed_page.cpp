@@ -257,6 +257,143 @@ private slots:
         });
     }
 
+    // Which load errors make the page say it could not be shown: the main
+    // frame's, for the load on its way; cancelled and interrupted loads and
+    // frames' errors are no failures.
+    void failedLoads_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("mainFrame");
+        QTest::addColumn<bool>("forTheLoadUnderWay");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("reason");
+        const struct
+        {
+            const char *name;
+            int code;
+            bool mainFrame;
+            bool current;
+            bool fails;
+            NoInternet::Reason reason;
+        } cases[] = {
+            {"refused", -102, true, true, true, NoInternet::NoConnection},
+            {"no such host", -105, true, true, true, NoInternet::NoConnection},
+            {"certificate not trusted", -202, true, true, true, NoInternet::Untrusted},
+            {"cancelled", -999, true, true, false, NoInternet::NoConnection},
+            {"interrupted", 102, true, true, false, NoInternet::NoConnection},
+            {"a frame's", -105, false, true, false, NoInternet::NoConnection},
+            {"an older load's", -105, true, false, false, NoInternet::NoConnection},
+        };
+        for (const Kind kind : {Kind::Explore, Kind::Perfil})
+            for (const auto &c : cases)
+                QTest::addRow("%s, %s", kind == Kind::Explore ? "MtWebViewPush" : "PerfilPush", c.name)
+                    << kind << c.code << c.mainFrame << c.current << c.fails << int(c.reason);
+    }
+
+    void failedLoads()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, code);
+        QFETCH(bool, mainFrame);
+        QFETCH(bool, forTheLoadUnderWay);
+        QFETCH(bool, fails);
+        QFETCH(int, reason);
+        const QString address = at(u"/negocio/7"_s);
+        withPage(kind, address, false, [&](PushedPage &page, auto &) {
+            page.mtStartLoad();
+            page.pageStarted(QUrl(address));
+            ConsoleCapture console;
+            const QUrl failing(forTheLoadUnderWay ? address : at(u"/negocio/1"_s));
+            page.resourceError(code, u"net::ERROR"_s, mainFrame, failing);
+            QCOMPARE(page.failed(), fails);
+            QCOMPARE(page.loading(), !fails && code != -999 && code != 102 ? true : false);
+            if (!fails) {
+                QVERIFY(console.linesContaining(u"Push WEB ERROR"_s).isEmpty());
+                return;
+            }
+            QCOMPARE(int(page.failReason()), reason);
+            QCOMPARE(page.failHost(), reason == NoInternet::Untrusted ? u"turnos.example"_s : QString());
+            QCOMPARE(console.linesContaining(u"Push WEB ERROR: %1 net::ERROR: "_s.arg(code) + address).size(), 1);
+        });
+    }
+
+    // The message stays over the failed address's own late finish; retry
+    // loads that address, and the finish of any page takes the message
+    // down. The reload keys are the retry then.
+    void retryLoadsTheFailedAddress_data() { addBothKinds(); }
+
+    void retryLoadsTheFailedAddress()
+    {
+        QFETCH(Kind, kind);
+        const QString address = at(u"/negocio/7"_s);
+        const QString inline_ = at(u"/negocio/7/equipo"_s);
+        withPage(kind, address, false, [&](PushedPage &page, auto &f) {
+            page.mtStartLoad();
+            page.pageStarted(QUrl(address));
+            page.pageFinished(QUrl(address));
+            // A link of the page, loaded in place, fails.
+            page.pageStarted(QUrl(inline_));
+            page.resourceError(-105, QString(), true, QUrl(inline_));
+            page.pageFinished(QUrl(inline_));
+            QVERIFY(page.failed());
+
+            const qsizetype loads = f.fakes.view.loads.size();
+            page.userReload();
+            QCOMPARE(f.fakes.view.reloads, 0);
+            QCOMPARE(f.fakes.view.loads.size(), loads + 1);
+            QCOMPARE(f.fakes.view.loads.last().url, QUrl(inline_));
+            QVERIFY(!page.failed());
+            QVERIFY(page.loading());
+            page.retryTap();
+            QCOMPARE(f.fakes.view.loads.size(), loads + 1);
+
+            page.pageStarted(QUrl(inline_));
+            page.pageFinished(QUrl(inline_));
+            QVERIFY(!page.failed());
+            QVERIFY(!page.loading());
+        });
+    }
+
+    // A load that never ends is stopped at the limit and said so; a web
+    // process that dies twice says so too, after its one reload.
+    void loadLimitAndDeadProcess_data() { addBothKinds(); }
+
+    void loadLimitAndDeadProcess()
+    {
+        QFETCH(Kind, kind);
+        qputenv("ORDALIS_LOAD_LIMIT_MS", "200");
+        const QString address = at(u"/negocio/7"_s);
+        withPage(kind, address, false, [&](PushedPage &page, auto &f) {
+            ConsoleCapture console;
+            page.mtStartLoad();
+            page.pageStarted(QUrl(address));
+            QTest::qWait(100);
+            QVERIFY(!page.failed());
+            QTRY_VERIFY_WITH_TIMEOUT(page.failed(), 2000);
+            QCOMPARE(f.fakes.view.stops, 1);
+            QVERIFY(!page.loading());
+            QCOMPARE(int(page.failReason()), int(NoInternet::NoConnection));
+            QCOMPARE(console.linesContaining(u"Push CARGA CORTADA (sin terminar tras 0.2 s): "_s + address).size(), 1);
+
+            // A load that finishes in time is not cut off.
+            page.retryTap();
+            page.pageStarted(QUrl(address));
+            page.pageFinished(QUrl(address));
+            QTest::qWait(400);
+            QVERIFY(!page.failed());
+
+            page.renderProcessGone(u"crashed (exit 11)"_s);
+            QCOMPARE(f.fakes.view.reloads, 1);
+            QVERIFY(!page.failed());
+            page.renderProcessGone(u"crashed (exit 11)"_s);
+            QCOMPARE(f.fakes.view.reloads, 1);
+            QVERIFY(page.failed());
+            QCOMPARE(int(page.failReason()), int(NoInternet::Stopped));
+        });
+        qunsetenv("ORDALIS_LOAD_LIMIT_MS");
+    }
+
     // Only a page pushed by the tab page itself gets the reload callback;
     // pages it pushes in turn get none (through the real navigator).
     void reloadProtocolThroughTheNavigator_data() { addBothKinds(); }
