@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -178,7 +179,7 @@ private slots:
         QVERIFY(movePointerAway());
         QVERIFY(m_app.saveScreenshot(u"narrow-open-dialog-"_s + AppLocale::appLanguage()));
 
-        const QList<ShownText> texts = dialogTexts();
+        const QList<ShownText> texts = drawnTexts();
         checkReadable(texts);
         // Each entry of the folder that the filter lets through, and the
         // folder; the text file is not one of the field's types.
@@ -253,7 +254,7 @@ private slots:
         QVERIFY(movePointerAway());
         QVERIFY(m_app.saveScreenshot(u"narrow-save-dialog-"_s + AppLocale::appLanguage()));
 
-        const QList<ShownText> texts = dialogTexts();
+        const QList<ShownText> texts = drawnTexts();
         checkReadable(texts);
         const QString pdfFilter = langText("print_dialog_filter") + u" (*.pdf)"_s;
         const auto filter =
@@ -285,7 +286,7 @@ private slots:
 
     // A copy saved through the share sheet under the name of a file that
     // is there already: the dialog asks first, in words that fit, and
-    // only a second Enter replaces the file.
+    // only the user's second word (Enter on Reemplazar) replaces the file.
     void saveCopyAsksBeforeReplacing()
     {
         QTemporaryDir shared;
@@ -306,6 +307,8 @@ private slots:
         QObject *sheet = m_app.find(u"shareSheet"_s);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), kSlow);
         m_app.click(m_app.find<QQuickItem>(u"shareSaveCopy"_s));
+        // The sheet slides away as the dialog opens.
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
         QObject *dialog = m_app.find(u"shareSaveDialog"_s);
         QVERIFY(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), 5000);
@@ -319,8 +322,15 @@ private slots:
         QCOMPARE(contents(), QByteArray("viejo"));
         QVERIFY(movePointerAway());
         QVERIFY(m_app.saveScreenshot(u"narrow-replace-question-"_s + AppLocale::appLanguage()));
-        checkReadable(dialogTexts());
+        checkReadable(drawnTexts());
 
+        // Tab goes from the name to Cancelar, then to Reemplazar, and Enter
+        // there replaces.
+        auto *replace = m_app.find<QQuickItem>(u"filePickerAccept"_s);
+        QVERIFY(replace);
+        QCOMPARE(replace->property("text").toString(), langText("file_picker_replace"));
+        QVERIFY(typeKeys({u"Tab"_s, u"Tab"_s}));
+        QTRY_VERIFY_WITH_TIMEOUT(replace->hasActiveFocus(), 5000);
         QVERIFY(typeKeys({u"Return"_s}));
         QTRY_COMPARE_WITH_TIMEOUT(contents(), QByteArray("hora;cliente\r\n10:00;Ana\r\n"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), 5000);
@@ -338,6 +348,19 @@ private:
                 texts += shownTexts(child, QRectF(QPointF(0, 0), window->size()));
         }
         return texts;
+    }
+
+    // The dialogs' texts as the next frame draws them: laid out for what
+    // they show now (a text that just appeared moves the rest only as the
+    // frame is made).
+    QList<ShownText> drawnTexts() const
+    {
+        QQuickWindow *window = m_app.window();
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        window->update();
+        if (!frames.wait(5000))
+            qWarning("no frame drawn");
+        return dialogTexts();
     }
 
     // Whether the dialogs on show draw text, whole or elided.
