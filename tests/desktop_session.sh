@@ -14,12 +14,14 @@
 # debug protocols are on, so that tests can take screenshots and read the
 # protocol. The location service needs root: GeoClue reads
 # only /etc/geoclue/geoclue.conf, so the session gets a mount namespace of
-# its own with the test's configuration in that place. --portal adds the
-# desktop's file chooser as a GNOME desktop has it: the XDG desktop portal
-# with its GTK backend, speaking the session's language (the Spanish and
-# English locales compiled for the session, as a desktop has them installed).
+# its own with the test's configuration in that place. --locales compiles
+# the Spanish and English UTF-8 locales for the session, as a desktop has
+# them installed (the engine writes file names in the locale's encoding).
+# --portal adds the desktop's file chooser as a GNOME desktop has it: the
+# XDG desktop portal with its GTK backend, speaking the session's language
+# (in those locales).
 #
-# Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility] [--portal]
+# Usage: desktop_session.sh [--window-manager] [--notifications] [--accessibility] [--locales] [--portal]
 #                           [--location agent|no-agent] [--wayland]
 #                           [--screen WxHxD] [--] command [argument ...]
 set -euo pipefail
@@ -31,6 +33,7 @@ location=""
 accessibility=0
 wayland=0
 portal=0
+locales=0
 screen="1440x900x24"
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -39,7 +42,8 @@ while [ $# -gt 0 ]; do
     --location) location="$2"; shift ;;
     --accessibility) accessibility=1 ;;
     --wayland) wayland=1 ;;
-    --portal) portal=1 ;;
+    --locales) locales=1 ;;
+    --portal) portal=1; locales=1 ;;
     --screen) screen="$2"; shift ;;
     --) shift; break ;;
     -*) echo "desktop_session.sh: unknown option $1" >&2; exit 2 ;;
@@ -193,15 +197,18 @@ if [ $accessibility -eq 1 ]; then
     unset NO_AT_BRIDGE
 fi
 
-if [ $portal -eq 1 ]; then
-    for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gtk; do
-        [ -x "$program" ] || { echo "$program is missing (packages xdg-desktop-portal, xdg-desktop-portal-gtk)" >&2; exit 1; }
-    done
+if [ $locales -eq 1 ]; then
     export LOCPATH="$scratch/locale"
     mkdir -p "$LOCPATH"
     for locale in es_ES en_US; do
         localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" >/dev/null 2>&1 \
             || { echo "localedef $locale failed (package locales)" >&2; exit 1; }
+    done
+fi
+
+if [ $portal -eq 1 ]; then
+    for program in /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gtk; do
+        [ -x "$program" ] || { echo "$program is missing (packages xdg-desktop-portal, xdg-desktop-portal-gtk)" >&2; exit 1; }
     done
     # The portal picks its backend by the desktop's name.
     export XDG_CURRENT_DESKTOP=GNOME

@@ -135,6 +135,19 @@ constexpr Row kRows[] = {
     {u"file_chooser_open", {u"Abrir", u"Open"}},
     {u"file_filter_accepted", {u"Archivos admitidos", u"Accepted files"}},
     {u"file_filter_all", {u"Todos los archivos", u"All files"}},
+    // The app's own file dialog inside the window; %1 is a number or a
+    // file's name.
+    {u"file_picker_up", {u"Carpeta superior", u"Parent folder"}},
+    {u"file_picker_folder", {u"Carpeta", u"Folder"}},
+    {u"file_picker_files", {u"Archivos", u"Files"}},
+    {u"file_picker_empty", {u"No hay archivos de este tipo aquí", u"No files of this kind here"}},
+    {u"file_picker_name", {u"Nombre de archivo", u"File name"}},
+    {u"file_picker_filter", {u"Filtro", u"Filter"}},
+    {u"file_picker_one_chosen", {u"1 archivo elegido", u"1 file chosen"}},
+    {u"file_picker_many_chosen", {u"%1 archivos elegidos", u"%1 files chosen"}},
+    {u"file_picker_replace_question",
+     {u"Ya hay un archivo «%1» en esta carpeta. ¿Reemplazarlo?", u"This folder already has a file “%1”. Replace it?"}},
+    {u"file_picker_replace", {u"Reemplazar", u"Replace"}},
     // Said on the terminal when there is no display to open the window on;
     // %1 is the X display (":5") or the Wayland socket.
     {u"display_no_session",

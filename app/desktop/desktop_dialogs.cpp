@@ -7,6 +7,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFileInfo>
+#include <QLibraryInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -19,10 +21,16 @@ constexpr int kProbeTimeoutMs = 10000;
 
 DesktopDialogs::DesktopDialogs(QObject *parent) : QObject(parent)
 {
-    if (qEnvironmentVariable("QT_QPA_PLATFORMTHEME") != "xdgdesktopportal"_L1)
+    const QString theme = qEnvironmentVariable("QT_QPA_PLATFORMTHEME");
+    if (theme == "xdgdesktopportal"_L1) {
+        probePortal();
         return;
-    m_native = false;
-    probePortal();
+    }
+    // Qt falls back on its generic theme where the one named is missing.
+    m_native = theme == "gtk3"_L1
+               && QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platformthemes/libqgtk3.so"_s);
+    if (m_native)
+        mtLog(u"DIALOGOS: selector de archivos de GTK"_s);
 }
 
 DesktopDialogs &DesktopDialogs::instance()

@@ -9,9 +9,10 @@ namespace ordalis {
 
 // Whether the file and save dialogs go to the desktop's own chooser. Under
 // Qt's desktop portal theme they do once the portal's file chooser has
-// answered; until then, and where it never does, Qt's dialog inside the
-// window opens instead, so that a file field always gets a dialog. Under
-// any other theme Qt decides (native where the theme has a dialog).
+// answered; under Qt's GTK theme they are GTK's. Until then, and under any
+// other theme (Qt's generic one, which has no dialogs of its own), the
+// app's own dialog inside the window opens instead, so that a file field
+// always gets a dialog.
 class DesktopDialogs : public QObject
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ private:
     // Asks the portal for its file chooser's version.
     void probePortal();
 
-    bool m_native = true;
+    bool m_native = false;
 };
 
 } // namespace ordalis

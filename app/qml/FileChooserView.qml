@@ -1,31 +1,22 @@
 import QtQuick
-import QtQuick.Dialogs
 import Ordalis.App
 
 // The file dialog of a page's file field. FileChooser says when it opens,
 // with which filters, and takes the answer to the page.
-FileDialog {
+AppFileDialog {
     id: dialog
-    objectName: "fileChooser"
+    inWindowName: "fileChooser"
     title: FileChooser.title
-    fileMode: FileChooser.multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+    fileMode: FileChooser.multiple ? FilePicker.OpenFiles : FilePicker.OpenFile
     nameFilters: FileChooser.nameFilters
-    // The desktop's chooser where it answers, Qt's inside the window otherwise;
-    // Qt 6.4's type description leaves out the type of options.
-    options: DesktopDialogs.native ? 0 : FileDialog.DontUseNativeDialog // qmllint disable
     acceptLabel: FileChooser.acceptLabel
     rejectLabel: FileChooser.rejectLabel
-    onAccepted: FileChooser.choose(selectedFiles)
+    onAccepted: files => FileChooser.choose(files)
     onRejected: FileChooser.cancel()
-
-    function show() {
-        currentFolder = FileChooser.folder
-        open()
-    }
 
     Connections {
         target: FileChooser
-        function onDialogRequested() { dialog.show() }
+        function onDialogRequested() { dialog.show(FileChooser.folder, "") }
     }
-    Component.onCompleted: if (FileChooser.dialogOpen) show()
+    Component.onCompleted: if (FileChooser.dialogOpen) show(FileChooser.folder, "")
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Ordalis.App
 
@@ -37,7 +36,11 @@ Item {
         onAboutToShow: focusBefore = view.Window.activeFocusItem
         onOpened: (AppShareSheet.kind === AppShareSheet.File ? saveCopy : copyLink).forceActiveFocus()
         onClosed: {
-            if (focusBefore && focusBefore.visible)
+            // The save dialog opened as the sheet went, and has the keys:
+            // they come back here once it closes.
+            if (saveDialog.openInWindow)
+                saveDialog.focusAfter = focusBefore
+            else if (focusBefore && focusBefore.visible)
                 focusBefore.forceActiveFocus()
             focusBefore = null
         }
@@ -93,7 +96,7 @@ Item {
                     height: 48
                     radius: 10
                     color: "#F2F2F7"
-                    SheetIcon {
+                    StrokeIcon {
                         objectName: "shareSheetIcon"
                         anchors.centerIn: parent
                         width: 26
@@ -218,23 +221,19 @@ Item {
         }
     }
 
-    FileDialog {
+    AppFileDialog {
         id: saveDialog
-        objectName: "shareSaveDialog"
-        fileMode: FileDialog.SaveFile
-        options: DesktopDialogs.native ? 0 : FileDialog.DontUseNativeDialog // qmllint disable
+        inWindowName: "shareSaveDialog"
+        fileMode: FilePicker.SaveFile
         title: AppShareSheet.label(AppShareSheet.SaveDialogTitle)
         acceptLabel: AppShareSheet.label(AppShareSheet.SaveDialogAccept)
-        onAccepted: AppShareSheet.saveCopyTo(selectedFile)
+        rejectLabel: AppShareSheet.label(AppShareSheet.Cancel)
+        onAccepted: files => AppShareSheet.saveCopyTo(files[0])
     }
 
     Connections {
         target: AppShareSheet
-        function onSaveCopyRequested(suggestedFile, folder) {
-            saveDialog.currentFolder = folder
-            saveDialog.selectedFile = suggestedFile
-            saveDialog.open()
-        }
+        function onSaveCopyRequested(suggestedFile, folder) { saveDialog.show(folder, suggestedFile) }
     }
 
     // Icons on a 24-unit grid, drawn as strokes.
@@ -244,14 +243,6 @@ Item {
     readonly property string globeIcon: "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0z M3 12h18 M12 3c-2.6 2.6-3.9 5.6-3.9 9s1.3 6.4 3.9 9 M12 3c2.6 2.6 3.9 5.6 3.9 9s-1.3 6.4-3.9 9"
     readonly property string saveIcon: "M12 4v11 M7 10l5 5 5-5 M5 20h14"
     readonly property string folderIcon: "M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z"
-
-    component SheetIcon: VectorPath {
-        pathSize: Qt.size(24, 24)
-        strokeColor: "#3C3C43"
-        strokeWidth: 1.8
-        capStyle: Qt.RoundCap
-        joinStyle: Qt.RoundJoin
-    }
 
     component ActionRow: AbstractButton {
         id: row
@@ -278,7 +269,7 @@ Item {
                 color: "#000000"
                 elide: Text.ElideRight
             }
-            SheetIcon {
+            StrokeIcon {
                 width: 24
                 height: 24
                 path: row.iconPath

@@ -139,7 +139,7 @@ private slots:
         m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
         QQuickItem *file = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((file = dialogItem([](QQuickItem *item) {
-                                      return item->objectName().startsWith(u"fileDialogDelegate"_s)
+                                      return item->objectName().startsWith(u"filePickerEntry"_s)
                                              && item->property("fileName").toString() == u"recibo.pdf"_s;
                                   })),
                                  kSlow);
@@ -242,13 +242,13 @@ private slots:
     }
 
     // The file dialog of a file field and the save dialog of Ctrl+P speak
-    // the app's language, Qt's own labels included: no English left in the
+    // the app's language, every label included: no English left in the
     // window of a Spanish run, no Spanish in an English one.
     void dialogsSpeakTheAppsLanguage()
     {
         const bool spanish = AppLocale::appLanguage() == u"es"_s;
-        // Qt's own labels: the filter's in both dialogs, the name field's
-        // in the save dialog only.
+        // The labels: the filter's in both dialogs, the name field's in the
+        // save dialog only.
         const QString filterLabel = spanish ? u"Filtro"_s : u"Filter"_s;
         const QString nameLabel = spanish ? u"Nombre de archivo"_s : u"File name"_s;
         const QStringList foreign =
@@ -268,7 +268,8 @@ private slots:
             }
         };
 
-        // Qt's standard texts come from the system's catalogues of Qt.
+        // Qt's standard texts (those of the desktop's chooser where Qt
+        // names its buttons) come from the system's catalogues of Qt.
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), spanish ? u"Cancelar"_s : u"Cancel"_s);
         QCOMPARE(QCoreApplication::translate("QFileDialog", "All Files (*)"),
                  spanish ? u"Todos los ficheros (*)"_s : u"All Files (*)"_s);
@@ -278,7 +279,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
         QTRY_VERIFY_WITH_TIMEOUT(
-            dialogItem([](QQuickItem *item) { return item->objectName().startsWith(u"fileDialogDelegate"_s); }), kSlow);
+            dialogItem([](QQuickItem *item) { return item->objectName().startsWith(u"filePickerEntry"_s); }), kSlow);
         checkTexts(u"file dialog"_s, {filterLabel});
         QVERIFY(m_app.saveScreenshot(u"file-dialog-labels-"_s + AppLocale::appLanguage()));
         QMetaObject::invokeMethod(m_dialog, "reject");
