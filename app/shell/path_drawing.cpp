@@ -61,17 +61,20 @@ PathDrawing PathDrawing::draw(const PathStyle &style, const QRectF &target)
     }
     PathRecorder recorder;
     {
-        // QtSvg only logs what it finds wrong in a path's data, as it reads it.
+        // QtSvg only logs what it finds wrong, as it reads the document or
+        // draws it.
         const MessageCapture svgMessages("qt.svg");
         QSvgRenderer renderer(document);
+        if (renderer.isValid()) {
+            QPainter painter(&recorder);
+            renderer.render(&painter, target);
+        }
         drawing.problems = svgMessages.messages();
         if (!renderer.isValid())
             drawing.problems.append(u"documento SVG ilegible"_s);
-        if (!drawing.problems.isEmpty())
-            return drawing;
-        QPainter painter(&recorder);
-        renderer.render(&painter, target);
     }
+    if (!drawing.problems.isEmpty())
+        return drawing;
     for (const PathRecorder::Path &drawn : recorder.paths()) {
         Pass pass = passIn(drawn, style.joinStyle);
         if (pass.outline.isEmpty() || (pass.pen.style() == Qt::NoPen && pass.brush.style() == Qt::NoBrush))
