@@ -18,6 +18,8 @@ packages=(
     # needs on disk.
     qt6-webengine-private-dev qml6-module-qtwebengine-controlsdelegates
     qt6-webchannel-dev qt6-websockets-dev qt6-httpserver-dev qt6-positioning-dev
+    # The icons' SVG path data is read and drawn by QtSvg.
+    qt6-svg-dev
     # The window's class on X11; the usable area asked of a Wayland
     # compositor (its window protocol); Qt's Wayland plugin.
     libxcb1-dev libwayland-dev wayland-protocols qt6-wayland

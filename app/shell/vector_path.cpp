@@ -1,7 +1,6 @@
 #include "vector_path.h"
 
 #include "base/app_log.h"
-#include "base/svg_path_data.h"
 #include "vector_path_node.h"
 
 #include <QImage>
@@ -9,7 +8,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
-#include <QTransform>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +25,8 @@ void VectorPath::setPath(const QString &path)
     if (path == m_path)
         return;
     m_path = path;
-    readPath();
+    m_pathUnchecked = true;
+    redraw();
     emit pathChanged();
 }
 
@@ -34,7 +35,7 @@ void VectorPath::setPathSize(const QSizeF &size)
     if (size == m_pathSize)
         return;
     m_pathSize = size;
-    scalePath();
+    redraw();
     emit pathChanged();
 }
 
@@ -78,73 +79,87 @@ void VectorPath::setJoinStyle(Qt::PenJoinStyle style)
     restyle(m_joinStyle, style);
 }
 
-PathPaint VectorPath::currentPaint() const
-{
-    PathPaint paint;
-    paint.outline = m_outline;
-    paint.outline.setFillRule(m_fillRule);
-    if (m_strokeColor.alpha() > 0 && m_strokeWidth > 0)
-        paint.pen = QPen(m_strokeColor, m_strokeWidth, Qt::SolidLine, m_capStyle, m_joinStyle);
-    if (m_fillColor.alpha() > 0)
-        paint.brush = QBrush(m_fillColor);
-    return paint;
-}
-
-void VectorPath::readPath()
-{
-    const SvgPathData data = SvgPathData::parse(m_path);
-    if (data.errorAt)
-        mtLog(u"ICONO: trazado no valido desde la posicion %1: %2"_s.arg(*data.errorAt).arg(m_path.left(80)));
-    m_readPath = data.path;
-    scalePath();
-}
-
-void VectorPath::scalePath()
-{
-    if (m_pathSize.isEmpty())
-        m_outline = m_readPath;
-    else
-        m_outline = QTransform::fromScale(width() / m_pathSize.width(), height() / m_pathSize.height()).map(m_readPath);
-    redraw();
-}
-
 void VectorPath::redraw()
 {
+    m_drawingStale = true;
+    polish();
+}
+
+void VectorPath::updatePolish()
+{
+    if (!m_drawingStale)
+        return;
+    draw();
+    m_drawingStale = false;
     m_pictureStale = true;
     update();
+}
+
+void VectorPath::draw()
+{
+    const bool stroked = m_strokeColor.alpha() > 0 && m_strokeWidth > 0;
+    if (m_path.isEmpty() || (!stroked && m_fillColor.alpha() == 0)) {
+        m_drawing = PathDrawing();
+        return;
+    }
+    // Without a grid the data is in the item's own points.
+    const QSizeF grid = m_pathSize.isEmpty() ? QSizeF(1, 1) : m_pathSize;
+    const QRectF target = m_pathSize.isEmpty() ? QRectF(0, 0, 1, 1) : boundingRect();
+    // The document's stroke is on the grid: its width in the grid's units.
+    const qreal scale = std::sqrt(target.width() / grid.width() * (target.height() / grid.height()));
+    if (!(scale > 0)) {
+        m_drawing = PathDrawing();
+        return;
+    }
+    const PathStyle style{
+        .data = m_path,
+        .grid = grid,
+        .strokeColor = stroked ? m_strokeColor : QColor(),
+        .strokeWidth = stroked ? m_strokeWidth / scale : 0,
+        .fillColor = m_fillColor,
+        .fillRule = m_fillRule,
+        .capStyle = m_capStyle,
+        .joinStyle = m_joinStyle,
+    };
+    m_drawing = PathDrawing::draw(style, target);
+    if (m_pathUnchecked && !m_drawing.problems.isEmpty())
+        mtLog(u"ICONO: trazado no valido, no se dibuja (%1): %2"_s.arg(m_drawing.problems.join(u"; "_s),
+                                                                       m_path.left(80)));
+    m_pathUnchecked = false;
 }
 
 void VectorPath::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (!m_pathSize.isEmpty() && newGeometry.size() != oldGeometry.size())
-        scalePath();
+        redraw();
 }
 
 void VectorPath::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        redraw();
+    if (change == ItemDevicePixelRatioHasChanged) {
+        m_pictureStale = true;
+        update();
+    }
 }
 
 QSGNode *VectorPath::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    const PathPaint paint = currentPaint();
-    if (paint.isEmpty()) {
+    if (m_drawing.isEmpty()) {
         delete oldNode;
         return nullptr;
     }
     if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
-        return updateImageNode(oldNode, paint);
+        return updateImageNode(oldNode);
     auto *node = oldNode ? static_cast<VectorPathNode *>(oldNode) : new VectorPathNode;
-    node->setPaint(window(), paint);
+    node->setDrawing(window(), m_drawing);
     return node;
 }
 
 // Shaders draw textures: the drawing is painted into a picture at the
 // window's pixel density, over its whole reach, each time it changes.
-QSGNode *VectorPath::updateImageNode(QSGNode *oldNode, const PathPaint &paint)
+QSGNode *VectorPath::updateImageNode(QSGNode *oldNode)
 {
     auto *node = static_cast<QSGImageNode *>(oldNode);
     if (!node) {
@@ -156,7 +171,7 @@ QSGNode *VectorPath::updateImageNode(QSGNode *oldNode, const PathPaint &paint)
     if (!m_pictureStale)
         return node;
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    const QRectF reach = paint.bounds();
+    const QRectF reach = m_drawing.bounds;
     const QRect pixels = QRectF(reach.topLeft() * ratio, reach.size() * ratio).toAlignedRect();
     QImage picture(pixels.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
@@ -165,7 +180,7 @@ QSGNode *VectorPath::updateImageNode(QSGNode *oldNode, const PathPaint &paint)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(-pixels.topLeft());
         painter.scale(ratio, ratio);
-        paint.paint(painter);
+        m_drawing.paint(painter);
     }
     node->setTexture(window()->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
     node->setRect(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio));

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "path_paint.h"
+#include "path_drawing.h"
 
 #include <QColor>
-#include <QPainterPath>
 #include <QQuickItem>
 #include <QSizeF>
 #include <QString>
@@ -11,12 +10,14 @@
 
 namespace ordalis {
 
-// A vector outline drawn by the app's icons: SVG path data, stroked and
-// filled, crisp at any size. With pathSize the data is on a grid of that
-// size (24 by 24 for most icons) and is scaled to the item; the stroke keeps
-// its width. A node the scene graph makes anew gets the whole drawing at
-// once, so an item that leaves the window and comes back (a closed sheet
-// opened again) draws as it did, whatever node is made for it then.
+// A vector outline drawn by the app's icons: SVG path data, read, stroked
+// and filled by QtSvg, crisp at any size. With pathSize the data is on a
+// grid of that size (24 by 24 for most icons) and is scaled to the item;
+// the stroke keeps its width. Data QtSvg cannot read to the end is logged
+// and not drawn. A node the scene graph makes anew
+// gets the whole drawing at once, so an item that leaves the window and
+// comes back (a closed sheet opened again) draws as it did, whatever node
+// is made for it then.
 class VectorPath : public QQuickItem
 {
     Q_OBJECT
@@ -56,19 +57,18 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void updatePolish() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    // What the item draws now, in its own coordinates.
-    PathPaint currentPaint() const;
-    void readPath();
-    void scalePath();
-    // The drawing changed: its picture is made again.
+    // The drawing changed: it is made again before the next frame.
     void redraw();
     template <typename T>
     void restyle(T &style, const T &value);
-    QSGNode *updateImageNode(QSGNode *oldNode, const PathPaint &paint);
+    // The path drawn as it is now, in the item's own coordinates.
+    void draw();
+    QSGNode *updateImageNode(QSGNode *oldNode);
 
     QString m_path;
     QSizeF m_pathSize;
@@ -78,9 +78,10 @@ private:
     Qt::FillRule m_fillRule = Qt::OddEvenFill;
     Qt::PenCapStyle m_capStyle = Qt::SquareCap;
     Qt::PenJoinStyle m_joinStyle = Qt::BevelJoin;
-    // The path as read, and scaled to the item.
-    QPainterPath m_readPath;
-    QPainterPath m_outline;
+    PathDrawing m_drawing;
+    bool m_drawingStale = true;
+    // New path data: what QtSvg finds wrong in it is logged, once.
+    bool m_pathUnchecked = false;
     // Where a scene graph that draws with shaders needs a new picture.
     bool m_pictureStale = true;
 };

@@ -9,11 +9,10 @@
 
 namespace ordalis {
 
-void VectorPathNode::setPaint(QQuickWindow *window, PathPaint paint)
+void VectorPathNode::setDrawing(QQuickWindow *window, PathDrawing drawing)
 {
     m_window = window;
-    m_paint = std::move(paint);
-    m_bounds = m_paint.bounds();
+    m_drawing = std::move(drawing);
     markDirty(DirtyMaterial);
 }
 
@@ -33,7 +32,7 @@ void VectorPathNode::render(const RenderState *state)
         painter->setClipRegion(*clip, Qt::ReplaceClip);
     painter->setTransform(matrix()->toTransform());
     painter->setOpacity(inheritedOpacity());
-    m_paint.paint(*painter);
+    m_drawing.paint(*painter);
 }
 
 } // namespace ordalis

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "path_paint.h"
+#include "path_drawing.h"
 
 #include <QSGRenderNode>
 
@@ -16,18 +16,17 @@ namespace ordalis {
 class VectorPathNode : public QSGRenderNode
 {
 public:
-    void setPaint(QQuickWindow *window, PathPaint paint);
+    void setDrawing(QQuickWindow *window, PathDrawing drawing);
 
     void render(const RenderState *state) override;
     StateFlags changedStates() const override { return {}; }
     RenderingFlags flags() const override { return BoundedRectRendering; }
-    QRectF rect() const override { return m_bounds; }
+    QRectF rect() const override { return m_drawing.bounds; }
 
 private:
     // The item's window, whose painter draws; set with each sync.
     QQuickWindow *m_window = nullptr;
-    PathPaint m_paint;
-    QRectF m_bounds;
+    PathDrawing m_drawing;
 };
 
 } // namespace ordalis

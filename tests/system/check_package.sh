@@ -28,7 +28,7 @@ deb="${debs[0]}"
 
 # Linked libraries found by dpkg-shlibdeps, next to what is loaded by name.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 qml6-module-qtwebengine libqt6webenginecore6-bin \
+for package in libc6 libqt6core6 libqt6webenginequick6 libqt6dbus6 libqt6svg6 qml6-module-qtwebengine libqt6webenginecore6-bin \
     qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qt6-translations-l10n qt6-webengine-dev-tools \
     qt6-xdgdesktopportal-platformtheme; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
