@@ -2,9 +2,20 @@
 
 #include "app_log.h"
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace ordalis {
+
+namespace {
+
+int saturatingSum(int a, int b)
+{
+    return b > std::numeric_limits<int>::max() - a ? std::numeric_limits<int>::max() : a + b;
+}
+
+} // namespace
 
 RepeatLimitedLog::RepeatLimitedLog(Writer write, std::chrono::milliseconds interval, QObject *parent)
     : QObject(parent), m_write(std::move(write))
@@ -20,17 +31,19 @@ RepeatLimitedLog::~RepeatLimitedLog()
     flush();
 }
 
-void RepeatLimitedLog::write(const QString &line)
+void RepeatLimitedLog::write(const QString &line, int times)
 {
+    if (times <= 0)
+        return;
     if (const auto seen = m_repeats.find(line); seen != m_repeats.end()) {
-        ++*seen;
+        *seen = saturatingSum(*seen, times);
         return;
     }
     if (m_repeats.size() >= kDistinctLines) {
-        ++m_others;
+        m_others = saturatingSum(m_others, times);
         return;
     }
-    m_repeats.insert(line, 0);
+    m_repeats.insert(line, times - 1);
     m_write(line);
     if (!m_interval.isActive())
         m_interval.start();

@@ -27,7 +27,9 @@ public:
     // Writes what is still counted.
     ~RepeatLimitedLog() override;
 
-    void write(const QString &line);
+    void write(const QString &line) { write(line, 1); }
+    // The line, come `times` times at once (counted where it was refused).
+    void write(const QString &line, int times);
 
 private:
     void flush();

@@ -192,7 +192,9 @@ ChannelVerdict screenChannelMessage(const QString &channelName, const ChannelFac
     const DocumentRef &sender = facts.sender;
     ChannelVerdict verdict;
     const bool sameDocument = sender.documentId == facts.current.documentId && sender.shownAt == facts.current.shownAt;
-    verdict.senderIsNewest = !sameDocument && sender.shownAt >= facts.current.shownAt;
+    // A document that refused its own messages is not taken for the newest:
+    // it may be one on its way out.
+    verdict.senderIsNewest = !facts.refusedBySender && !sameDocument && sender.shownAt >= facts.current.shownAt;
     const QString from =
         u"CANAL RECHAZADO: "_s + channelName + u" desde "_s
         + (sender.origin.isEmpty() || sender.origin == "null"_L1 ? u"un documento sin origen"_s : sender.origin);
@@ -201,7 +203,7 @@ ChannelVerdict screenChannelMessage(const QString &channelName, const ChannelFac
         verdict.refusal = from;
     // A document that another replaced, or that is being replaced, posts
     // no more for the page.
-    else if (!verdict.senderIsNewest && (!sameDocument || facts.currentLeaving))
+    else if (facts.refusedBySender || (!verdict.senderIsNewest && (!sameDocument || facts.currentLeaving)))
         verdict.refusal = from + u" (documento saliente)"_s;
     return verdict;
 }

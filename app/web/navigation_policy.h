@@ -165,6 +165,10 @@ struct ChannelFacts
     DocumentRef current;
     // A main-frame navigation is replacing the current document.
     bool currentLeaving = false;
+    // The sender's own channel world refused the message before sending it
+    // (only its count came): its document is another origin's, or on its
+    // way out (its page hidden).
+    bool refusedBySender = false;
 };
 struct ChannelVerdict
 {

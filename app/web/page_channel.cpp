@@ -35,4 +35,10 @@ void PageChannel::refuseOversized(double length, double document, const QString 
                                        sendingDocument(document, origin, shownAt));
 }
 
+void PageChannel::refused(double count, double document, const QString &origin, double shownAt)
+{
+    const int times = std::isfinite(count) ? int(qBound(1.0, count, 1e9)) : 1;
+    m_adapter->channelMessagesRefused(m_channel, times, sendingDocument(document, origin, shownAt));
+}
+
 } // namespace ordalis

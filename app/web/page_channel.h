@@ -26,6 +26,10 @@ public:
     // The page's side refused a message of length code units as too long
     // for this channel, before sending it.
     Q_INVOKABLE void refuseOversized(double length, double document, const QString &origin, double shownAt);
+    // The page's side refused count messages of a document that may not
+    // use the channel (another origin's, or one on its way out), before
+    // sending them: only how many there were crosses.
+    Q_INVOKABLE void refused(double count, double document, const QString &origin, double shownAt);
 
 private:
     Channel m_channel;

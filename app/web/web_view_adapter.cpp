@@ -43,6 +43,8 @@ constexpr std::chrono::milliseconds kFrameReportLifetime{5000};
 constexpr std::chrono::milliseconds kPrintReportWait{500};
 // The service's own page opens links outside without a click, one a second.
 constexpr std::chrono::milliseconds kFreeLaunchInterval{1000};
+// How often a page's side of the channels reports the messages it refused.
+constexpr std::chrono::milliseconds kRefusalReportInterval{1000};
 
 QString webChannelLibrary()
 {
@@ -91,16 +93,26 @@ QString channelShim(const QList<Channel> &channels)
 // its own and when it was last shown (its creation, or its return from the
 // back-forward cache), so that the app trusts the document that acts, not
 // the address the view shows.
-QString channelRelay(const QList<Channel> &channels)
+// A document that may not use the channels (another origin's, or one whose
+// page is hidden: on its way out) sends nothing: its messages are counted
+// here and only their number crosses, at once for the first and then once a
+// second, so that a page posting in a loop costs the app a line a second
+// and never fills the way to it (where the engine's report of the next
+// document's commit would wait behind it).
+QString channelRelay(const QList<Channel> &channels, const QString &serviceOrigin)
 {
     QJsonObject limits;
     for (Channel channel : channels)
         limits.insert(channelName(channel), double(channelMessageLimit(channel)));
     const QString limitsJson = QString::fromUtf8(QJsonDocument(limits).toJson(QJsonDocument::Compact));
+    const QString serviceJson =
+        QString::fromUtf8(QJsonDocument(QJsonArray{serviceOrigin}).toJson(QJsonDocument::Compact));
     return uR"JS((function () {
   if (window.__mtChannelRelay || typeof qt === 'undefined' || !qt.webChannelTransport) return;
   window.__mtChannelRelay = true;
   var limits = %1;
+  var service = %3[0];
+  var REPORT_INTERVAL = %4;
   var queue = [];
   var objects = null;
   var words = crypto.getRandomValues(new Uint32Array(2));
@@ -109,12 +121,32 @@ QString channelRelay(const QList<Channel> &channels)
     origin: location.origin,
     shownAt: performance.timeOrigin
   };
+  var hidden = false;
+  addEventListener('pagehide', function () { hidden = true; }, true);
   addEventListener('pageshow', function (event) {
+    hidden = false;
     if (event.persisted) sender.shownAt = performance.timeOrigin + event.timeStamp;
   }, true);
   function send(name, text) {
     if (typeof text === 'number') objects[name].refuseOversized(text, sender.id, sender.origin, sender.shownAt);
     else objects[name].postMessage(text, sender.id, sender.origin, sender.shownAt);
+  }
+  // Per channel: refused messages not yet reported, and when last reported.
+  var refusals = {};
+  function report(name) {
+    var entry = refusals[name];
+    if (!objects || !entry.count) return;
+    objects[name].refused(entry.count, sender.id, sender.origin, sender.shownAt);
+    entry.count = 0;
+    entry.at = performance.now();
+  }
+  function refuse(name) {
+    var entry = refusals[name] || (refusals[name] = {count: 0, at: -Infinity, timer: 0});
+    entry.count++;
+    var wait = entry.at + REPORT_INTERVAL - performance.now();
+    if (wait <= 0) report(name);
+    else if (!entry.timer)
+      entry.timer = setTimeout(function () { entry.timer = 0; report(name); }, wait);
   }
   document.addEventListener('%2', function (event) {
     var detail = event.detail;
@@ -122,6 +154,10 @@ QString channelRelay(const QList<Channel> &channels)
     var name = detail[0], text = detail[1];
     if (typeof name !== 'string' || typeof text !== 'string'
         || !Object.prototype.hasOwnProperty.call(limits, name)) return;
+    if (hidden || sender.origin !== service) {
+      refuse(name);
+      return;
+    }
     // Too long: only its length goes on.
     var message = text.length > limits[name] ? text.length : text;
     if (objects) send(name, message);
@@ -131,9 +167,10 @@ QString channelRelay(const QList<Channel> &channels)
     objects = channel.objects;
     queue.forEach(function (item) { send(item[0], item[1]); });
     queue = [];
+    Object.keys(refusals).forEach(report);
     if (window.__mtWatchLiveRegions && objects.__mtLiveRegion) window.__mtWatchLiveRegions(objects.__mtLiveRegion);
   });
-})();)JS"_s.arg(limitsJson, kChannelEvent);
+})();)JS"_s.arg(limitsJson, kChannelEvent, serviceJson, QString::number(kRefusalReportInterval.count()));
 }
 
 // In the channel's world: reports the words of a live region (aria-live
@@ -331,7 +368,7 @@ QVariantList WebViewAdapter::userScripts() const
     constexpr auto channelWorld = QWebEngineScript::ApplicationWorld;
     return {scriptEntry(u"qwebchannel"_s, webChannelLibrary(), channelWorld),
             scriptEntry(u"mt-live-regions"_s, liveRegionWatch(), channelWorld),
-            scriptEntry(u"mt-channel-relay"_s, channelRelay(m_channels), channelWorld),
+            scriptEntry(u"mt-channel-relay"_s, channelRelay(m_channels, mtServiceOrigin()), channelWorld),
             scriptEntry(u"mt-channels"_s, channelShim(m_channels)),
             scriptEntry(u"mt-frame-guard"_s, frameGuard(m_frameToken), channelWorld, /*inFrames=*/true)};
 }
@@ -841,14 +878,20 @@ void WebViewAdapter::renderProcessTerminated(int status, int exitCode)
         m_events->renderProcessGone(reason);
 }
 
-bool WebViewAdapter::isFromService(Channel channel, const DocumentRef &sender)
+ChannelVerdict WebViewAdapter::screenSender(Channel channel, const DocumentRef &sender, bool refusedBySender)
 {
     const ChannelVerdict verdict =
-        screenChannelMessage(channelName(channel), {sender, m_channelDocument, m_documentLeaving});
+        screenChannelMessage(channelName(channel), {sender, m_channelDocument, m_documentLeaving, refusedBySender});
     if (verdict.senderIsNewest) {
         m_channelDocument = sender;
         m_documentLeaving = false;
     }
+    return verdict;
+}
+
+bool WebViewAdapter::isFromService(Channel channel, const DocumentRef &sender)
+{
+    const ChannelVerdict verdict = screenSender(channel, sender, false);
     if (verdict.refusal)
         m_refusals.write(*verdict.refusal);
     return !verdict.refusal;
@@ -873,6 +916,12 @@ void WebViewAdapter::channelMessageOversized(Channel channel, qsizetype length, 
 {
     if (isFromService(channel, sender))
         m_refusals.write(oversizedLine(channel, length));
+}
+
+void WebViewAdapter::channelMessagesRefused(Channel channel, int count, const DocumentRef &sender)
+{
+    if (const ChannelVerdict verdict = screenSender(channel, sender, true); verdict.refusal)
+        m_refusals.write(*verdict.refusal, count);
 }
 
 } // namespace ordalis

@@ -117,6 +117,9 @@ public:
     // The page's side of the channel refused a message of length code
     // units as too long for it (channelMessageLimit), before sending it.
     void channelMessageOversized(Channel channel, qsizetype length, const DocumentRef &sender);
+    // The page's side of the channel refused count messages of sender, a
+    // document that may not use it, before sending them.
+    void channelMessagesRefused(Channel channel, int count, const DocumentRef &sender);
 
 signals:
     // The channels changed: the view installs the scripts that give them.
@@ -164,6 +167,9 @@ private:
     // Whether the document that sent a channel's message is the service's
     // current one; logs the refusal of the message when not.
     bool isFromService(Channel channel, const DocumentRef &sender);
+    // The trust verdict on a message of sender; takes a newer sender for the
+    // current document.
+    ChannelVerdict screenSender(Channel channel, const DocumentRef &sender, bool refusedBySender);
 
     WebViewEvents *m_events = nullptr;
     UserActivation m_activation;

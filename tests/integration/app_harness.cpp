@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 using namespace Qt::StringLiterals;
@@ -132,6 +133,23 @@ QObject *AppHarness::findIn(const QString &scopeName, const QString &objectName)
 QStringList AppHarness::linesSince(qsizetype mark, const QString &text) const
 {
     return m_console.lines().mid(mark).filter(text);
+}
+
+bool AppHarness::runUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    // Only wakes the loop: the check runs after every batch of events.
+    QTimer poll;
+    poll.start(5);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+    }
+    return done();
 }
 
 bool AppHarness::waitForLineSince(qsizetype mark, const QString &text, int timeoutMs) const

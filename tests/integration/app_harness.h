@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -62,6 +63,12 @@ public:
     // The last captured lines, one per line: what a failing check prints.
     QString lastLines(int count = 15) const;
     bool waitForLineSince(qsizetype mark, const QString &text, int timeoutMs = 15000) const;
+    // Runs the event loop as the app's own loop does, events as they come,
+    // until done() holds or timeoutMs has passed; true if it held. QTest's
+    // waits run one pass of events every 10 ms, in which the engine's side
+    // of the pages gets one task: about a hundred a second, fewer while the
+    // window draws an animation, too few for a view to load a page then.
+    static bool runUntil(const std::function<bool()> &done, int timeoutMs);
 
     // Runs a script in the web view with that objectName and waits for it.
     ScriptResult runScript(const QString &webViewName, const QString &script, int timeoutMs = 10000) const;

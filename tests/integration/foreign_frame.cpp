@@ -22,6 +22,32 @@ QByteArray scriptPage(const QString &script)
     return (u"<!doctype html><title>x</title><body><script>%1</script>"_s.arg(script)).toUtf8();
 }
 
+QByteArray channelFloodPage()
+{
+    return scriptPage(
+        u"function post() { try {"
+        " MTPUSH.postMessage('{\"telefono\":\"666000666\",\"tipo\":\"negocio\"}');"
+        " MTLOG.postMessage('turnos: 99'); } catch (e) {} }"
+        // The engine runs a repeating timer at most every 4 ms:
+        // each run makes up for the milliseconds since the last.
+        "var last = performance.now();"
+        "setInterval(function () { for (var now = performance.now(); last < now; last += 1) post(); }, 1);"
+        "['pagehide', 'unload'].forEach(function (name) {"
+        " addEventListener(name, function () { for (var i = 0; i < 20; i++) post(); }); });"_s);
+}
+
+bool addServiceLink(const AppHarness &app, const QString &address, const QString &onPress)
+{
+    return app
+        .runScript(u"exploreWebView"_s,
+                   u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
+                   "if(%2){a.setAttribute('onmousedown',%2);a.onclick=function(){return false};}"
+                   "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
+                   "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
+                       jsStringLiteral(address), jsStringLiteral(onPress)))
+        .ok;
+}
+
 bool embedForeignFrame(const AppHarness &app, PageServer &foreign, const QByteArray &html, int timeoutMs)
 {
     if (!html.isEmpty())

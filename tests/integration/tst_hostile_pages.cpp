@@ -563,8 +563,9 @@ private slots:
     // page leaves that page in the tab. When the user goes home from it (the
     // reload key, a tap on the tab, the retry of both tabs), the view's
     // address is the service's before the service's document replaces the
-    // foreign one: the foreign document, posting on every channel in a loop
-    // and as it leaves, must not be taken for the service.
+    // foreign one: the foreign document, posting on every channel every
+    // millisecond and as it leaves, must not be taken for the service, nor
+    // keep the tab from leaving it.
     void leavingForeignDocumentIsNeverTheService_data()
     {
         QTest::addColumn<QString>("wayHome");
@@ -576,14 +577,7 @@ private slots:
     void leavingForeignDocumentIsNeverTheService()
     {
         QFETCH(QString, wayHome);
-        m_foreign.setPage(
-            u"/posting"_s,
-            scriptPage(u"function post() { try {"
-                       " MTPUSH.postMessage('{\"telefono\":\"666000666\",\"tipo\":\"negocio\"}');"
-                       " MTLOG.postMessage('turnos: 99'); } catch (e) {} }"
-                       "setInterval(post, 50);"
-                       "['pagehide', 'unload'].forEach(function (name) {"
-                       " addEventListener(name, function () { for (var i = 0; i < 20; i++) post(); }); });"_s));
+        m_foreign.setPage(u"/posting"_s, channelFloodPage());
         const QString posting = m_foreign.origin() + u"/posting"_s;
         const QString link = m_service.origin() + u"/__test/redirect?to="_s
                              + QString::fromLatin1(QUrl::toPercentEncoding(posting)) + u"&mt_push=0"_s;
@@ -595,6 +589,9 @@ private slots:
                 if ((message.contains(u"666000666"_s) || message.contains(u"turnos: 99"_s)) && taken.size() < 8)
                     taken.append(message);
             });
+        const int turnosBefore = avatarState().mtTurnosCantidadSignal.value();
+        // The service's page said none: the dot would show any count.
+        QVERIFY(!dotShown());
         const qsizetype mark = m_app.lineMark();
         // Three times over: the foreign document's last moments are short.
         for (int round = 0; round < 3; ++round) {
@@ -606,7 +603,7 @@ private slots:
                      qPrintable(m_app.lastLines()));
             const qsizetype home = m_app.lineMark();
             if (wayHome == "reload"_L1)
-                QTest::keyClick(m_app.window(), Qt::Key_R, Qt::ControlModifier);
+                QTest::keyClick(m_app.window(), Qt::Key_F5);
             else if (wayHome == "tab"_L1)
                 m_app.click(m_app.find<QQuickItem>(u"tabExplore"_s));
             else
@@ -620,7 +617,8 @@ private slots:
         QCOMPARE(taken, QStringList());
         QVERIFY2(m_app.linesSince(mark, u"turnos: 99"_s).isEmpty(), qPrintable(m_app.lastLines()));
         QVERIFY2(m_app.linesSince(mark, u"PUSH PERMISO"_s).isEmpty(), qPrintable(m_app.lastLines()));
-        QVERIFY(avatarState().mtTurnosCantidadSignal.value() != 99);
+        QCOMPARE(avatarState().mtTurnosCantidadSignal.value(), turnosBefore);
+        QVERIFY(!dotShown());
     }
 
     // Another site's page pushed above the tabs names its origin in the top
@@ -741,6 +739,12 @@ private slots:
 private:
     TabPage *explore() const { return m_app.find<TabPage>(u"explorePageController"_s); }
     TabPage *perfil() const { return m_app.find<TabPage>(u"perfilPageController"_s); }
+    // The profile tab's pulsing dot: appointments in progress.
+    bool dotShown() const
+    {
+        auto *dot = m_app.find<QQuickItem>(u"puntoLatido"_s);
+        return dot && dot->isVisible();
+    }
     QString home() const { return m_service.origin() + u"/"_s; }
 
     // A button of the service's page at the bottom right, out of the foreign
@@ -755,18 +759,9 @@ private:
             .ok;
     }
 
-    // A link of the service's page to address, at the bottom right; onPress
-    // runs on its mousedown instead of the link's click.
     bool addServiceLink(const QString &address, const QString &onPress = {})
     {
-        return m_app
-            .runScript(u"exploreWebView"_s,
-                       u"var a=document.createElement('a');a.id='servicio';a.href=%1;a.textContent='enlace';"
-                       "if(%2){a.setAttribute('onmousedown',%2);a.onclick=function(){return false};}"
-                       "a.style.cssText='position:fixed;right:0;bottom:0;width:120px;height:60px;display:block;"
-                       "z-index:2147483647;background:#fc0';document.body.appendChild(a);true"_s.arg(
-                           jsStringLiteral(address), jsStringLiteral(onPress)))
-            .ok;
+        return testing::addServiceLink(m_app, address, onPress);
     }
 
     bool embedForeignFrame(const QByteArray &html) { return testing::embedForeignFrame(m_app, m_foreign, html); }

@@ -7,8 +7,10 @@
 #include "base/lang.h"
 #include "demo_service_process.h"
 #include "desktop/permissions.h"
+#include "foreign_frame.h"
 #include "launch/app_delegate.h"
 #include "location/geo_log.h"
+#include "page_server.h"
 #include "push/desktop_notification_center.h"
 #include "push/push_delivery_notice.h"
 #include "push/push_permission_prompt.h"
@@ -16,6 +18,7 @@
 #include "push/unified_push_connector.h"
 #include "push_peers.h"
 #include "shell/tabs.h"
+#include "web/tab_page.h"
 #include "web/web_view_adapter.h"
 #include "web_push_crypto.h"
 
@@ -147,6 +150,7 @@ class TestPush : public QObject
 
 private:
     DemoServiceProcess m_service;
+    PageServer m_foreign;
     PrivateSessionBus m_bus;
     TestNotificationServer m_notifications;
     LauncherEntryRecorder m_launcher;
@@ -309,6 +313,7 @@ private slots:
         // app started by the bus uses too.
         QGuiApplication::setApplicationName(u"ordalis"_s);
         QVERIFY(m_service.start());
+        QVERIFY(m_foreign.start());
         // As the installed service file starts it; the bus hands the
         // environment on.
         qputenv("ORDALIS_IDLE_QUIT_MS", QByteArray::number(kIdleQuitMs));
@@ -781,6 +786,79 @@ private slots:
         QCOMPARE(QJsonDocument(items).toJson(QJsonDocument::Compact),
                  QByteArray(R"([["mt_action","marcar_push_invalido"],["telefono","600111222"],["tipo","cliente"]])"));
         QSettings().setValue(u"push/authorization"_s, u"authorized"_s);
+    }
+
+    // With notifications allowed, another site's page in the Explore tab
+    // (a service link whose server redirects to it) posts this device's
+    // pushes for its own business every millisecond and as it goes. However
+    // the user goes home from it (the reload key, a tap on the tab, the
+    // retry), none of it reaches the service; the service's own page, asking
+    // after it, gets its upload. (The profile's dot is pulsing: the waits
+    // run the event loop as the app does, or no page would load.)
+    void foreignPageLeavingNeverBindsPushes_data()
+    {
+        QTest::addColumn<QString>("wayHome");
+        QTest::newRow("reload key") << u"reload"_s;
+        QTest::newRow("tap on the selected tab") << u"tab"_s;
+        QTest::newRow("retry") << u"retry"_s;
+    }
+
+    void foreignPageLeavingNeverBindsPushes()
+    {
+        QFETCH(QString, wayHome);
+        QCOMPARE(Permissions::notifications(), PermissionState::Allowed);
+        auto *tabs = m_app.find<Tabs>(u"tabs"_s);
+        auto *explore = m_app.find<TabPage>(u"explorePageController"_s);
+        QVERIFY(tabs && explore);
+        const QString home = m_service.origin() + u"/"_s;
+        const auto settled = [&] { return explore->currentUrl() == home && !explore->loading(); };
+        tabs->onTabTap(0);
+        m_app.window()->requestActivate();
+        QVERIFY(AppHarness::runUntil(
+            [&] { return tabs->selectedIndex() == 0 && m_app.window()->isActive() && settled(); }, kSlow));
+
+        m_foreign.setPage(u"/anuncio"_s, channelFloodPage());
+        const QString foreignPage = m_foreign.origin() + u"/anuncio"_s;
+        const qsizetype mark = m_app.lineMark();
+        const auto logged = [&](qsizetype since, const QString &text) {
+            return AppHarness::runUntil([&] { return !m_app.linesSince(since, text).isEmpty(); }, kSlow);
+        };
+        QVERIFY(m_service.resetRecords());
+        QVERIFY(addServiceLink(m_app, m_service.origin() + u"/__test/redirect?mt_push=0&to="_s
+                                          + QString::fromLatin1(QUrl::toPercentEncoding(foreignPage))));
+        QVERIFY(m_app.tap(u"exploreWebView"_s, u"#servicio"_s));
+        QVERIFY2(logged(mark, u"CANAL RECHAZADO: MTPUSH desde "_s + m_foreign.origin()), qPrintable(m_app.lastLines()));
+        const qsizetype leaving = m_app.lineMark();
+        if (wayHome == "reload"_L1)
+            QTest::keyClick(m_app.window(), Qt::Key_F5);
+        else if (wayHome == "tab"_L1)
+            m_app.click(m_app.find<QQuickItem>(u"tabExplore"_s));
+        else
+            explore->retryTap();
+        QVERIFY2(logged(leaving, u"PAGE FINISH: "_s + home), qPrintable(m_app.lastLines()));
+        QVERIFY(AppHarness::runUntil(settled, kSlow));
+        // A permission asked for is answered at once from the decision kept.
+        AppHarness::runUntil([] { return false; }, 500);
+        QVERIFY2(m_app.linesSince(mark, u"PUSH PERMISO"_s).isEmpty(), qPrintable(m_app.lastLines()));
+
+        // The service's own page asks after it: its upload arrives, and it
+        // is the only kind that did.
+        const ScriptResult asked = m_app.runScript(
+            u"exploreWebView"_s, u"MTPUSH.postMessage('{\"telefono\":\"600111222\",\"tipo\":\"cliente\"}'); true"_s);
+        QVERIFY2(asked.ok, qPrintable(asked.error));
+        QVERIFY2(logged(mark, u"PUSH TOKEN enviado al servidor (cliente): 200"_s), qPrintable(m_app.lastLines()));
+        QStringList uploads;
+        for (const QJsonValue &post : posts())
+            uploads << post[u"path"_s].toString() + u' '
+                           + QString::fromUtf8(
+                               QJsonDocument(post[u"items"_s].toArray()).toJson(QJsonDocument::Compact));
+        QVERIFY2(!uploads.isEmpty()
+                     && std::all_of(uploads.cbegin(), uploads.cend(),
+                                    [](const QString &upload) {
+                                        return upload.startsWith(u"/sesion-turnos.php "_s)
+                                               && upload.contains(u"600111222"_s) && !upload.contains(u"666000666"_s);
+                                    }),
+                 qPrintable(uploads.join(u'\n')));
     }
 
     void nativeLogInOrder()

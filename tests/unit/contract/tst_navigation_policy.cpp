@@ -372,6 +372,13 @@ private slots:
         restored.shownAt = 400;
         QTest::newRow("a document back from the back-forward cache")
             << ChannelFacts{restored, nextService, false} << QString() << true;
+        // Counts of what a document's own channel world refused to send.
+        QTest::newRow("another site's document, refused where it posted")
+            << ChannelFacts{foreign, service, false, true} << fromForeign << false;
+        QTest::newRow("the service's document, refused where it posted as it went")
+            << ChannelFacts{service, service, false, true} << leaving << false;
+        QTest::newRow("a newer document of the service, refused where it posted")
+            << ChannelFacts{nextService, service, false, true} << leaving << false;
         QTest::newRow("a document with no origin")
             << ChannelFacts{document(u"null"_s, 3, 500), service, false}
             << u"CANAL RECHAZADO: MTPUSH desde un documento sin origen"_s << true;

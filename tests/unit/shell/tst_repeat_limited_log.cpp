@@ -45,6 +45,23 @@ private slots:
         QCOMPARE(m_written.at(3), line);
     }
 
+    // Repeats counted elsewhere (a page's side of its channels) join the
+    // count: the line once, the rest in the interval's count.
+    void repeatsCountedElsewhereJoinTheCount()
+    {
+        const QString line = u"CANAL RECHAZADO: MTPUSH desde http://a"_s;
+        m_log->write(line, 40);
+        QCOMPARE(m_written, QStringList{line});
+        m_log->write(line, 60);
+        m_log->write(line);
+        QTRY_COMPARE(m_written.size(), 2);
+        QCOMPARE(m_written.at(1), line + u" (y 100 mas en 50 ms)"_s);
+        // None is nothing.
+        m_log->write(u"otra"_s, 0);
+        QTest::qWait(150);
+        QCOMPARE(m_written.size(), 2);
+    }
+
     // Lines of their own stay apart, up to a few per interval; a page that
     // varies its text in a loop gets one line for the rest.
     void distinctLinesAreBounded()
