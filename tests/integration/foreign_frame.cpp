@@ -25,9 +25,12 @@ QByteArray scriptPage(const QString &script)
 QByteArray channelFloodPage()
 {
     return scriptPage(
-        u"function post() { try {"
-        " MTPUSH.postMessage('{\"telefono\":\"666000666\",\"tipo\":\"negocio\"}');"
-        " MTLOG.postMessage('turnos: 99'); } catch (e) {} }"
+        u"var messages = [['MTPUSH', '{\"telefono\":\"666000666\",\"tipo\":\"negocio\"}'],"
+        " ['MTLOG', 'turnos: 99'], ['MTHAPTIC', 'heavy 666000666'],"
+        " ['MTSHARE', '{\"url\":\"http://127.0.0.1/666000666\"}'],"
+        " ['MTCSV', '{\"filename\":\"666000666.csv\",\"content\":\"666000666\"}']];"
+        "function post() { messages.forEach(function (m) {"
+        " try { window[m[0]].postMessage(m[1]); } catch (e) {} }); }"
         // The engine runs a repeating timer at most every 4 ms:
         // each run makes up for the milliseconds since the last.
         "var last = performance.now();"

@@ -16,8 +16,9 @@ QByteArray scriptPage(const QString &script);
 // Another site's page that speaks to the app as the service's own pages
 // do, as often as a page can: on its channels every millisecond and again
 // as it goes (pagehide, unload), binding this device's pushes to its
-// business (MTPUSH, telefono 666000666) and setting the profile's count
-// (MTLOG "turnos: 99").
+// business (MTPUSH, telefono 666000666), setting the profile's count
+// (MTLOG "turnos: 99") and on every other channel the view has, each
+// message marked 666000666.
 QByteArray channelFloodPage();
 
 // A link of the Explore page to address (#servicio, at the bottom right);
