@@ -143,8 +143,10 @@ class Orca:
             raise SystemExit("another Orca runs for this user (%s): the test needs the only one" % other_orcas())
         self.process = subprocess.Popen(
             ["orca", "-d", "braille", "-u", self.prefs, "--debug-file", self.log],
-            # Spanish (Orca's role names come through the C library's locale).
-            env=dict(os.environ, LANGUAGE="es", LC_ALL="C.UTF-8"),
+            # Spanish (Orca's role names come through the C library's locale);
+            # the app's script, read from the source tree, leaves no compiled
+            # files there.
+            env=dict(os.environ, LANGUAGE="es", LC_ALL="C.UTF-8", PYTHONDONTWRITEBYTECODE="1"),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         )
 
