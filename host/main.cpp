@@ -12,6 +12,7 @@
 #include "window/accessibility_switch.h"
 #include "window/deferred_app_content.h"
 #include "window/desktop_identity.h"
+#include "window/focus_event_check.h"
 #include "window/main_window.h"
 #include "window/page_accessibility.h"
 #include "window/scene_graph_backend.h"
@@ -175,6 +176,7 @@ int main(int argc, char *argv[])
     displayProbes.heldConnection.reset();
     // A screen reader may start before or after the app.
     ordalis::AccessibilitySwitch accessibilitySwitch(accessibilityForcedOn);
+    const ordalis::FocusEventCheck focusEventCheck;
     nameTheApplication();
     QGuiApplication::setApplicationDisplayName(u"Ordalis"_s);
     QGuiApplication::setApplicationVersion(QString::fromUtf8(ORDALIS_VERSION));

@@ -84,6 +84,7 @@ int DownloadNotice::started(const QString &fileName, const DownloadSite &site)
     m_received = 0;
     m_total = 0;
     emit changed();
+    say();
     return m_id;
 }
 
@@ -106,6 +107,7 @@ void DownloadNotice::finished(int id, const QString &path, bool openable)
     m_openable = openable;
     stayFromNow();
     emit changed();
+    say();
 }
 
 void DownloadNotice::failed(int id, Failure failure, qint64 limitBytes)
@@ -117,6 +119,12 @@ void DownloadNotice::failed(int id, Failure failure, qint64 limitBytes)
     m_limit = limitBytes;
     stayFromNow();
     emit changed();
+    say();
+}
+
+void DownloadNotice::say()
+{
+    emit said(m_fileName + u". "_s + description());
 }
 
 void DownloadNotice::setHeld(bool held)

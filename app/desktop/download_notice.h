@@ -105,11 +105,15 @@ public:
 signals:
     void changed();
     void heldChanged();
+    // For a screen reader, as the download starts, ends or fails (not at
+    // each step of its progress): its name and what the notice says.
+    void said(const QString &text);
 
 private:
     explicit DownloadNotice(QObject *parent = nullptr);
 
     void openLocal(const QString &path);
+    void say();
     // Counts the stay from now, once the download has ended.
     void stayFromNow();
     void stopLeaving();

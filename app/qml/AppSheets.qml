@@ -15,6 +15,12 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: (downloads.cardShown ? downloads.cardTop : sheets.height - 80) - height - 12
     }
+    // Said without cutting short what a screen reader is saying.
+    PoliteNotice { id: shortNoticeSaid }
+    Connections {
+        target: ShortNotice
+        function onSaid(text) { shortNoticeSaid.say(text) }
+    }
     JsDialogView {}
     ShareSheetView {}
     PrintDialogView {}

@@ -15,6 +15,14 @@ Item {
     readonly property bool cardShown: card.visible
     readonly property real cardTop: card.y
 
+    // Heard as a download starts, ends or fails, without cutting short
+    // what a screen reader is saying.
+    PoliteNotice { id: spoken }
+    Connections {
+        target: DownloadNotice
+        function onSaid(text) { spoken.say(text) }
+    }
+
     // The pointer over the card or the keys on one of its buttons hold it.
     Binding {
         target: DownloadNotice

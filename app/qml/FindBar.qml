@@ -11,8 +11,18 @@ Rectangle {
     objectName: "findBar"
 
     visible: FindInPage.open
-    // Closed, it hands the keys back: a hidden field keeps no Escape.
-    onVisibleChanged: if (!visible) field.focus = false
+    // Closed, it hands the keys back where they were: a hidden field keeps
+    // no Escape, and the next Tab goes on from the user's place.
+    onVisibleChanged: {
+        if (!visible) {
+            field.focus = false
+            focusReturn.giveBack()
+        }
+    }
+    FocusReturn {
+        id: focusReturn
+        overlay: bar
+    }
     height: 44
     radius: 10
     color: "#FFFFFF"
@@ -37,6 +47,7 @@ Rectangle {
     Connections {
         target: FindInPage
         function onFocusRequested() {
+            focusReturn.take()
             field.forceActiveFocus()
             field.selectAll()
         }

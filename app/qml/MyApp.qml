@@ -35,6 +35,9 @@ Item {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent
+        // Only a frame around the pages: a screen reader would name it as
+        // an unnamed layer on the way into every page.
+        Accessible.ignored: true
         initialItem: TabsView {
             id: tabsView
         }

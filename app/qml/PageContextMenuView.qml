@@ -28,6 +28,26 @@ Menu {
         property: "Accessible.name"
         value: PageContextMenu.accessibleName
     }
+    // Its scroll indicator would sit among the entries as an unnamed
+    // object of no known role.
+    Binding {
+        target: menu.contentItem.ScrollIndicator.vertical
+        property: "Accessible.ignored"
+        value: true
+    }
+
+    // Said as it opens; closed, the keyboard goes back where it was.
+    FocusAnnouncer {
+        id: announcer
+        target: menu.contentItem.parent
+    }
+    FocusReturn {
+        id: focusReturn
+        overlay: menu.contentItem.parent
+    }
+    onAboutToShow: focusReturn.take()
+    onOpened: announcer.announce()
+    onClosed: focusReturn.giveBack()
 
     // One item per entry. Qt 6.4's type descriptions leave Instantiator out,
     // so the linter cannot check this block.

@@ -18,17 +18,14 @@ Rectangle {
     }
 
     // Retried from the offline screen, the keyboard goes to the page once
-    // it has loaded again (a screen reader then hears it by its name).
+    // it has loaded again and its new document is what a screen reader
+    // reads (it then hears the page by its name).
     readonly property bool pageShown: !controller.offline && !controller.loading && !web.loading
-    property bool keysAwaitPage: false
-    function returnKeysToPage() {
-        if (keysAwaitPage && pageShown) {
-            keysAwaitPage = false
-            if (web.visible)
-                web.forceActiveFocus()
-        }
+    KeysToNewPage {
+        id: keysToPage
+        view: web
     }
-    onPageShownChanged: returnKeysToPage()
+    onPageShownChanged: if (pageShown) keysToPage.pageLoaded()
 
     ShellWebView {
         id: web
@@ -36,7 +33,7 @@ Rectangle {
         anchors.fill: parent
         // Under the offline screen the page is out of reach: no keys, no
         // clicks, nothing for a screen reader.
-        enabled: !controller.offline
+        enabled: !controller.offline && !keysToPage.waiting
         Accessible.ignored: !visible || controller.offline
         // A tab walks its own history (TabsView has the other back keys).
         backspaceGoesBack: true
@@ -59,7 +56,7 @@ Rectangle {
             reason: controller.offlineReason // qmllint disable unqualified
             host: controller.offlineHost // qmllint disable unqualified
             onRetryRequested: {
-                page.keysAwaitPage = true // qmllint disable unqualified
+                keysToPage.expect() // qmllint disable unqualified
                 controller.retryTap() // qmllint disable unqualified
             }
         }

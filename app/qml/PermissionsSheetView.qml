@@ -15,7 +15,12 @@ Popup {
     padding: 24
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     visible: Permissions.sheetOpen
-    onClosed: Permissions.closeSheet()
+    onClosed: {
+        Permissions.closeSheet()
+        focusReturn.giveBack()
+    }
+    onAboutToShow: focusReturn.take()
+    onOpened: announcer.announce()
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.32) }
 
@@ -23,6 +28,26 @@ Popup {
         target: sheet.contentItem.parent
         property: "Accessible.name"
         value: Lang.text("permissions_title", AppLocale.languageCode)
+    }
+    // Opened with no switch holding the keys: a screen reader reads what
+    // each one is set to with the sheet's name.
+    Binding {
+        target: sheet.contentItem.parent
+        property: "Accessible.description"
+        value: Lang.text("permissions_location", AppLocale.languageCode) + ": "
+               + Lang.text(Permissions.locationStateKey, AppLocale.languageCode) + ". "
+               + Lang.text("permissions_notifications", AppLocale.languageCode) + ": "
+               + Lang.text(Permissions.notificationsStateKey, AppLocale.languageCode)
+    }
+
+    // Said as it opens; closed, the keyboard goes back where it was.
+    FocusAnnouncer {
+        id: announcer
+        target: sheet.contentItem.parent
+    }
+    FocusReturn {
+        id: focusReturn
+        overlay: sheet.contentItem.parent
     }
 
     background: Rectangle {

@@ -15,10 +15,9 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 250 } }
 
-    Accessible.role: Accessible.AlertMessage
-    Accessible.name: ShortNotice.text
-    Accessible.ignored: !visible
-    ShowAnnouncer { target: notice }
+    // Only to see: a screen reader hears each notice as it comes
+    // (AppSheets.qml), whatever the line's fade.
+    Accessible.ignored: true
 
     Text {
         id: label

@@ -29,6 +29,7 @@ void ShortNotice::show(const QString &text)
     m_shown = true;
     m_hide.start();
     emit changed();
+    emit said(m_text);
 }
 
 void ShortNotice::showText(const QString &key)

@@ -40,6 +40,8 @@ public:
 
 signals:
     void changed();
+    // Each notice as it comes, for a screen reader: the words shown.
+    void said(const QString &text);
 
 private:
     explicit ShortNotice(QObject *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "page_key_filter.h"
 
+#include "page_document.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -17,6 +19,11 @@ bool PageKeyFilter::backspaceIsBack(const QObject *watched, const QKeyEvent &key
 {
     return m_backspaceGoesBack && key.key() == Qt::Key_Backspace && key.modifiers() == Qt::NoModifier
            && watched == renderItem() && !inEditableField() && view() && view()->property("canGoBack").toBool();
+}
+
+bool PageKeyFilter::leavesBackwards(const QObject *watched, const QKeyEvent &key) const
+{
+    return key.key() == Qt::Key_Backtab && watched == renderItem() && documentHoldsFocus(view());
 }
 
 bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
@@ -42,6 +49,13 @@ bool PageKeyFilter::eventFilter(QObject *watched, QEvent *event)
             m_escape.otherInput();
         if (backspaceIsBack(watched, *key)) {
             emit backspaceBack();
+            key->accept();
+            return true;
+        }
+        if (leavesBackwards(watched, *key)) {
+            if (QQuickItem *before = view()->nextItemInFocusChain(false);
+                before && before != view() && !view()->isAncestorOf(before))
+                before->forceActiveFocus(Qt::BacktabFocusReason);
             key->accept();
             return true;
         }

@@ -15,7 +15,12 @@ namespace ordalis {
 // of the window's back key, and Ctrl+wheel zooms (zoomWheel) instead of
 // scrolling. Where asked (backspaceGoesBack), Backspace outside the page's
 // fields is the view's back key (backspaceBack) while its history has a
-// page before this one.
+// page before this one. Shift+Tab on a page whose document itself has the
+// focus (just shown, no element of it chosen yet) goes to what comes
+// before the page, as a browser's goes to its toolbar; the engine would go
+// round to the page's last element. The engine says where the page's focus
+// is only in its accessibility tree, so without assistive technology the
+// key stays the engine's.
 // The base named in full: the QML type registrar matches it by that name.
 class PageKeyFilter : public ordalis::WebViewInputFilter
 {
@@ -41,6 +46,7 @@ protected:
 
 private:
     bool backspaceIsBack(const QObject *watched, const QKeyEvent &key) const;
+    bool leavesBackwards(const QObject *watched, const QKeyEvent &key) const;
 
     EscapeRoute m_escape;
     bool m_backspaceGoesBack = false;

@@ -96,6 +96,18 @@ class Speech:
 
         return wait_for(heard, lambda: "%s (heard: %r)" % (what, self.since(mark)))
 
+    def quiet(self, for_s=0.25):
+        """Waits until nothing new has been said for for_s."""
+        deadline = time.monotonic() + 5
+        count, since = self.mark(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.05)
+            now = self.mark()
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= for_s:
+                return
+
     def stop(self):
         self.process.terminate()
         self.process.wait()
@@ -131,8 +143,10 @@ class Orca:
             raise SystemExit("another Orca runs for this user (%s): the test needs the only one" % other_orcas())
         self.process = subprocess.Popen(
             ["orca", "-d", "braille", "-u", self.prefs, "--debug-file", self.log],
-            # Spanish (Orca's role names come through the C library's locale).
-            env=dict(os.environ, LANGUAGE="es", LC_ALL="C.UTF-8"),
+            # Spanish (Orca's role names come through the C library's locale);
+            # the app's script, read from the source tree, leaves no compiled
+            # files there.
+            env=dict(os.environ, LANGUAGE="es", LC_ALL="C.UTF-8", PYTHONDONTWRITEBYTECODE="1"),
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
         )
 
@@ -153,7 +167,13 @@ class Orca:
 
 
 # Orca's echo of a key: its name, lower case, with a trailing space.
-KEY_ECHO = re.compile(r"^(tab|intro|escape|[a-zñ]|control \w+|mayúsculas \w+|inicio|fin|abajo|arriba)\s*$", re.I)
+KEY_ECHO = re.compile(
+    r"^(tab|intro|escape|espacio|[a-zñ]|f\d+|control \w+|mayúsculas \w+|inicio|fin|abajo|arriba)\s*$", re.I
+)
+
+
+# Orca's word that browse or focus mode is on.
+MODE = re.compile(r"^Modo (foco|navegación)\.?$")
 
 
 def is_key_echo(line):
@@ -188,6 +208,29 @@ class Session:
         port = self.origin.rsplit(":", 1)[1]
         self.service, _ = start_service(self.service_path, port)
 
+    def answer(self, *keys):
+        """Presses keys; gives the first thing Orca says after the last one
+        besides echoing a key or its mode: where the user is now. Orca has
+        finished its last answer first, so that no tail of it is taken for
+        this one."""
+        for key in keys[:-1]:
+            press(key)
+        self.speech.quiet()
+        mark = self.speech.mark()
+        press(keys[-1])
+
+        def first_answer():
+            said = [line for line in self.speech.since(mark) if not is_key_echo(line) and not MODE.match(line)]
+            return said[0] if said else None
+
+        return wait_for(first_answer, lambda: "an answer to %s (heard: %r)" % (keys[-1], self.speech.since(mark)))
+
+    def expect_answer(self, keys, pattern, what):
+        """The first answer to keys (a key or a list) matches pattern."""
+        line = self.answer(*([keys] if isinstance(keys, str) else keys))
+        check(re.search(pattern, line), "%s: heard %r" % (what, line))
+        return line
+
     def press_until(self, key, pattern, what, tries=12):
         """Presses key until Orca says something that matches pattern. After
         each press it waits for Orca's answer (what it says besides echoing
@@ -214,7 +257,12 @@ class Session:
 
 
 def step_heard_after_a_late_start(session):
-    # The app was already running when Orca started.
+    # The app was already running when Orca started. Orca starts in the
+    # page on show, named, not on an unnamed frame around it.
+    session.speech.expect(session.started, r"^Ordalis\s+(·|punto centrado)\s+Reserva tu turno documento web",
+                          "Orca starting in the page")
+    said = session.speech.since(session.started)
+    check(not any("panel superpuesto" in line for line in said), "an unnamed layer said at start: %r" % said)
     session.press_until("Tab", r"enlace|botón|cabecera|entrada", "the page's controls read on Tab")
 
 
@@ -244,6 +292,9 @@ def step_title_on_opening_a_business(session):
     press("Return")
     # The page's title, not the link's words again.
     session.speech.expect(mark, r"^Barbería Sur(?!.*enlace)", "the business's page named as it opens")
+    # Above the page just opened is its top bar: Shift+Tab goes up to
+    # Back, not round to the page's last link.
+    session.expect_answer("shift+Tab", r"^Atrás botón", "Shift+Tab on the page just opened")
     mark = session.speech.mark()
     press("Escape")
     session.speech.expect(mark, r"^Barbería Sur .*enlace", "back on the link that opened the page")
@@ -262,33 +313,97 @@ def step_enter_answers_a_dialog(session):
     session.speech.expect(mark, r"alert: ok", "the page's answer (its live region) said")
 
 
-def step_find_count_said(session):
-    mark = session.speech.mark()
-    press("ctrl+f")
-    session.speech.expect(mark, r"Buscar en la página|Buscar", "the find bar's field")
-    mark = session.speech.mark()
-    subprocess.run(["xdotool", "type", "--delay", "60", "Barber"], check=True)
-    session.speech.expect(mark, r"\d+ de \d+", "the number of matches said")
-    press("Escape")
-
-
 def step_offline_screen(session):
     session.stop_service()
     mark = session.speech.mark()
     press("ctrl+r")
     session.speech.expect(mark, r"Sin conexión", "the offline screen announced")
+    # As a dialog of its own, not inside an unnamed layer.
+    said = session.speech.since(mark)
+    check(not any("panel superpuesto" in line for line in said), "an unnamed layer around the dialog: %r" % said)
     # Nothing of the page beneath it is reachable.
     for _ in range(4):
-        mark = session.speech.mark()
-        press("Tab")
-        line = session.speech.expect(mark, r"\w{3,}", "something said on Tab")
+        line = session.answer("Tab")
         check("enlace" not in line, "Tab reached the page under the offline screen: %r" % line)
     session.start_service()
-    mark = session.speech.mark()
+    session.speech.quiet()
     session.press_until("Tab", r"Reintentar botón", "Tab to Reintentar")
+    session.speech.quiet()
+    mark = session.speech.mark()
     press("Return")
-    # The page again, in reach of the keyboard.
+    # The page again, named as it takes the keyboard, and in reach of it.
+    session.speech.expect(mark, r"^Ordalis · Reserva tu turno", "the page named once it is back")
     session.press_until("Tab", r"^(?!Reintentar).*(botón|enlace)", "the page back in reach after retrying")
+
+
+def step_tab_bar_says_the_chosen_tab(session):
+    # From the page's first link, Shift+Tab goes back round to the tab bar.
+    press("ctrl+Home")
+    session.press_until("k", r"^Ordalis, inicio enlace", "K to the first link")
+    session.expect_answer("shift+Tab", r"^Acceder pestaña", "Shift+Tab to the tab bar")
+    session.expect_answer("Left", r"^Explora pestaña de página seleccionado", "the chosen tab")
+    line = session.expect_answer("Right", r"^Acceder pestaña", "the other tab")
+    check("seleccionado" not in line, "a tab not chosen said chosen: %r" % line)
+    # Into the page: on its first control, not on the document, and the
+    # next Tab goes on to the control after it.
+    session.expect_answer("Tab", r"^Ordalis, inicio enlace", "Tab from the tab bar into the page")
+    session.expect_answer("Tab", r"^Hola botón", "the next Tab in the page")
+
+
+def to_hola(session):
+    session.speech.quiet()
+    press("ctrl+Home")
+    session.press_until("k", r"^Ordalis, inicio enlace", "K to the first link")
+    session.expect_answer("Tab", r"^Hola botón", "Tab to the page's Hola")
+
+
+def step_context_menu_and_permissions_sheet(session):
+    to_hola(session)
+    session.expect_answer("shift+F10", r"^Menú contextual menú", "the context menu announced as it opens")
+    session.expect_answer("Down", r"^Permisos", "Down to the menu's entry")
+    mark = session.speech.mark()
+    press("Return")
+    # Named with what each of its switches is set to (no switch holds the
+    # keys: Enter is its Listo).
+    session.speech.expect(mark, r"^Permisos diálogo Ubicación: \w", "the Permisos sheet announced as it opens")
+    session.speech.expect(mark, r"^Notificaciones: \w", "the sheet's other switch")
+    # Closed, the keyboard is back where the user was, through the menu that
+    # opened the sheet, and Tab goes on from there.
+    session.expect_answer("Escape", r"^Hola botón", "back on Hola once the sheet closed")
+    session.expect_answer("Tab", r"^Buscar servicios", "the next Tab after the sheet closed")
+    session.expect_answer("shift+Tab", r"^Hola botón", "Shift+Tab back to Hola")
+    session.expect_answer("shift+F10", r"^Menú contextual", "the menu again")
+    session.expect_answer("Escape", r"^Hola botón", "back on Hola once the menu closed")
+    session.expect_answer("Tab", r"^Buscar servicios", "the next Tab after the menu closed")
+    # Out of the field (and of focus mode).
+    session.expect_answer("shift+Tab", r"^Hola botón", "Shift+Tab back to Hola")
+
+
+def step_short_notices_said_politely(session):
+    # Said as they come, their words only, not as an alert that interrupts.
+    session.expect_answer("ctrl+plus", r"^110 %\.?$", "the zoom level said")
+    session.expect_answer("ctrl+0", r"^100 %\.?$", "the zoom level said again")
+    press("ctrl+Home")
+    session.press_until("k", r"^Ordalis, inicio enlace", "K to the first link")
+    session.expect_answer("shift+F10", r"^Menú contextual", "the link's menu")
+    session.expect_answer("Down", r"^Copiar", "Down to Copiar enlace")
+    mark = session.speech.mark()
+    press("Return")
+    session.speech.expect(mark, r"^Enlace copiado\.?$", "the copy said")
+
+
+def step_find_count_said(session):
+    to_hola(session)
+    mark = session.speech.mark()
+    press("ctrl+f")
+    session.speech.expect(mark, r"Buscar en la página", "the find bar's field")
+    mark = session.speech.mark()
+    subprocess.run(["xdotool", "type", "--delay", "60", "Dental Norte"], check=True)
+    session.speech.expect(mark, r"^1 de 1", "the number of matches said")
+    session.answer("Escape")
+    # Tab goes on from where the user was (the match, as in a browser), not
+    # from the top of the page.
+    session.expect_answer("Tab", r"^Estética Mar", "Tab after the find bar closed")
 
 
 def check(condition, message):
@@ -309,6 +424,9 @@ STEPS = [
     step_link_by_k,
     step_field_named_on_tab,
     step_title_on_opening_a_business,
+    step_tab_bar_says_the_chosen_tab,
+    step_context_menu_and_permissions_sheet,
+    step_short_notices_said_politely,
     step_enter_answers_a_dialog,
     step_find_count_said,
     step_offline_screen,
@@ -351,6 +469,7 @@ def main():
         orca = Orca(scratch, script_dir)
         speech.expect(mark, r"Lector de pantalla activado", "Orca's start")
         session = Session(app, speech, orca, service_path, service, origin)
+        session.started = mark
         for step in STEPS:
             name = step.__name__[len("step_"):]
             try:

@@ -133,6 +133,8 @@ def key(keysym):
 
 KEY_RETURN = 0xFF0D
 KEY_SPACE = 0x20
+KEY_ESCAPE = 0xFF1B
+KEY_MENU = 0xFF67
 
 
 class ScreenReader:
@@ -362,6 +364,39 @@ def step_share_sheet_by_press(reader):
     wait_for(lambda: reader.document_on_show() == explore, "the Explore page on show again")
 
 
+def step_context_menu_by_keyboard(reader):
+    document = explore_page(reader)
+    link = wait_for(lambda: reader.in_page(document, pyatspi.ROLE_LINK, BUSINESS), "the business's link")[0]
+    do_action(link, "SetFocus")
+    wait_for(lambda: has_state(link, pyatspi.STATE_FOCUSED), "the focus on the business's link")
+    mark = reader.mark()
+    key(KEY_MENU)
+    menu = wait_for(
+        lambda: [m for m in reader.shell_controls(pyatspi.ROLE_POPUP_MENU) if m.name == "Menú contextual"],
+        "the context menu on show",
+    )[0]
+    # Announced as it opens: the keyboard is in it, and what is in it is its
+    # entries, each named.
+    reader.focus_settles_in(mark, menu, "the focus in the menu")
+    entries = [menu.getChildAtIndex(i) for i in range(menu.childCount)]
+    check(
+        entries and all(e is not None and e.getRole() == pyatspi.ROLE_MENU_ITEM and e.name for e in entries),
+        "the menu holds: %r" % [describe(e) for e in entries],
+    )
+    strays = shell_objects_out_of_sight(reader)
+    check(not strays, "hidden or unknown objects in the tree with the menu open: %r" % strays)
+    # Closed, the keyboard is back on the link.
+    mark = reader.mark()
+    key(KEY_ESCAPE)
+    wait_for(lambda: not reader.shell_controls(pyatspi.ROLE_POPUP_MENU), "the menu to close")
+    wait_for(
+        lambda: (lambda f: f is not None and f.getRole() == pyatspi.ROLE_LINK and f.name.startswith(BUSINESS))(
+            reader.last_focus_since(mark)
+        ),
+        lambda: "the focus back on the link (last: " + describe(reader.last_focus_since(mark)) + ")",
+    )
+
+
 def step_switch_tabs(reader):
     explore = explore_page(reader)
     profile_tab = reader.shell_controls(pyatspi.ROLE_PAGE_TAB, "Acceder")
@@ -385,6 +420,7 @@ STEPS = [
     step_open_business_and_go_back,
     step_answer_alert_by_press,
     step_share_sheet_by_press,
+    step_context_menu_by_keyboard,
     step_switch_tabs,
 ]
 

@@ -15,8 +15,13 @@ import urllib.parse
 
 import pyatspi
 from orca import debug
+from orca import formatting
+from orca import notification_messages
+from orca import object_properties
 from orca import orca_state
 from orca import settings_manager
+from orca import speech
+from orca import speech_generator
 from orca import structural_navigation
 from orca.scripts.toolkits.Chromium import script as chromium
 from orca.scripts.toolkits.Chromium import script_utilities as chromium_utilities
@@ -194,9 +199,29 @@ class Utilities(chromium_utilities.Utilities):
         return self._isNamedWords(obj)
 
 
+class Formatting(formatting.Formatting):
+    """A tab says whether it is the one on show, as a radio button says it
+    is the one chosen."""
+
+    def __init__(self, script):
+        super().__init__(script)
+        tab = self["speech"][pyatspi.ROLE_PAGE_TAB]
+        for kind in ("focused", "unfocused"):
+            tab[kind] = tab[kind].replace("roleName", "roleName + tabSelectedState", 1)
+
+
 class SpeechGenerator(chromium_speech.SpeechGenerator):
     """Qt's bridge gives a page's text fields the role of any text; the
     user hears them as the fields they are."""
+
+    def _generateTabSelectedState(self, obj, **args):
+        try:
+            selected = obj.getRole() == pyatspi.ROLE_PAGE_TAB and obj.getState().contains(pyatspi.STATE_SELECTED)
+        except Exception:
+            selected = False
+        if not selected:
+            return []
+        return [object_properties.STATE_SELECTED_RADIO_BUTTON] + self.voice(speech_generator.STATE, obj=obj, **args)
 
     def _generateRoleName(self, obj, **args):
         if args.get("role", pyatspi.ROLE_TEXT) == pyatspi.ROLE_TEXT and self._isPageField(obj):
@@ -272,11 +297,36 @@ class Script(chromium.Script):
             return
         super().onFocus(event)
 
+    def onShowingChanged(self, event):
+        """The app's notices (a zoom level, a copied link, a download, a
+        page's live region) are said after what is being said, in their
+        own words, as a browser says a page's polite live region; Orca
+        would cut in with them and their role."""
+        source = event.source
+        try:
+            notice = (
+                event.detail1
+                and source.getRole() == pyatspi.ROLE_NOTIFICATION
+                and not self.utilities.inDocumentContent(source)
+            )
+            words = source.name if notice else ""
+        except Exception:
+            words = ""
+        if not words:
+            super().onShowingChanged(event)
+            return
+        speech.speak(words, None, False)
+        self.displayBrailleMessage(words, flashTime=settings_manager.getManager().getSetting("brailleFlashTime"))
+        notification_messages.saveMessage(words)
+
     def getUtilities(self):
         return Utilities(self)
 
     def getSpeechGenerator(self):
         return SpeechGenerator(self)
+
+    def getFormatting(self):
+        return Formatting(self)
 
     def getStructuralNavigation(self):
         types = self.getEnabledStructuralNavigationTypes()

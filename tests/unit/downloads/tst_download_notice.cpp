@@ -125,6 +125,36 @@ private slots:
         QCOMPARE(m_launcher.opened, expected);
     }
 
+    // What a screen reader is told: the name and status as the download
+    // starts, ends or fails, never each step of its progress.
+    void said_data()
+    {
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<QStringList>("said");
+
+        QTest::newRow("started") << QList<Event>{{Step::Start}} << QStringList{u"recibo.pdf. Descargando…"_s};
+        QTest::newRow("progress, then saved")
+            << QList<Event>{{Step::Start}, {Step::Progress, 1, 10}, {Step::Progress, 10, 10}, {Step::Finish}}
+            << QStringList{u"recibo.pdf. Descargando…"_s, u"recibo.pdf. Guardado en Descargas"_s};
+        QTest::newRow("failed, then a stray report")
+            << QList<Event>{{Step::Start},
+                            {Step::Fail, 0, 0, DownloadNotice::Failure::Network},
+                            {Step::Progress, 5, 10}}
+            << QStringList{u"recibo.pdf. Descargando…"_s, u"recibo.pdf. No se pudo descargar: se cortó la conexión"_s};
+    }
+
+    void said()
+    {
+        QFETCH(QList<Event>, events);
+        QFETCH(QStringList, said);
+        QSignalSpy spy(&notice(), &DownloadNotice::said);
+        play(events);
+        QStringList heard;
+        for (const QList<QVariant> &arguments : std::as_const(spy))
+            heard << arguments.at(0).toString();
+        QCOMPARE(heard, said);
+    }
+
     // A file of another site says whose it is, running, saved or failed; the
     // service's own files say nothing of the kind.
     void siteLine_data()
@@ -174,10 +204,12 @@ private slots:
         const int older = notice().started(u"viejo.pdf"_s);
         const int newer = notice().started(u"recibo.pdf"_s);
         QSignalSpy changed(&notice(), &DownloadNotice::changed);
+        QSignalSpy said(&notice(), &DownloadNotice::said);
         notice().finished(older, m_folder.filePath(u"viejo.pdf"_s), true);
         notice().failed(older, DownloadNotice::Failure::Network);
         notice().progressed(older, 1, 2);
         QCOMPARE(changed.size(), 0);
+        QCOMPARE(said.size(), 0);
         QCOMPARE(notice().phase(), DownloadNotice::Running);
         QCOMPARE(notice().fileName(), u"recibo.pdf"_s);
 

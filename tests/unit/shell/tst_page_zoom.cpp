@@ -110,6 +110,7 @@ private slots:
         settings()->setValue(QString::fromLatin1(PageZoom::kSettingsKey), 3.0);
         ShortNotice &notice = ShortNotice::instance();
         QSignalSpy told(&notice, &ShortNotice::changed);
+        QSignalSpy said(&notice, &ShortNotice::said);
         PageZoom zoom(settings());
         zoom.zoomIn();
         zoom.wheel(PageZoom::kWheelNotch);
@@ -123,6 +124,9 @@ private slots:
         QCOMPARE(notice.text(), Lang::t(u"zoom_level"_s, AppLocale::appLanguage()).arg(100));
         zoom.reset();
         QCOMPARE(told.size(), 2);
+        // Each one said, the same words as shown.
+        QCOMPARE(said.size(), 2);
+        QCOMPARE(said.at(1).at(0).toString(), notice.text());
     }
 
     void corruptValueFallsBackWithALine_data()
