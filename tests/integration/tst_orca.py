@@ -15,15 +15,12 @@ import signal
 import subprocess
 import sys
 import time
-import traceback
+
+from reader_steps import CheckFailed, check, run_steps, start_service
 
 # How long a step may take on a busy machine: a deadline for waits, never
 # a measure of speed.
 DEADLINE_S = 30
-
-
-class CheckFailed(Exception):
-    pass
 
 
 def wait_for(predicate, what, deadline_s=DEADLINE_S):
@@ -406,11 +403,6 @@ def step_find_count_said(session):
     session.expect_answer("Tab", r"^Estética Mar", "Tab after the find bar closed")
 
 
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
-
-
 def check_not_repeated(session, line):
     """A heading or link is said once, not again for each of its words."""
     time.sleep(0.5)
@@ -431,16 +423,6 @@ STEPS = [
     step_find_count_said,
     step_offline_screen,
 ]
-
-
-def start_service(path, port="0"):
-    service = subprocess.Popen([path, "--port", port], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    line = service.stdout.readline()
-    prefix = "ordalis-demo-service listening on "
-    if prefix not in line:
-        service.kill()
-        raise SystemExit("the demo service did not start: " + line)
-    return service, line.split(prefix, 1)[1].strip()
 
 
 def main():
@@ -470,19 +452,13 @@ def main():
         speech.expect(mark, r"Lector de pantalla activado", "Orca's start")
         session = Session(app, speech, orca, service_path, service, origin)
         session.started = mark
-        for step in STEPS:
-            name = step.__name__[len("step_"):]
-            try:
-                step(session)
-                print("PASS   " + name, flush=True)
-            except Exception as error:
-                failed.append(name)
-                print("FAIL!  %s: %s" % (name, error), flush=True)
-                if not isinstance(error, CheckFailed):
-                    traceback.print_exc()
-                for _ in range(3):
-                    press("Escape")
-                    time.sleep(0.3)
+
+        def back_to_the_tabs():
+            for _ in range(3):
+                press("Escape")
+                time.sleep(0.3)
+
+        failed = run_steps(STEPS, session, back_to_the_tabs)
     finally:
         if failed and orca is not None:
             print("Orca's debug log ends:\n" + orca.log_tail(), flush=True)

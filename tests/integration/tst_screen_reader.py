@@ -11,10 +11,11 @@ import os
 import subprocess
 import sys
 import time
-import traceback
 
 import pyatspi
 from gi.repository import GLib
+
+from reader_steps import CheckFailed, check, run_steps, start_service
 
 # How long a step may take on a busy machine: a deadline for waits, never
 # a measure of speed.
@@ -23,15 +24,6 @@ DEADLINE_S = 40
 EXPLORE_HEADINGS = ["Reserva tu turno", "Cerca de ti", "Novedades y ayuda", "Tu cuenta", "Probar diálogos"]
 BUSINESS = "Barbería Sur"
 ALERT_MESSAGE = "Tu turno quedó reservado"
-
-
-class CheckFailed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise CheckFailed(message)
 
 
 def pump():
@@ -425,16 +417,6 @@ STEPS = [
 ]
 
 
-def start_service(path):
-    service = subprocess.Popen([path, "--port", "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    line = service.stdout.readline()
-    prefix = "ordalis-demo-service listening on "
-    if prefix not in line:
-        service.kill()
-        raise SystemExit("the demo service did not start: " + line)
-    return service, line.split(prefix, 1)[1].strip()
-
-
 def main():
     app_path, service_path = sys.argv[1], sys.argv[2]
     service, origin = start_service(service_path)
@@ -444,20 +426,13 @@ def main():
     failed = []
     try:
         reader = ScreenReader(app.pid)
-        for step in STEPS:
-            name = step.__name__[len("step_"):]
-            try:
-                step(reader)
-                print("PASS   " + name, flush=True)
-            except Exception as error:
-                failed.append(name)
-                print("FAIL!  %s: %s" % (name, error), flush=True)
-                if not isinstance(error, CheckFailed):
-                    traceback.print_exc()
-                # The next step starts from the tabs.
-                for _ in range(3):
-                    key(0xFF1B)  # Escape
-                    time.sleep(0.5)
+
+        def back_to_the_tabs():
+            for _ in range(3):
+                key(0xFF1B)  # Escape
+                time.sleep(0.5)
+
+        failed = run_steps(STEPS, reader, back_to_the_tabs)
     finally:
         app.terminate()
         service.terminate()
