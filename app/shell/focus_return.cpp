@@ -14,15 +14,6 @@ QList<const FocusReturn *> &allReturns()
     return returns;
 }
 
-bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
-{
-    for (const QQuickItem *node = item; node; node = node->parentItem()) {
-        if (node == ancestor)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 FocusReturn::FocusReturn(QObject *parent) : QObject(parent)
@@ -45,7 +36,7 @@ void FocusReturn::setOverlay(QQuickItem *overlay)
 
 bool FocusReturn::holds(const QQuickItem *item) const
 {
-    return m_overlay && item && isInside(item, m_overlay);
+    return m_overlay && item && (item == m_overlay || m_overlay->isAncestorOf(item));
 }
 
 const FocusReturn *FocusReturn::holderOf(const QQuickItem *item) const
