@@ -288,6 +288,30 @@ bool AppHarness::tap(const QString &webViewName, const QString &selector) const
     return tap(qobject_cast<QQuickItem *>(find(webViewName)), selector);
 }
 
+bool AppHarness::addFileField(const QString &attributes) const
+{
+    const QString script = uR"((function () {
+  window.__leido = undefined;
+  window.__cambios = 0;
+  var d = document.createElement('div');
+  d.innerHTML = '<input type="file" id="mtCampoArchivo" ' + %1 + ' style="position:fixed;left:10px;top:10px;width:240px;height:40px;z-index:2147483647">';
+  var f = d.firstChild;
+  f.addEventListener('change', function () {
+    window.__cambios++;
+    var file = f.files[0];
+    var reader = new FileReader();
+    reader.onload = function () { window.__leido = file.name + ':' + reader.result; };
+    reader.readAsText(file);
+  });
+  document.body.appendChild(f);
+  return true;
+})())"_s.arg(jsStringLiteral(attributes));
+    if (!runScript(u"exploreWebView"_s, script).value.toBool())
+        return false;
+    QTest::qWait(100); // laid out and painted
+    return true;
+}
+
 int AppHarness::depth() const
 {
     QObject *navigator = find(u"navigator"_s);

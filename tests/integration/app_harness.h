@@ -121,6 +121,11 @@ public:
     // may have asked for its reload), or in the top pushed page.
     bool tapInExplore(const QString &selector, int timeoutMs) const;
     bool tapInTopPage(const QString &selector) const;
+    // A file field (#mtCampoArchivo, with attributes such as "multiple" or
+    // "accept='.pdf'") in the Explore page's top left corner: the page
+    // counts its changes in window.__cambios and reads the first file it
+    // gets into window.__leido ("name:content").
+    bool addFileField(const QString &attributes) const;
 
 private:
     ConsoleCapture m_console;

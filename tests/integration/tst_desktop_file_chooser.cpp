@@ -94,7 +94,7 @@ private slots:
     // The desktop's chooser, in Spanish, gives the page both files.
     void severalFilesFromTheDesktopsChooser()
     {
-        QVERIFY(addField());
+        QVERIFY(m_app.addFileField(u"multiple"_s));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QVERIFY(m_app.waitForLineSince(mark, u"ARCHIVO: selector abierto"_s, 5000));
@@ -194,23 +194,6 @@ private:
             return;
         QTest::qWait(400); // drawn
         QVERIFY(m_app.window()->screen()->grabWindow(0).save(dir + u'/' + name + u".png"_s));
-    }
-
-    bool addField()
-    {
-        const QString script = uR"((function () {
-  var f = document.createElement('input');
-  f.type = 'file';
-  f.id = 'mtCampoArchivo';
-  f.multiple = true;
-  f.style.cssText = 'position:fixed;left:10px;top:10px;width:240px;height:40px;z-index:2147483647';
-  document.body.appendChild(f);
-  return true;
-})())"_s;
-        if (!m_app.runScript(u"exploreWebView"_s, script).value.toBool())
-            return false;
-        QTest::qWait(100); // laid out and painted
-        return true;
     }
 
     QTemporaryDir m_files;

@@ -119,7 +119,7 @@ private slots:
         QFETCH(int, fileMode);
         QFETCH(QString, title);
 
-        QVERIFY(addField(attributes));
+        QVERIFY(m_app.addFileField(attributes));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
@@ -164,7 +164,7 @@ private slots:
     // A cancel: the field has no file and the page hears of no change.
     void cancelLeavesFieldEmpty()
     {
-        QVERIFY(addField(QString()));
+        QVERIFY(m_app.addFileField(QString()));
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         const qsizetype mark = m_app.lineMark();
@@ -183,7 +183,7 @@ private slots:
     // cancelled.
     void noDialogWithoutClick()
     {
-        QVERIFY(addField(QString()));
+        QVERIFY(m_app.addFileField(QString()));
         const qsizetype mark = m_app.lineMark();
         QVERIFY(m_app
                     .runScript(u"exploreWebView"_s, u"window.__bucle = setInterval(function () {"
@@ -209,7 +209,7 @@ private slots:
     // dialog lists a bounded number of them, each once.
     void longAcceptListKeepsTheAppAnswering()
     {
-        QVERIFY(addField(QString()));
+        QVERIFY(m_app.addFileField(QString()));
         constexpr int kEntries = 160000;
         QVERIFY(m_app
                     .runScript(u"exploreWebView"_s,
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "All Files (*)"),
                  spanish ? u"Todos los ficheros (*)"_s : u"All Files (*)"_s);
 
-        QVERIFY(addField(u"accept='.pdf'"_s));
+        QVERIFY(m_app.addFileField(u"accept='.pdf'"_s));
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_dialog->property("visible").toBool(), kSlow);
         m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
@@ -349,31 +349,6 @@ private:
         QFile file(m_files.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
-    }
-
-    // A file field in the page's top left corner that reads what it gets.
-    bool addField(const QString &attributes)
-    {
-        const QString script = uR"((function () {
-  window.__leido = undefined;
-  window.__cambios = 0;
-  var d = document.createElement('div');
-  d.innerHTML = '<input type="file" id="mtCampoArchivo" ' + %1 + ' style="position:fixed;left:10px;top:10px;width:240px;height:40px;z-index:2147483647">';
-  var f = d.firstChild;
-  f.addEventListener('change', function () {
-    window.__cambios++;
-    var file = f.files[0];
-    var reader = new FileReader();
-    reader.onload = function () { window.__leido = file.name + ':' + reader.result; };
-    reader.readAsText(file);
-  });
-  document.body.appendChild(f);
-  return true;
-})())"_s.arg(jsStringLiteral(attributes));
-        if (!m_app.runScript(u"exploreWebView"_s, script).value.toBool())
-            return false;
-        QTest::qWait(100); // laid out and painted
-        return true;
     }
 
     QTemporaryDir m_files;

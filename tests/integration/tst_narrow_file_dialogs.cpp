@@ -171,7 +171,7 @@ private slots:
     // the folder on a row of its own, readable.
     void openDialogIsReadableWhenNarrow()
     {
-        QVERIFY(addField(u"accept='.pdf,image/png'"_s));
+        QVERIFY(m_app.addFileField(u"accept='.pdf,image/png'"_s));
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
         QTRY_VERIFY_WITH_TIMEOUT(m_chooser->property("visible").toBool(), kSlow);
         // The folder listed: the long name shows, whole or in part.
@@ -204,7 +204,7 @@ private slots:
     // field empty and tells the page nothing.
     void severalFilesWithTheKeyboard()
     {
-        QVERIFY(addField(u"multiple"_s));
+        QVERIFY(m_app.addFileField(u"multiple"_s));
         const QString names = u"Array.from(document.getElementById('mtCampoArchivo').files)"
                               ".map(function (f) { return f.name; }).sort().join('|')"_s;
         QVERIFY(m_app.tap(u"exploreWebView"_s, u"#mtCampoArchivo"_s));
@@ -411,24 +411,6 @@ private:
     static bool typeText(const QString &text)
     {
         return runDesktopTool(u"xdotool"_s, {u"type"_s, u"--delay"_s, u"40"_s, text}).has_value();
-    }
-
-    // A file field in the page's top left corner that counts its changes.
-    bool addField(const QString &attributes)
-    {
-        const QString script = uR"((function () {
-  window.__cambios = 0;
-  var d = document.createElement('div');
-  d.innerHTML = '<input type="file" id="mtCampoArchivo" ' + %1 + ' style="position:fixed;left:10px;top:10px;width:240px;height:40px;z-index:2147483647">';
-  var f = d.firstChild;
-  f.addEventListener('change', function () { window.__cambios++; });
-  document.body.appendChild(f);
-  return true;
-})())"_s.arg(jsStringLiteral(attributes));
-        if (!m_app.runScript(u"exploreWebView"_s, script).value.toBool())
-            return false;
-        QTest::qWait(100); // laid out and painted
-        return true;
     }
 
     QTemporaryDir m_home;
