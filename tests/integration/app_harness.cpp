@@ -312,6 +312,33 @@ bool AppHarness::addFileField(const QString &attributes) const
     return true;
 }
 
+bool AppHarness::chooseMenuEntry(QObject *menu, const QString &label) const
+{
+    if (!QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 5000))
+        return false;
+    for (QQuickItem *item : popupMenuItems(menu)) {
+        if (item && item->property("text").toString() == label) {
+            QTest::mouseMove(window(), item->mapToScene(QPointF(item->width(), item->height()) / 2).toPoint());
+            QTest::qWait(200);
+            click(item);
+            return QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }, 5000);
+        }
+    }
+    return false;
+}
+
+QList<QQuickItem *> popupMenuItems(QObject *menu)
+{
+    QList<QQuickItem *> items;
+    const int count = menu->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+        items.append(item);
+    }
+    return items;
+}
+
 int AppHarness::depth() const
 {
     QObject *navigator = find(u"navigator"_s);

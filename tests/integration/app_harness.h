@@ -126,6 +126,10 @@ public:
     // counts its changes in window.__cambios and reads the first file it
     // gets into window.__leido ("name:content").
     bool addFileField(const QString &attributes) const;
+    // The user's click on the entry of an open popup menu whose text is
+    // label, the pointer resting on it first as the user's does; true once
+    // the menu has closed.
+    bool chooseMenuEntry(QObject *menu, const QString &label) const;
 
 private:
     ConsoleCapture m_console;
@@ -154,6 +158,9 @@ void prepareApplication();
 
 // text as a JavaScript string literal, quotes and escapes included.
 QString jsStringLiteral(const QString &text);
+
+// A popup menu's entries, in order (null where the menu has none made).
+QList<QQuickItem *> popupMenuItems(QObject *menu);
 
 // How many refusals log lines account for: one each, plus the repeats a
 // summary line counts ("... (y N mas en 1 s)").

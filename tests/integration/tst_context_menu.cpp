@@ -223,7 +223,7 @@ private slots:
         QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(popupItem);
         QVERIFY(menu);
         QCOMPARE(menu->text(QAccessible::Name), langText("a11y_context_menu"));
-        for (QQuickItem *item : menuItems()) {
+        for (QQuickItem *item : popupMenuItems(m_menu)) {
             QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(item);
             QVERIFY(entry);
             QCOMPARE(entry->text(QAccessible::Name), item->property("text").toString());
@@ -307,7 +307,7 @@ private slots:
     {
         Permissions::reset();
         rightClick(false, u"vacio"_s);
-        QVERIFY(choose(langText("menu_permissions")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_permissions")));
         auto *sheet = m_app.find(u"permissionsSheet"_s);
         QVERIFY(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
@@ -337,7 +337,7 @@ private slots:
         QVERIFY(!Permissions::instance().sheetOpen());
         // Another time it opens again.
         rightClick(false, u"vacio"_s);
-        QVERIFY(choose(langText("menu_permissions")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_permissions")));
         QTRY_VERIFY_WITH_TIMEOUT(sheet->property("opened").toBool(), 5000);
         m_app.click(m_app.find<QQuickItem>(u"permissionsDone"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->property("visible").toBool(), 5000);
@@ -359,7 +359,7 @@ private slots:
         QGuiApplication::clipboard()->setText(u"antes"_s);
         QVERIFY(runIn(inFrame, kSelectText));
         rightClick(inFrame, u"texto"_s);
-        QVERIFY(choose(langText("menu_copy")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_copy")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"Texto para copiar"_s, 5000);
     }
 
@@ -370,18 +370,18 @@ private slots:
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.value = 'hola mundo'; c.focus();"
                              "c.select();"_s));
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(langText("menu_cut")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_cut")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), u"hola mundo"_s, 5000);
         QCOMPARE(fieldValue(), QString());
 
         QGuiApplication::clipboard()->setText(u"gente"_s);
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(langText("menu_paste")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_paste")));
         QTRY_COMPARE_WITH_TIMEOUT(fieldValue(), u"gente"_s, 5000);
 
         QVERIFY(runIn(false, u"var c = document.getElementById('campo'); c.setSelectionRange(0, 0);"_s));
         rightClick(false, u"campo"_s);
-        QVERIFY(choose(langText("menu_select_all")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_select_all")));
         QTRY_COMPARE_WITH_TIMEOUT(
             m_app
                 .runScript(u"exploreWebView"_s,
@@ -406,13 +406,13 @@ private slots:
         QFETCH(bool, inFrame);
         QVERIFY(runIn(inFrame, u"getSelection().removeAllRanges();"_s));
         rightClick(inFrame, u"enlace"_s);
-        QVERIFY(choose(langText("menu_copy_link")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_copy_link")));
         QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), m_link, 5000);
         QCOMPARE(m_opener.opened, QList<QUrl>());
 
         const qsizetype mark = m_app.lineMark();
         rightClick(inFrame, u"enlace"_s);
-        QVERIFY(choose(langText("menu_open_in_browser")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_open_in_browser")));
         QTRY_COMPARE_WITH_TIMEOUT(m_opener.opened, QList<QUrl>{QUrl(m_link)}, 5000);
         QVERIFY(m_app.waitForLineSince(mark, u"MENU CONTEXTUAL -> navegador: "_s + m_link, 5000));
         QCOMPARE(m_app.depth(), 1);
@@ -437,7 +437,7 @@ private slots:
         QVERIFY(runIn(false, u"getSelection().removeAllRanges();"_s));
         QGuiApplication::clipboard()->clear();
         rightClick(false, u"imagen"_s);
-        QVERIFY(choose(langText("menu_copy_image")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_copy_image")));
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), 5000);
         const QImage served = QImage::fromData(serverBytes(m_image));
         QVERIFY(!served.isNull());
@@ -446,7 +446,7 @@ private slots:
         QDir(m_downloads).removeRecursively();
         const qsizetype mark = m_app.lineMark();
         rightClick(false, u"imagen"_s);
-        QVERIFY(choose(langText("menu_save_image")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_save_image")));
         const QString path = QDir(m_downloads).filePath(u"avatar-1.png"_s);
         QVERIFY2(m_app.waitForLineSince(mark, u"DESCARGA fin: "_s + path, kSlow), qPrintable(m_app.lastLines()));
         QFile saved(path);
@@ -487,22 +487,10 @@ private:
                           view->mapToScene(QPointF(point) * zoom).toPoint());
     }
 
-    QList<QQuickItem *> menuItems() const
-    {
-        QList<QQuickItem *> items;
-        const int count = m_menu->property("count").toInt();
-        for (int i = 0; i < count; ++i) {
-            QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(m_menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
-            items.append(item);
-        }
-        return items;
-    }
-
     Shown shownEntries() const
     {
         Shown shown;
-        for (QQuickItem *item : menuItems()) {
+        for (QQuickItem *item : popupMenuItems(m_menu)) {
             if (!item || !item->isVisible())
                 continue;
             shown.labels.append(item->property("text").toString());
@@ -512,24 +500,6 @@ private:
     }
 
     // Clicks the open menu's entry with that label; false if there is none.
-    bool choose(const QString &label)
-    {
-        if (!QTest::qWaitFor([this] { return m_menu->property("opened").toBool(); }, 5000))
-            return false;
-        for (QQuickItem *item : menuItems()) {
-            if (item && item->property("text").toString() == label) {
-                // The pointer goes to the entry first and rests there a
-                // moment, as the user's does.
-                QTest::mouseMove(m_app.window(),
-                                 item->mapToScene(QPointF(item->width(), item->height()) / 2).toPoint());
-                QTest::qWait(200);
-                m_app.click(item);
-                return QTest::qWaitFor([this] { return !m_menu->property("visible").toBool(); }, 5000);
-            }
-        }
-        return false;
-    }
-
     QString fieldValue() const
     {
         return m_app.runScript(u"exploreWebView"_s, u"document.getElementById('campo').value"_s).text();

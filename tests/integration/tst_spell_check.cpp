@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(labels.mid(labels.size() - 5), QStringList{langText("menu_add_to_dictionary")} + editing);
         QVERIFY(m_app.saveScreenshot(u"spell-check-"_s + AppLocale::appLanguage()));
 
-        QVERIFY(choose(word.proposal));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, word.proposal));
         QCOMPARE(m_app.waitForScriptText(u"exploreWebView"_s, u"document.getElementById('campo').value"_s,
                                          word.proposal + u' ', 5000),
                  word.proposal + u' ');
@@ -124,7 +124,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_menu->property("opened").toBool(), 5000);
         QSignalSpy applied(&SpellCheck::instance(), &SpellCheck::wordsApplied);
         const qsizetype mark = m_app.lineMark();
-        QVERIFY(choose(langText("menu_add_to_dictionary")));
+        QVERIFY(m_app.chooseMenuEntry(m_menu, langText("menu_add_to_dictionary")));
         QVERIFY(m_app.waitForLineSince(mark, u"CORRECTOR: palabra añadida: "_s + word, 5000));
         QTRY_VERIFY2_WITH_TIMEOUT(applied.size() == 1, qPrintable(m_app.lastLines()), 10000);
         QVERIFY(SpellCheck::instance().addedWords().contains(word));
@@ -186,31 +186,11 @@ private:
     QStringList shownLabels() const
     {
         QStringList labels;
-        const int count = m_menu->property("count").toInt();
-        for (int i = 0; i < count; ++i) {
-            QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(m_menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+        for (const QQuickItem *item : popupMenuItems(m_menu)) {
             if (item && item->isVisible())
                 labels.append(item->property("text").toString());
         }
         return labels;
-    }
-
-    bool choose(const QString &label)
-    {
-        const int count = m_menu->property("count").toInt();
-        for (int i = 0; i < count; ++i) {
-            QQuickItem *item = nullptr;
-            QMetaObject::invokeMethod(m_menu, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
-            if (item && item->property("text").toString() == label) {
-                QTest::mouseMove(m_app.window(),
-                                 item->mapToScene(QPointF(item->width(), item->height()) / 2).toPoint());
-                QTest::qWait(200);
-                m_app.click(item);
-                return QTest::qWaitFor([this] { return !m_menu->property("visible").toBool(); }, 5000);
-            }
-        }
-        return false;
     }
 
     DemoServiceProcess m_service;
